@@ -1,0 +1,176 @@
+#include "model/triggerdocument.h"
+
+#include "triggerfile/configfile.h"
+
+#include <wx/convauto.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+bool qvLoadTriggerFile(const wxString& path, const qvLoadCallback& callback) {
+    qvConfigFile reader(path, CONFIG_KEY_VALUES);
+    {
+        wxLogNull quiet; // the caller reports a failure in its own words
+        if (!reader.Open(path, wxConvAuto()))
+            return false;
+    }
+    static const wchar_t* const Keys[] = {L"trigger", L"condition", L"action", nullptr};
+    bool haveTrigger = false;
+    while (reader.ProcessNextLine()) {
+        switch (reader.GetStringIndex(Keys, -1)) {
+        case 0:
+            haveTrigger = true;
+            callback(qvLoadEvent::Trigger, std::make_unique<qvTriggerObject>(&reader), reader);
+            break;
+        case 1:
+            if (haveTrigger)
+                callback(qvLoadEvent::Condition, std::make_unique<qvConditionObject>(&reader), reader);
+            else
+                callback(qvLoadEvent::OrphanCondition, nullptr, reader);
+            break;
+        case 2:
+            if (haveTrigger)
+                callback(qvLoadEvent::Action, std::make_unique<qvActionObject>(&reader), reader);
+            else
+                callback(qvLoadEvent::OrphanAction, nullptr, reader);
+            break;
+        default:
+            callback(qvLoadEvent::OtherKey, nullptr, reader);
+            break;
+        }
+    }
+    return true;
+}
+
+void qvTriggerFileWriter::AddLine(const wxString& line) {
+    const wxScopedCharBuffer utf8 = line.utf8_str();
+    m_Text.append(utf8.data(), utf8.length());
+    m_Text.append("\r\n");
+}
+
+void qvTriggerFileWriter::AddTrigger(const qvTriggerObject& trigger) {
+    m_Text.append("\r\n");
+    AddLine(trigger.WriteLine());
+}
+
+void qvTriggerFileWriter::AddCondition(const qvConditionObject& condition) { AddLine(condition.WriteLine()); }
+
+void qvTriggerFileWriter::AddAction(const qvActionObject& action) { AddLine(action.WriteLine()); }
+
+void qvAppendToTriggerList(qvTriggerList& list, qvLoadEvent event, std::unique_ptr<qvObject> record) {
+    switch (event) {
+    case qvLoadEvent::Trigger:
+        list.push_back(qvTriggerEntry{});
+        list.back().trigger.reset(static_cast<qvTriggerObject*>(record.release()));
+        break;
+    case qvLoadEvent::Condition:
+        list.back().conditions.emplace_back(static_cast<qvConditionObject*>(record.release()));
+        break;
+    case qvLoadEvent::Action:
+        list.back().actions.emplace_back(static_cast<qvActionObject*>(record.release()));
+        break;
+    default:
+        break;
+    }
+}
+
+std::string qvComposeTriggerFile(const qvTriggerList& list) {
+    qvTriggerFileWriter writer;
+    for (const qvTriggerEntry& entry : list) {
+        writer.AddTrigger(*entry.trigger);
+        for (const auto& condition : entry.conditions)
+            writer.AddCondition(*condition);
+        for (const auto& action : entry.actions)
+            writer.AddAction(*action);
+    }
+    return writer.GetText();
+}
+
+namespace {
+
+wxString SystemError(const wxString& what, int error) {
+    return what + ": " + wxString::FromUTF8(std::strerror(error));
+}
+
+// Saving through a symbolic link writes the file it points to and keeps the link.
+std::string ResolvedTarget(const std::string& path) {
+    char resolved[PATH_MAX];
+    struct stat info;
+    if (lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode) && realpath(path.c_str(), resolved))
+        return resolved;
+    return path;
+}
+
+} // namespace
+
+bool qvWriteFileSafely(const wxString& path, const std::string& bytes, wxString* error) {
+    auto fail = [error](const wxString& text) {
+        if (error)
+            *error = text;
+        return false;
+    };
+    const std::string target = ResolvedTarget(std::string(path.fn_str()));
+
+    struct stat existing;
+    const bool exists = stat(target.c_str(), &existing) == 0;
+    if (exists && !S_ISREG(existing.st_mode))
+        return fail(wxString::FromUTF8(target.c_str()) + " is not a regular file");
+
+    std::string temp = target + ".XXXXXX";
+    const int fd = mkstemp(&temp[0]);
+    if (fd < 0)
+        return fail(SystemError("cannot create a temporary file beside " + wxString::FromUTF8(target.c_str()),
+                                errno));
+
+    auto discard = [&](const wxString& what) {
+        const int saved = errno;
+        close(fd);
+        unlink(temp.c_str());
+        return fail(SystemError(what, saved));
+    };
+    const char* data = bytes.data();
+    size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = write(fd, data, left);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return discard("cannot write");
+        }
+        data += written;
+        left -= static_cast<size_t>(written);
+    }
+    mode_t mode;
+    if (exists) {
+        mode = existing.st_mode & 07777;
+        // Keep the owner where we may (as root); elsewhere the file becomes ours.
+        const bool ownerKept = fchown(fd, existing.st_uid, existing.st_gid) == 0;
+        (void)ownerKept;
+    } else {
+        const mode_t mask = umask(0);
+        umask(mask);
+        mode = 0666 & ~mask;
+    }
+    if (fchmod(fd, mode) != 0)
+        return discard("cannot set permissions");
+    if (fsync(fd) != 0)
+        return discard("cannot write");
+    if (close(fd) != 0) {
+        const int saved = errno;
+        unlink(temp.c_str());
+        return fail(SystemError("cannot write", saved));
+    }
+    if (rename(temp.c_str(), target.c_str()) != 0) {
+        const int saved = errno;
+        unlink(temp.c_str());
+        return fail(SystemError("cannot replace " + wxString::FromUTF8(target.c_str()), saved));
+    }
+    return true;
+}

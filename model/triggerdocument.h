@@ -1,0 +1,71 @@
+#pragma once
+
+#include "model/actionobject.h"
+#include "model/conditionobject.h"
+#include "model/triggerobject.h"
+
+#include <wx/string.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class qvConfigFile;
+
+// The one place where a trigger file is turned into records and records into a file:
+// the editor's tree and the command-line tool both go through here.
+
+enum class qvLoadEvent {
+    Trigger,         // a trigger record; it becomes the current trigger
+    Condition,       // a condition of the current trigger
+    Action,          // an action of the current trigger
+    OrphanCondition, // a condition line before the first trigger: dropped
+    OrphanAction,    // an action line before the first trigger: dropped
+    OtherKey,        // a line with any other key: dropped
+};
+
+// Called once per delivered line. For Trigger, Condition and Action, `record` holds the
+// new object and the callee takes it; otherwise it is null. `reader` stands on the line.
+using qvLoadCallback =
+    std::function<void(qvLoadEvent event, std::unique_ptr<qvObject> record, const qvConfigFile& reader)>;
+
+// Opens `path` (a byte-order mark selects the Unicode form; otherwise UTF-8, or Latin-1
+// when the bytes are not UTF-8) and hands its records to `callback` in file order.
+// False when the file cannot be opened; reader errors go to the reader's report hook.
+bool qvLoadTriggerFile(const wxString& path, const qvLoadCallback& callback);
+
+// Composes the saved text in UTF-8: an empty line before each trigger, every record's
+// WriteLine() text, CR LF after every line.
+class qvTriggerFileWriter {
+public:
+    void AddTrigger(const qvTriggerObject& trigger);
+    void AddCondition(const qvConditionObject& condition);
+    void AddAction(const qvActionObject& action);
+
+    const std::string& GetText() const { return m_Text; }
+
+private:
+    void AddLine(const wxString& line);
+
+    std::string m_Text;
+};
+
+// A loaded file as a list: each trigger with its conditions and actions.
+struct qvTriggerEntry {
+    std::unique_ptr<qvTriggerObject> trigger;
+    std::vector<std::unique_ptr<qvConditionObject>> conditions;
+    std::vector<std::unique_ptr<qvActionObject>> actions;
+};
+using qvTriggerList = std::vector<qvTriggerEntry>;
+
+// Appends a load event to a list; use it as, or from, a qvLoadCallback.
+void qvAppendToTriggerList(qvTriggerList& list, qvLoadEvent event, std::unique_ptr<qvObject> record);
+
+std::string qvComposeTriggerFile(const qvTriggerList& list);
+
+// Writes `bytes` to `path` without ever leaving a half-written file: a temporary file
+// beside the target, flushed to disk, then renamed over it. A symbolic link is kept and
+// its target written; an existing file keeps its permissions. On failure the old file
+// is untouched, no temporary file is left, and `error` (when given) says why.
+bool qvWriteFileSafely(const wxString& path, const std::string& bytes, wxString* error = nullptr);

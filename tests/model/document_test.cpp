@@ -1,0 +1,173 @@
+#include "model/triggerdocument.h"
+#include "testhelpers.h"
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+struct Loaded {
+    bool opened;
+    qvTriggerList list;
+    std::vector<qvLoadEvent> events;
+};
+
+Loaded Load(const wxString& path) {
+    Loaded loaded;
+    loaded.opened = qvLoadTriggerFile(path, [&](qvLoadEvent event, std::unique_ptr<qvObject> record,
+                                                const qvConfigFile&) {
+        loaded.events.push_back(event);
+        qvAppendToTriggerList(loaded.list, event, std::move(record));
+    });
+    return loaded;
+}
+
+std::string Format(const std::string& text) {
+    TempDir dir;
+    return qvComposeTriggerFile(Load(dir.Write("trigger.txt", text)).list);
+}
+
+TEST(DocumentTest, LoadingDropsWhatComesBeforeTheFirstTriggerAndOtherKeys) {
+    TempDir dir;
+    const wxString path = dir.Write("trigger.txt", "condition = open, 1\n"
+                                                   "action = 1, stop\n"
+                                                   "trigger = poweron\n"
+                                                   "action = 2, stop\n"
+                                                   "speed = 3\n"
+                                                   "condition = hour, 8\n"
+                                                   "action = 3, stop\n");
+    const Loaded loaded = Load(path);
+    ASSERT_TRUE(loaded.opened);
+    const std::vector<qvLoadEvent> expected = {qvLoadEvent::OrphanCondition, qvLoadEvent::OrphanAction,
+                                               qvLoadEvent::Trigger,         qvLoadEvent::Action,
+                                               qvLoadEvent::OtherKey,        qvLoadEvent::Condition,
+                                               qvLoadEvent::Action};
+    EXPECT_EQ(loaded.events, expected);
+    ASSERT_EQ(loaded.list.size(), 1u);
+    EXPECT_EQ(loaded.list[0].conditions.size(), 1u);
+    EXPECT_EQ(loaded.list[0].actions.size(), 2u);
+    // Conditions come before actions when saved, each group in file order.
+    EXPECT_EQ(qvComposeTriggerFile(loaded.list), "\r\ntrigger = poweron\r\ncondition = hour, 8\r\n"
+                                                 "action = 2, stop\r\naction = 3, stop\r\n");
+}
+
+TEST(DocumentTest, ComposedText) {
+    struct Case {
+        const char* name;
+        std::string input;
+        std::string saved;
+    } cases[] = {
+        {"empty", "", ""},
+        {"only orphans", "action = 1, stop\n", ""},
+        {"bare trigger", "trigger = poweron", "\r\ntrigger = poweron\r\n"},
+        {"names and blank lines",
+         "// Show\n\n\ntrigger = close, 3\n// Weekdays\ncondition = weekday, mo\n\ntrigger = poweron\n",
+         "\r\n// Show\r\ntrigger = close, 3\r\n// Weekdays\r\ncondition = weekday, mo\r\n\r\ntrigger = poweron\r\n"},
+        {"non-ascii name", "// Caf\xc3\xa9 \xe2\x82\xac\ntrigger = poweron\n",
+         "\r\n// Caf\xc3\xa9 \xe2\x82\xac\r\ntrigger = poweron\r\n"},
+        {"latin-1 input is saved as utf-8", "// Caf\xe9\ntrigger = poweron\n",
+         "\r\n// Caf\xc3\xa9\r\ntrigger = poweron\r\n"},
+        {"stops at a syntax error", "trigger = poweron\naction = 1, stop\nbad line\naction = 2, stop\n",
+         "\r\ntrigger = poweron\r\naction = 1, stop\r\n"},
+    };
+    const ReportRecorder quiet;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Format(c.input), c.saved);
+        // Saving is a fixed point after one load.
+        EXPECT_EQ(Format(c.saved), c.saved);
+    }
+}
+
+TEST(DocumentTest, IncludedRecordsAreSavedInline) {
+    TempDir dir;
+    dir.Write("more.txt", "action = 2, stop\ntrigger = dmx_on, 4\n");
+    const wxString path = dir.Write("trigger.txt", "trigger = poweron\n#include = more.txt\naction = 3, hold\n");
+    EXPECT_EQ(qvComposeTriggerFile(Load(path).list), "\r\ntrigger = poweron\r\naction = 2, stop\r\n"
+                                                     "\r\ntrigger = dmx_on, 4\r\naction = 3, hold\r\n");
+}
+
+TEST(DocumentTest, FilesThatCannotBeOpened) {
+    TempDir dir;
+    EXPECT_FALSE(Load(dir.Path("missing.txt")).opened);
+    EXPECT_FALSE(Load(dir.Dir()).opened);
+}
+
+TEST(DocumentTest, SaveReplacesTheFileAndKeepsItsPermissions) {
+    TempDir dir;
+    const wxString path = dir.Write("trigger.txt", "old");
+    ASSERT_EQ(chmod(path.fn_str(), 0640), 0);
+    wxString error;
+    ASSERT_TRUE(qvWriteFileSafely(path, "new\r\n", &error)) << error;
+    EXPECT_EQ(ReadBytes(path), "new\r\n");
+    struct stat info;
+    ASSERT_EQ(stat(path.fn_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(dir.Entries().size(), 1u);
+
+    const wxString fresh = dir.Path("fresh.txt");
+    ASSERT_TRUE(qvWriteFileSafely(fresh, "", &error)) << error;
+    EXPECT_EQ(ReadBytes(fresh), "");
+}
+
+TEST(DocumentTest, SaveThroughALinkWritesItsTarget) {
+    TempDir dir;
+    const wxString target = dir.Write("real.txt", "old");
+    const wxString link = dir.Path("trigger.txt");
+    ASSERT_EQ(symlink("real.txt", link.fn_str()), 0);
+    ASSERT_TRUE(qvWriteFileSafely(link, "new"));
+    EXPECT_EQ(ReadBytes(target), "new");
+    struct stat info;
+    ASSERT_EQ(lstat(link.fn_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+}
+
+TEST(DocumentTest, FailedSavesLeaveTheOldFile) {
+    TempDir dir;
+    wxString error;
+    // The target is a directory.
+    wxFileName::Mkdir(dir.Path("folder"));
+    EXPECT_FALSE(qvWriteFileSafely(dir.Path("folder"), "x", &error));
+    EXPECT_FALSE(error.empty());
+    // The directory does not exist.
+    EXPECT_FALSE(qvWriteFileSafely(dir.Path("nowhere/trigger.txt"), "x", &error));
+
+    // A read-only directory: root may write anyway, so only check where it matters.
+    const wxString path = dir.Write("trigger.txt", "old");
+    ASSERT_EQ(chmod(dir.Dir().fn_str(), 0555), 0);
+    if (access(dir.Dir().fn_str(), W_OK) != 0) {
+        error.clear();
+        EXPECT_FALSE(qvWriteFileSafely(path, "new", &error));
+        EXPECT_NE(error.Find("temporary"), wxNOT_FOUND);
+        EXPECT_EQ(ReadBytes(path), "old");
+    }
+    ASSERT_EQ(chmod(dir.Dir().fn_str(), 0755), 0);
+    const std::vector<wxString> expected = {"folder", "trigger.txt"};
+    std::vector<wxString> entries = dir.Entries();
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, expected);
+}
+
+TEST(DocumentTest, AWriteThatFailsHalfwayLeavesTheOldFile) {
+    TempDir dir;
+    const wxString path = dir.Write("trigger.txt", "old");
+    // A file size limit makes the write fail part way, as a full disk would.
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit previous;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    rlimit small = previous;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    wxString error;
+    const bool saved = qvWriteFileSafely(path, std::string(100000, 'x'), &error);
+    setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_FALSE(saved);
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(ReadBytes(path), "old");
+    EXPECT_EQ(dir.Entries().size(), 1u);
+}
+
+} // namespace

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "triggerfile/configfile.h"
+
+#include <gtest/gtest.h>
+#include <wx/dir.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+// A fresh directory that is removed with everything in it.
+class TempDir {
+public:
+    TempDir() {
+        char name[] = "/tmp/flarewick-test-XXXXXX";
+        m_Path = wxString::FromUTF8(mkdtemp(name));
+    }
+    ~TempDir() { wxFileName::Rmdir(m_Path, wxPATH_RMDIR_RECURSIVE); }
+    wxString Path(const wxString& name) const { return m_Path + "/" + name; }
+    const wxString& Dir() const { return m_Path; }
+
+    // Writes raw bytes and returns the path.
+    wxString Write(const wxString& name, const std::string& bytes) const {
+        const wxString path = Path(name);
+        std::ofstream(std::string(path.utf8_str()), std::ios::binary) << bytes;
+        return path;
+    }
+
+    std::vector<wxString> Entries() const {
+        std::vector<wxString> names;
+        wxDir dir(m_Path);
+        wxString name;
+        for (bool more = dir.GetFirst(&name); more; more = dir.GetNext(&name))
+            names.push_back(name);
+        return names;
+    }
+
+private:
+    wxString m_Path;
+};
+
+inline std::string ReadBytes(const wxString& path) {
+    std::ifstream in(std::string(path.utf8_str()), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// Records every report of the reader while it lives.
+class ReportRecorder {
+public:
+    ReportRecorder()
+        : m_Hook([this](const qvConfigFileReport& report) { m_Reports.push_back(report); }) {}
+
+    const std::vector<qvConfigFileReport>& Reports() const { return m_Reports; }
+
+    std::vector<qvConfigFileReport> Errors() const {
+        std::vector<qvConfigFileReport> errors;
+        for (const auto& report : m_Reports)
+            if (report.kind == qvConfigFileReport::Error)
+                errors.push_back(report);
+        return errors;
+    }
+
+    // "LINE:COLUMN:TEXT" per error, joined with "|": easy to compare in a table.
+    std::string ErrorSummary() const {
+        std::string summary;
+        for (const auto& report : Errors()) {
+            if (!summary.empty())
+                summary += "|";
+            summary += std::to_string(report.line) + ":" + std::to_string(report.column) + ":" +
+                       std::string(report.text.utf8_str());
+        }
+        return summary;
+    }
+
+private:
+    std::vector<qvConfigFileReport> m_Reports;
+    qvScopedReportHook m_Hook;
+};

@@ -1,0 +1,152 @@
+#include "testhelpers.h"
+#include "tools/triggertool.h"
+
+#include <cstdio>
+#include <sys/wait.h>
+
+namespace {
+
+struct ToolRun {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+ToolRun Tool(const wxString& command, const wxString& path) {
+    ToolRun run;
+    wxArrayString args;
+    args.push_back(command);
+    args.push_back(path);
+    run.status = qvRunTriggerTool(args, run.out, run.err);
+    return run;
+}
+
+const char Sample[] = "// Evening show\n"
+                      "trigger = clock, \"19h30:0\"\n"
+                      "condition = weekday, mo, fr\n"
+                      "action = 1, load, 4\n"
+                      "condition = date, \"1 jan\", \"31 dec\"\n"
+                      "action = 1, start, 4\n"
+                      "\n"
+                      "trigger = close, 2\n";
+
+TEST(TriggerToolTest, DumpShowsTheTree) {
+    TempDir dir;
+    const ToolRun run = Tool("dump", dir.Write("trigger.txt", Sample));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, "Evening show (At 19:30:0 (h:m:s))\n"
+                       "  Conditions\n"
+                       "    Day is Monday, Friday\n"
+                       "    Date is January 1 to December 31\n"
+                       "  Actions\n"
+                       "    Load show 4 on playback 1\n"
+                       "    Start show 4 on playback 1\n"
+                       "Contact 2 close\n"
+                       "  Conditions\n"
+                       "  Actions\n");
+}
+
+TEST(TriggerToolTest, FormatPrintsTheSavedBytes) {
+    TempDir dir;
+    const ToolRun run = Tool("format", dir.Write("trigger.txt", Sample));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "\r\n// Evening show\r\ntrigger = clock, \"19h30:0\"\r\n"
+                       "condition = weekday, mo, fr\r\ncondition = date, \"1 jan\", \"31 dec\"\r\n"
+                       "action = 1, load, 4\r\naction = 1, start, 4\r\n"
+                       "\r\ntrigger = close, 2\r\n");
+}
+
+TEST(TriggerToolTest, ReaderErrorsAreDiagnostics) {
+    TempDir dir;
+    const wxString path = dir.Write("trigger.txt", "trigger = close, 3x\n#include = gone.txt\naction = 1 stop\n");
+    const std::string where = std::string(path.utf8_str());
+    ToolRun run = Tool("dump", path);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "Contact 3 close\n  Conditions\n  Actions\n");
+    EXPECT_EQ(run.err, where + ":1:19: syntax error\n" + where + ":2:1: Unable to open include file\n" + where +
+                           ":3:12: syntax error\n");
+    run = Tool("format", path);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "\r\ntrigger = close, 3\r\n");
+    run = Tool("check", path);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, where + ":1:19: error: syntax error\n" + where + ":1:1: warning: record is saved as \"trigger = close, 3\"\n" +
+                           where + ":2:1: warning: records of \"" + std::string(dir.Dir().utf8_str()) +
+                           "//gone.txt\" are saved into this file; the #include line is dropped\n" + where +
+                           ":2:1: error: Unable to open include file\n" + where + ":3:12: error: syntax error\n");
+}
+
+TEST(TriggerToolTest, CheckReportsWhatASaveWouldChange) {
+    TempDir dir;
+    dir.Write("inc.txt", "action = 2, stop\n");
+    const std::string longName(135, 'n');
+    const wxString path = dir.Write("trigger.txt", "condition = open, 1\n"     // 1
+                                                   "action = 1, stop\n"        // 2
+                                                   "trigger = poweron\n"       // 3
+                                                   "speed = 3\n"               // 4
+                                                   "action = stop\n"           // 5
+                                                   "//-- Named\n"              // 6
+                                                   "condition = closed, 2\n"   // 7
+                                                   "#include = inc.txt\n"      // 8
+                                                   "// " + longName + "\n"     // 9
+                                                   "action = 1, hold\n"        // 10
+                                                   "// Kept as it is\n"        // 11
+                                                   "action = 1, continue\n");  // 12
+    const std::string where = std::string(path.utf8_str());
+    const std::string inc = std::string(dir.Dir().utf8_str()) + "//inc.txt";
+    const ToolRun run = Tool("check", path);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, where + ":1:1: warning: condition before the first trigger is dropped\n" +
+                           where + ":2:1: warning: action before the first trigger is dropped\n" +
+                           where + ":4:1: warning: line with the key \"speed\" is dropped\n" +
+                           where + ":5:1: warning: record is saved as \"action = 1, stop\"\n" +
+                           where + ":6:1: warning: name line is saved as \"// Named\"\n" +
+                           where + ":8:1: warning: records of \"" + inc +
+                           "\" are saved into this file; the #include line is dropped\n" +
+                           where + ":9:131: warning: line is longer than 130 characters; the rest is cut\n" +
+                           where + ":9:1: warning: name line is saved as \"// " + longName.substr(0, 127) + "\"\n");
+}
+
+TEST(TriggerToolTest, CleanFileAndUsage) {
+    TempDir dir;
+    const wxString clean = dir.Write("trigger.txt", "\r\n// Name\r\ntrigger = poweron\r\naction = 1, stop\r\n");
+    EXPECT_EQ(Tool("check", clean).status, 0);
+    EXPECT_EQ(Tool("check", clean).err, "");
+
+    const ToolRun missing = Tool("dump", dir.Path("none.txt"));
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, std::string(dir.Path("none.txt").utf8_str()) + ": Unable to find trigger file\n");
+    EXPECT_EQ(Tool("check", dir.Path("none.txt")).status, 1);
+
+    std::string out, err;
+    EXPECT_EQ(qvRunTriggerTool(wxArrayString(), out, err), 64);
+    EXPECT_NE(err.find("Usage"), std::string::npos);
+    wxArrayString help;
+    help.push_back("--help");
+    out.clear();
+    EXPECT_EQ(qvRunTriggerTool(help, out, err), 0);
+    EXPECT_NE(out.find("dump FILE"), std::string::npos);
+    wxArrayString version;
+    version.push_back("--version");
+    out.clear();
+    EXPECT_EQ(qvRunTriggerTool(version, out, err), 0);
+    EXPECT_EQ(out, "triggertool 1.0.0\n");
+}
+
+// The real executable: exit status and streams reach the shell.
+TEST(TriggerToolTest, Executable) {
+    TempDir dir;
+    const wxString path = dir.Write("trigger.txt", "trigger = poweron\nx y\n");
+    const std::string command = std::string(TRIGGERTOOL_PATH) + " format '" + std::string(path.utf8_str()) +
+                                "' >'" + std::string(dir.Path("out").utf8_str()) + "' 2>'" +
+                                std::string(dir.Path("err").utf8_str()) + "'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_EQ(ReadBytes(dir.Path("out")), "\r\ntrigger = poweron\r\n");
+    EXPECT_EQ(ReadBytes(dir.Path("err")), std::string(path.utf8_str()) + ":2:3: syntax error\n");
+}
+
+} // namespace

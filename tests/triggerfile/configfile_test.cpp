@@ -1,0 +1,342 @@
+#include "testhelpers.h"
+#include "triggerfile/configfile.h"
+
+#include <wx/convauto.h>
+
+namespace {
+
+// One delivered line: "key: item, item, ..." where a number item is N<value>'<text>',
+// a string item S'<text>' and an empty item E. A leading [comment] shows the kept comment.
+std::string Describe(const qvConfigFile& file) {
+    std::string text;
+    if (const wchar_t* comment = file.GetLastComment())
+        text += "[" + std::string(wxString(comment).utf8_str()) + "] ";
+    text += file.GetKey() ? std::string(wxString(file.GetKey()).utf8_str()) : std::string("(no key)");
+    text += ":";
+    for (int i = 0; i < file.GetItemCount(); ++i) {
+        text += i ? ", " : " ";
+        const wchar_t* s = file.GetString(i);
+        switch (file.GetType(i)) {
+        case ITEM_NUMBER:
+            text += "N" + std::to_string(file.GetValue(i)) + "'" + std::string(wxString(s).utf8_str()) + "'";
+            break;
+        case ITEM_STRING:
+            text += "S'" + std::string(wxString(s).utf8_str()) + "'";
+            break;
+        default:
+            text += s ? "?" : "E";
+            break;
+        }
+    }
+    return text;
+}
+
+struct ReadResult {
+    bool opened = false;
+    std::vector<std::string> lines; // described delivered lines
+    std::string errors;             // ReportRecorder::ErrorSummary
+};
+
+ReadResult ReadPath(const wxString& path, qvConfigFileType type = CONFIG_KEY_VALUES) {
+    ReportRecorder recorder;
+    ReadResult result;
+    qvConfigFile file(path, type);
+    result.opened = file.Open(path, wxConvAuto());
+    while (file.ProcessNextLine())
+        result.lines.push_back(Describe(file));
+    result.errors = recorder.ErrorSummary();
+    return result;
+}
+
+ReadResult ReadText(const std::string& bytes, qvConfigFileType type = CONFIG_KEY_VALUES) {
+    TempDir dir;
+    return ReadPath(dir.Write("trigger.txt", bytes), type);
+}
+
+struct LineCase {
+    const char* input;
+    const char* delivered; // nullptr: nothing delivered
+    const char* errors;    // LINE:COLUMN:TEXT joined with |
+};
+
+TEST(ConfigFileTest, ScansKeyValueLines) {
+    const LineCase cases[] = {
+        {"trigger = poweron", "trigger: S'poweron'", ""},
+        {"trigger = close, 3", "trigger: S'close', N3'3'", ""},
+        {"trigger=close,3", "trigger: S'close', N3'3'", ""},
+        {"   trigger   =   close  ,  3  ", "trigger: S'close', N3'3'", ""},
+        {"trigger", "trigger:", ""},
+        {"trigger =", "trigger:", ""},
+        {"1, 2 trigger = x", "trigger: S'x'", ""},
+        {"#include", "#include:", ""}, // no item: ignored, nothing delivered
+        {"1,,2", nullptr, ""},
+        {"key = 1,,2", "key: N1'1', E, N2'2'", ""},
+        {"key = 1,", "key: N1'1'", ""},
+        {"key = 1,,", "key: N1'1', E", ""},
+        {"key = ,", "key: E", ""},
+        {"key = a b  , c  ", "key: S'a b', S'c'", ""},
+        {"key = \"  quoted, \"  , x", "key: S'  quoted, ', S'x'", ""},
+        {"key = \"open to the end", "key: S'open to the end'", ""},
+        {"key = 1.5, -3", "key: N1'1.5', S'-3'", ""},
+        {"key = 1.5.6", "key: N1'1.5.6'", "1:10:"},
+        {"key = 12ab", "key: N12'12ab'", "1:9:|1:10:"},
+        {"key = a/b//c", "key: S'a/b//c'", ""},
+        {"key = 7 // late comment", nullptr, "1:9:"},
+        {"key = \"q\" // late comment", nullptr, "1:11:"},
+        {"key = \"q\"x", nullptr, "1:10:"},
+        {"key = // name here", "[name here] key:", ""},
+        {"key x", nullptr, "1:5:"},
+        {"key1 = x", nullptr, "1:4:"},
+        {"my_key = x", nullptr, "1:3:"},
+        {"# note", nullptr, "1:3:"},
+        {"key = 99999999999999999999", "key: N2147483647'99999999999999999999'", ""},
+        {"key = 2147483647, 2147483648", "key: N2147483647'2147483647', N2147483647'2147483648'", ""},
+        {"key = caf\xc3\xa9\t1", "key: S'caf\xc3\xa9\t1'", ""},
+    };
+    for (const LineCase& c : cases) {
+        SCOPED_TRACE(c.input);
+        const ReadResult result = ReadText(c.input);
+        ASSERT_TRUE(result.opened);
+        if (std::string(c.input) == "#include") {
+            EXPECT_TRUE(result.lines.empty());
+        } else if (c.delivered) {
+            ASSERT_EQ(result.lines.size(), 1u);
+            EXPECT_EQ(result.lines[0], c.delivered);
+        } else {
+            EXPECT_TRUE(result.lines.empty());
+        }
+        EXPECT_EQ(result.errors, c.errors);
+    }
+}
+
+TEST(ConfigFileTest, ThirtyTwoItemsAtMost) {
+    std::string items = "key = 1";
+    for (int i = 2; i <= 32; ++i)
+        items += ", " + std::to_string(i);
+    const std::string texts[] = {items, items + ",", items + ", ", items + ", 33"};
+    ReadResult exact = ReadText(texts[0]);
+    ASSERT_EQ(exact.lines.size(), 1u);
+    EXPECT_EQ(exact.errors, "");
+    ReadResult lone = ReadText(texts[1]);
+    EXPECT_EQ(lone.lines.size(), 1u);
+    EXPECT_EQ(lone.errors, "");
+    // The space after the 32nd item's comma is the first character that would start a 33rd.
+    const std::string column = std::to_string(texts[2].size());
+    EXPECT_EQ(ReadText(texts[2]).errors, "1:" + column + ":Too many items in line");
+    EXPECT_TRUE(ReadText(texts[3]).lines.empty());
+}
+
+TEST(ConfigFileTest, LinesAreCutAt130Characters) {
+    const std::string name(140, 'n');
+    TempDir dir;
+    ReportRecorder recorder;
+    const wxString path = dir.Write("trigger.txt", "key = " + name + "\n// " + name + "\nnext\n");
+    qvConfigFile file(path, CONFIG_KEY_VALUES);
+    ASSERT_TRUE(file.Open(path, wxConvAuto()));
+    ASSERT_TRUE(file.ProcessNextLine());
+    EXPECT_EQ(wxString(file.GetString(0)).length(), 124u); // 130 less "key = "
+    ASSERT_TRUE(file.ProcessNextLine());
+    EXPECT_EQ(wxString(file.GetLastComment()).length(), 127u); // 130 less "// "
+    EXPECT_FALSE(file.ProcessNextLine());
+    ASSERT_EQ(recorder.Reports().size(), 2u);
+    EXPECT_EQ(recorder.Reports()[0].kind, qvConfigFileReport::LongLine);
+    EXPECT_EQ(recorder.Reports()[0].column, 131);
+    EXPECT_EQ(recorder.Reports()[1].line, 2);
+    EXPECT_EQ(recorder.ErrorSummary(), "");
+}
+
+TEST(ConfigFileTest, CommentsNameTheNextKeyedLine) {
+    const ReadResult result = ReadText("// first\n"
+                                       "//   -- second one  \n"
+                                       "\n"
+                                       "a = 1\n"
+                                       "b = 2\n"
+                                       "// ---\n"
+                                       "c = 3\n"
+                                       "/ slash only/ 9 lives\n"
+                                       "d\n");
+    const std::vector<std::string> expected = {"[second one  ] a: N1'1'", "b: N2'2'", "c: N3'3'",
+                                               "[9 lives] d:"};
+    EXPECT_EQ(result.lines, expected);
+}
+
+TEST(ConfigFileTest, QueriesOutsideTheItems) {
+    TempDir dir;
+    const wxString path = dir.Write("trigger.txt", "trigger\nkey = 1,,x\n");
+    qvConfigFile file(path, CONFIG_KEY_VALUES);
+    ASSERT_TRUE(file.Open(path, wxConvAuto()));
+    static const wchar_t* const List[] = {L"trigger", L"x", L"1", nullptr};
+    ASSERT_TRUE(file.ProcessNextLine());
+    EXPECT_EQ(file.GetItemCount(), 0);
+    EXPECT_STREQ(file.GetString(0), L"");
+    EXPECT_EQ(file.GetType(0), ITEM_NONE);
+    EXPECT_EQ(file.GetValue(0), 0);
+    EXPECT_EQ(file.GetStringIndex(List, -1), 0);
+    EXPECT_EQ(file.GetStringIndex(List, 0), -2);
+    EXPECT_EQ(file.GetLastComment(), nullptr);
+    ASSERT_TRUE(file.ProcessNextLine());
+    EXPECT_EQ(file.GetStringIndex(List, -1), -1);
+    EXPECT_EQ(file.GetStringIndex(List, 0), 2); // a number's text is its digits
+    EXPECT_EQ(file.GetStringIndex(List, 1), -2);
+    EXPECT_EQ(file.GetString(1), nullptr);
+    EXPECT_EQ(file.GetStringIndex(List, 2), 1);
+    EXPECT_EQ(file.GetValue(2), 0);
+    EXPECT_EQ(file.GetLineIndex(), 2);
+}
+
+TEST(ConfigFileTest, EmptyAndCommentOnlyFiles) {
+    for (const char* text : {"", "\n\n", "// only a comment\n\n// another\n", "  ,,, 12\n"}) {
+        SCOPED_TRACE(text);
+        const ReadResult result = ReadText(text);
+        EXPECT_TRUE(result.opened);
+        EXPECT_TRUE(result.lines.empty());
+        EXPECT_EQ(result.errors, "");
+    }
+}
+
+TEST(ConfigFileTest, ASyntaxErrorStopsReading) {
+    const ReadResult result = ReadText("a = 1\nb c\nd = 2\n");
+    EXPECT_EQ(result.lines, std::vector<std::string>{"a: N1'1'"});
+    EXPECT_EQ(result.errors, "2:3:");
+}
+
+TEST(ConfigFileTest, ErrorReportsNameTheFile) {
+    TempDir dir;
+    const wxString path = dir.Write("trigger.txt", "a = 12x\n");
+    ReportRecorder recorder;
+    qvConfigFile file(path, CONFIG_KEY_VALUES);
+    ASSERT_TRUE(file.Open(path, wxConvAuto()));
+    EXPECT_TRUE(file.ProcessNextLine());
+    ASSERT_EQ(recorder.Errors().size(), 1u);
+    EXPECT_EQ(recorder.Errors()[0].file, path);
+    EXPECT_EQ(recorder.Errors()[0].line, 1);
+    EXPECT_EQ(recorder.Errors()[0].column, 7);
+}
+
+TEST(ConfigFileTest, Encodings) {
+    // Every form must give the same two lines.
+    const std::vector<std::string> expected = {"[Caf\xc3\xa9] trigger: S'poweron'", "a: S'\xc3\xa9t\xc3\xa9'"};
+    const std::string utf8 = "// Caf\xc3\xa9\ntrigger = poweron\na = \xc3\xa9t\xc3\xa9";
+    auto utf16 = [&](bool bigEndian) {
+        std::string bytes = bigEndian ? "\xfe\xff" : "\xff\xfe";
+        const wxString text = wxString::FromUTF8(utf8.c_str());
+        for (wxUniChar c : text) {
+            const unsigned v = c.GetValue();
+            const char hi = static_cast<char>(v >> 8), lo = static_cast<char>(v & 0xff);
+            bytes += bigEndian ? std::string{hi, lo} : std::string{lo, hi};
+        }
+        return bytes;
+    };
+    struct Case {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"utf-8", utf8},
+        {"utf-8 with BOM", "\xef\xbb\xbf" + utf8},
+        {"utf-16 le", utf16(false)},
+        {"utf-16 be", utf16(true)},
+        {"latin-1", "// Caf\xe9\ntrigger = poweron\na = \xe9t\xe9"},
+        {"crlf", "// Caf\xc3\xa9\r\ntrigger = poweron\r\na = \xc3\xa9t\xc3\xa9\r\n"},
+        {"cr", "// Caf\xc3\xa9\rtrigger = poweron\ra = \xc3\xa9t\xc3\xa9\r"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ReadResult result = ReadText(c.bytes);
+        EXPECT_TRUE(result.opened);
+        EXPECT_EQ(result.lines, expected);
+    }
+}
+
+TEST(ConfigFileTest, IncludesAreFollowed) {
+    TempDir dir;
+    wxFileName::Mkdir(dir.Path("sub"));
+    dir.Write("sub/inner.txt", "// inner name\nc = 3\n");
+    dir.Write("sub/middle.txt", "b = 2\n#include = inner.txt\nb = 22\n");
+    const wxString path = dir.Write("trigger.txt", "a = 1\n#include \"sub\\middle.txt\"\n// last\n#include = 5\n#include\nz");
+    // A quoted name directly after the key is a syntax error; an equals sign is needed.
+    ReadResult result = ReadPath(path);
+    EXPECT_EQ(result.lines, std::vector<std::string>{"a: N1'1'"});
+    EXPECT_EQ(result.errors, "2:10:");
+
+    dir.Write("trigger.txt", "a = 1\n#include = \"sub\\middle.txt\"\n#include = 5\n#include\nz\n#include = sub/inner.txt");
+    result = ReadPath(path);
+    const std::vector<std::string> expected = {"a: N1'1'", "b: N2'2'", "[inner name] c: N3'3'", "b: N22'22'",
+                                               "z:", "[inner name] c: N3'3'"};
+    EXPECT_EQ(result.lines, expected);
+    EXPECT_EQ(result.errors, "");
+}
+
+TEST(ConfigFileTest, IncludeErrorsAreReportedAndReadingGoesOn) {
+    TempDir dir;
+    dir.Write("broken.txt", "x = 1\ny z\nnever = 1\n");
+    dir.Write("self.txt", "s = 1\n#include = self.txt\ns = 2\n");
+    const wxString path = dir.Write("trigger.txt", "#include = missing.txt\n"
+                                                   "a = 1\n"
+                                                   "#include = broken.txt\n"
+                                                   "#include = self.txt\n"
+                                                   "#include = trigger.txt\n"
+                                                   "b = 2\n");
+    ReportRecorder recorder;
+    qvConfigFile file(path, CONFIG_KEY_VALUES);
+    ASSERT_TRUE(file.Open(path, wxConvAuto()));
+    std::vector<std::string> lines;
+    while (file.ProcessNextLine())
+        lines.push_back(Describe(file));
+    const std::vector<std::string> expected = {"a: N1'1'", "x: N1'1'", "s: N1'1'", "s: N2'2'", "b: N2'2'"};
+    EXPECT_EQ(lines, expected);
+    const auto errors = recorder.Errors();
+    ASSERT_EQ(errors.size(), 4u);
+    EXPECT_EQ(errors[0].file, path);
+    EXPECT_EQ(errors[0].line, 1);
+    EXPECT_EQ(errors[0].column, 1);
+    EXPECT_EQ(errors[0].text, "Unable to open include file");
+    EXPECT_EQ(errors[1].file, dir.Dir() + "//broken.txt");
+    EXPECT_EQ(errors[1].line, 2);
+    EXPECT_EQ(errors[1].column, 3);
+    EXPECT_EQ(errors[2].file, dir.Dir() + "//self.txt");
+    EXPECT_EQ(errors[2].line, 2);
+    EXPECT_EQ(errors[2].text, "Include file includes itself");
+    EXPECT_EQ(errors[3].file, path);
+    EXPECT_EQ(errors[3].line, 5);
+    EXPECT_EQ(errors[3].text, "Include file includes itself");
+}
+
+TEST(ConfigFileTest, IncludeChainsAreBounded) {
+    TempDir dir;
+    for (int i = 0; i < 20; ++i)
+        dir.Write(wxString::Format("f%d.txt", i), wxString::Format("k = %d\n#include = f%d.txt\n", i, i + 1).ToStdString());
+    const ReadResult result = ReadPath(dir.Path("f0.txt"));
+    EXPECT_EQ(result.lines.size(), 17u); // the main file and 16 levels of includes
+    EXPECT_EQ(result.errors, "2:1:Include files nested too deeply");
+}
+
+TEST(ConfigFileTest, IncludeNextToARelativeFile) {
+    TempDir dir;
+    dir.Write("inc.txt", "i = 1\n");
+    dir.Write("trigger.txt", "#include = inc.txt\n");
+    const wxString cwd = wxGetCwd();
+    ASSERT_TRUE(wxSetWorkingDirectory(dir.Dir()));
+    const ReadResult result = ReadPath("trigger.txt");
+    wxSetWorkingDirectory(cwd);
+    EXPECT_EQ(result.lines, std::vector<std::string>{"i: N1'1'"});
+}
+
+TEST(ConfigFileTest, TabSeparatedSyntax) {
+    std::string many;
+    for (int i = 0; i < 40; ++i)
+        many += "x\t";
+    const ReadResult result = ReadText("abc\t12\t3x4\t\t// not a comment\n\n12a\t-5\tb c\n" + many + "\n",
+                                       CONFIG_TAB_SEPARATED);
+    ASSERT_EQ(result.lines.size(), 4u);
+    EXPECT_EQ(result.lines[0], "(no key): S'abc', N12'12', N3'3x4', S'not a comment'");
+    EXPECT_EQ(result.lines[1], "(no key):");
+    EXPECT_EQ(result.lines[2], "(no key): N12'12a', N5'5', S'b c'");
+    EXPECT_EQ(result.errors, "");
+    EXPECT_EQ(std::count(result.lines[3].begin(), result.lines[3].end(), 'S'), 32);
+}
+
+TEST(ConfigFileTest, UnknownSyntaxDeliversNothing) {
+    EXPECT_TRUE(ReadText("a = 1\n", static_cast<qvConfigFileType>(7)).lines.empty());
+}
+
+} // namespace

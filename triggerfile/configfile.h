@@ -1,0 +1,116 @@
+#pragma once
+
+#include <wx/string.h>
+#include <wx/textfile.h>
+
+#include <functional>
+#include <memory>
+
+// Syntax a reader applies to its lines.
+enum qvConfigFileType { CONFIG_KEY_VALUES = 0, CONFIG_TAB_SEPARATED = 1 };
+
+// Item type codes; 2 is not used.
+enum { ITEM_NONE = 0, ITEM_NUMBER = 1, ITEM_STRING = 3 };
+
+// What the reader tells its host besides the lines. Errors are what the user must see;
+// the other kinds only say what a later save would not keep as it stood.
+struct qvConfigFileReport {
+    enum Kind {
+        Error,    // a syntax error or a refused include; text may be empty
+        Include,  // an "#include" line; text is the path it names, empty when it names none
+        LongLine, // a line longer than the buffer; text is empty, column the first one cut
+    };
+    Kind kind;
+    wxString file; // the path the reporting reader was built with
+    int line;      // 1-based line of that file
+    int column;    // 1-based column
+    wxString text;
+};
+
+using qvConfigFileReportHook = std::function<void(const qvConfigFileReport&)>;
+
+// Reads a text file line by line into a key and up to 32 typed items, keeps the last
+// comment (it names the next record) and follows "#include" lines. Key, item texts and
+// comment are views into fixed buffers, valid until the next ProcessNextLine().
+class qvConfigFile : public wxTextFile {
+public:
+    static constexpr int MaxItems = 32;
+    static constexpr int LineLength = 130;
+    // Deeper include chains are refused: a file including itself would never end.
+    static constexpr int MaxIncludeDepth = 16;
+
+    qvConfigFile(const wxString& path, qvConfigFileType type);
+    ~qvConfigFile() override;
+
+    qvConfigFile(const qvConfigFile&) = delete;
+    qvConfigFile& operator=(const qvConfigFile&) = delete;
+
+    bool ProcessNextLine();
+
+    // The current line's key, or null; an addition for diagnostics.
+    const wchar_t* GetKey() const;
+    int GetItemCount() const;
+    int GetType(int index) const;
+    int GetValue(int index) const;
+    const wchar_t* GetString(int index) const;
+    const wchar_t* GetLastComment() const;
+    int GetStringIndex(const wchar_t* const* list, int index) const;
+
+    void ErrorMsg(int column, const wxString& text);
+
+    // Process-wide; the editor shows a message box, the tool prints, tests record.
+    // Returns the hook it replaces. With no hook, reports go to stderr.
+    static qvConfigFileReportHook SetReportHook(qvConfigFileReportHook hook);
+
+    // The reader that answers the queries now: this one or the innermost include.
+    const qvConfigFile& GetCurrentReader() const;
+    const wxString& GetFileName() const { return m_FileName; }
+    // 1-based number of the line delivered last (of this reader, not of its includes).
+    int GetLineIndex() const { return m_LineIndex; }
+    // 1-based line of the kept comment, 0 when there is none.
+    int GetLastCommentLine() const;
+
+private:
+    qvConfigFile(const wxString& path, qvConfigFileType type, const qvConfigFile* includer);
+
+    struct Item {
+        int type;
+        int value;
+        const wchar_t* text;
+    };
+
+    bool ScanKeyValues(int lineLength);
+    void ScanTabSeparated(int lineLength);
+    void StartInclude();
+    bool IsInIncludeChain(const wxString& path) const;
+    void Report(qvConfigFileReport::Kind kind, int column, const wxString& text) const;
+    const qvConfigFile* Active() const { return m_IncludeFile ? &m_IncludeFile->GetCurrentReader() : this; }
+
+    std::unique_ptr<qvConfigFile> m_IncludeFile;
+    wxString m_FileName;
+    wxString m_Directory;
+    int m_LineIndex = 0;
+    wchar_t m_Comment[LineLength + 1];
+    wchar_t m_Line[LineLength + 1];
+    const wchar_t* m_Key = nullptr;
+    int m_ItemCount = 0;
+    Item m_Items[MaxItems];
+    qvConfigFileType m_Syntax;
+
+    const qvConfigFile* m_Includer = nullptr;
+    int m_IncludeDepth = 0;
+    int m_CommentLine = 0;
+};
+
+// Installs a report hook for its lifetime and puts the previous one back.
+class qvScopedReportHook {
+public:
+    explicit qvScopedReportHook(qvConfigFileReportHook hook)
+        : m_Previous(qvConfigFile::SetReportHook(std::move(hook))) {}
+    ~qvScopedReportHook() { qvConfigFile::SetReportHook(std::move(m_Previous)); }
+    qvScopedReportHook(const qvScopedReportHook&) = delete;
+    qvScopedReportHook& operator=(const qvScopedReportHook&) = delete;
+
+private:
+    qvConfigFileReportHook m_Previous;
+};
