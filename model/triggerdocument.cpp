@@ -2,9 +2,6 @@
 
 #include "triggerfile/configfile.h"
 
-#include <wx/convauto.h>
-#include <wx/filename.h>
-#include <wx/log.h>
 
 #include <cerrno>
 #include <climits>
@@ -16,11 +13,8 @@
 
 bool qvLoadTriggerFile(const wxString& path, const qvLoadCallback& callback) {
     qvConfigFile reader(path, CONFIG_KEY_VALUES);
-    {
-        wxLogNull quiet; // the caller reports a failure in its own words
-        if (!reader.Open(path, wxConvAuto()))
-            return false;
-    }
+    if (!reader.OpenFile())
+        return false;
     static const wchar_t* const Keys[] = {L"trigger", L"condition", L"action", nullptr};
     bool haveTrigger = false;
     while (reader.ProcessNextLine()) {

@@ -123,6 +123,14 @@ int qvConfigFile::GetStringIndex(const wchar_t* const* list, int index) const {
     return -1;
 }
 
+bool qvConfigFile::OpenFile() {
+    // A directory or device would make the text file try to read an endless length.
+    if (!wxFileName::FileExists(m_FileName))
+        return false;
+    wxLogNull quiet; // callers report failure in their own words
+    return Open(m_FileName, wxConvAuto());
+}
+
 bool qvConfigFile::ProcessNextLine() {
     m_Comment[0] = 0;
     m_CommentLine = 0;
@@ -366,12 +374,7 @@ void qvConfigFile::StartInclude() {
         return;
     }
     auto include = std::unique_ptr<qvConfigFile>(new qvConfigFile(path, CONFIG_KEY_VALUES, this));
-    bool opened;
-    {
-        wxLogNull quiet; // the failure is reported below, in our own words
-        opened = include->Open(path, wxConvAuto());
-    }
-    if (!opened)
+    if (!include->OpenFile())
         ErrorMsg(1, "Unable to open include file");
     m_IncludeFile = std::move(include);
 }

@@ -7,7 +7,7 @@
 #include <memory>
 
 // Syntax a reader applies to its lines.
-enum qvConfigFileType { CONFIG_KEY_VALUES = 0, CONFIG_TAB_SEPARATED = 1 };
+enum qvConfigFileType : int { CONFIG_KEY_VALUES = 0, CONFIG_TAB_SEPARATED = 1 };
 
 // Item type codes; 2 is not used.
 enum { ITEM_NONE = 0, ITEM_NUMBER = 1, ITEM_STRING = 3 };
@@ -44,6 +44,11 @@ public:
 
     qvConfigFile(const qvConfigFile&) = delete;
     qvConfigFile& operator=(const qvConfigFile&) = delete;
+
+    // Opens the file given at construction, its encoding told by a byte-order mark
+    // (else UTF-8, or Latin-1 when the bytes are not UTF-8). False, without a message,
+    // when it is not a readable regular file.
+    bool OpenFile();
 
     bool ProcessNextLine();
 

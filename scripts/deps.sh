@@ -1,0 +1,42 @@
+# Sourced by run.sh and test.sh: installs the Debian packages that are missing.
+# Usage: flarewick_install PACKAGE...
+
+flarewick_install() {
+    local missing=()
+    local package
+    for package in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+            missing+=("$package")
+        fi
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+
+    if ! command -v apt-get >/dev/null 2>&1; then
+        echo "flarewick: these packages are missing and there is no apt-get to install them: ${missing[*]}" >&2
+        return 1
+    fi
+    local sudo=()
+    if [ "$(id -u)" -ne 0 ]; then
+        if ! command -v sudo >/dev/null 2>&1; then
+            echo "flarewick: missing packages (${missing[*]}); run as root or install sudo" >&2
+            return 1
+        fi
+        sudo=(sudo)
+    fi
+    echo "flarewick: installing ${missing[*]}" >&2
+    "${sudo[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# What building needs.
+FLAREWICK_BUILD_PACKAGES=(g++ make cmake libwxgtk3.2-dev)
+# What the tests need on top: GoogleTest, a virtual X server, GTK's SVG icon loader.
+FLAREWICK_TEST_PACKAGES=(libgtest-dev xvfb xauth librsvg2-common)
+
+# Configures and builds a tree: flarewick_build DIR [CMAKE ARGS...]
+flarewick_build() {
+    local dir=$1
+    shift
+    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+    cmake --build "$dir" -j "$(nproc)"
+}
