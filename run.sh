@@ -12,7 +12,7 @@ done
 cd "$(dirname "$(realpath "$0")")"
 . scripts/deps.sh
 flarewick_install "${FLAREWICK_BUILD_PACKAGES[@]}"
-flarewick_build build -DFLAREWICK_TESTS=OFF
+flarewick_build build
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "flarewick: built build/flarewick, but there is no display to show it on (DISPLAY is not set)." >&2

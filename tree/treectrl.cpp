@@ -1,0 +1,78 @@
+#include "tree/treectrl.h"
+
+qvTreeCtrl::qvTreeCtrl(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size, long style)
+    : wxTreeCtrl(parent, id, position, size, style, wxDefaultValidator, wxTreeCtrlNameStr), m_Parent(parent) {
+    AddRoot("REAL ROOT", -1, -1, nullptr);
+}
+
+bool qvTreeCtrl::MoveItemDown(wxTreeItemId item, int count) {
+    if (!item.IsOk() || count < 1)
+        return false;
+    wxTreeItemId target = item;
+    for (int i = 0; i < count; ++i) {
+        target = GetNextSibling(target);
+        if (!target.IsOk())
+            return false;
+    }
+    SwopItems(item, target);
+    return true;
+}
+
+bool qvTreeCtrl::MoveItemUp(wxTreeItemId item, int count) {
+    if (!item.IsOk() || count < 1)
+        return false;
+    wxTreeItemId target = item;
+    for (int i = 0; i < count; ++i) {
+        target = GetPrevSibling(target);
+        if (!target.IsOk())
+            return false;
+    }
+    SwopItems(item, target);
+    return true;
+}
+
+// A new item under `parent` after `previous` (first when `previous` is not valid)
+// with `source`'s text and payload; `source` keeps its payload pointer until detached.
+wxTreeItemId qvTreeCtrl::InsertCopy(const wxTreeItemId& parent, const wxTreeItemId& previous,
+                                    const wxTreeItemId& source) {
+    wxTreeItemData* data = GetItemData(source);
+    const wxString text = GetItemText(source);
+    if (previous.IsOk())
+        return InsertItem(parent, previous, text, -1, -1, data);
+    return PrependItem(parent, text, -1, -1, data);
+}
+
+void qvTreeCtrl::SwopItems(wxTreeItemId first, wxTreeItemId second) {
+    const bool wasMoving = m_Moving;
+    m_Moving = true;
+    const wxTreeItemId a = InsertCopy(GetItemParent(second), second, first);
+    const wxTreeItemId b = InsertCopy(GetItemParent(first), first, second);
+    SetItemData(first, nullptr);
+    SetItemData(second, nullptr);
+    MoveChildren(a, first);
+    MoveChildren(b, second);
+    SelectItem(a, true);
+    if (IsExpanded(first))
+        Expand(a);
+    if (IsExpanded(second))
+        Expand(b);
+    Delete(first);
+    Delete(second);
+    m_Moving = wasMoving;
+}
+
+void qvTreeCtrl::MoveChildren(wxTreeItemId newParent, wxTreeItemId oldParent) {
+    wxTreeItemIdValue cookie;
+    wxTreeItemId child = GetFirstChild(oldParent, cookie);
+    while (child.IsOk()) {
+        const wxTreeItemId copy = InsertCopy(newParent, GetLastChild(newParent), child);
+        if (ItemHasChildren(child))
+            MoveChildren(copy, child);
+        SetItemData(child, nullptr);
+        const wxTreeItemId done = child;
+        child = GetNextSibling(child);
+        Delete(done);
+    }
+    if (IsExpanded(oldParent))
+        Expand(newParent);
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <wx/treectrl.h>
+
+// The toolkit's tree with one addition: an item can change places with a sibling,
+// carrying its subtree, payloads and expansion state along. The toolkit cannot move
+// items, so a move re-creates both items at their new places and deletes the old ones.
+class qvTreeCtrl : public wxTreeCtrl {
+public:
+    qvTreeCtrl(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size, long style);
+    ~qvTreeCtrl() override = default;
+
+    // `item` changes places with the sibling `count` places before / after it.
+    // False, with the tree untouched, when there is no such sibling (or count < 1).
+    bool MoveItemUp(wxTreeItemId item, int count);
+    bool MoveItemDown(wxTreeItemId item, int count);
+
+    void SwopItems(wxTreeItemId first, wxTreeItemId second);
+    void MoveChildren(wxTreeItemId newParent, wxTreeItemId oldParent);
+
+protected:
+    // The wizards opened from this tree are its parent's children.
+    wxWindow* m_Parent;
+    // True while a move re-creates items: expanding them then restores their state and
+    // is no request of the user's.
+    bool m_Moving = false;
+
+private:
+    wxTreeItemId InsertCopy(const wxTreeItemId& parent, const wxTreeItemId& previous, const wxTreeItemId& source);
+};

@@ -1,0 +1,5 @@
+#include "tree/treeitemdata.h"
+
+#include "model/object.h"
+
+qvTreeItemData::~qvTreeItemData() { delete m_Object; }
