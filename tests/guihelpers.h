@@ -1,5 +1,7 @@
 #pragma once
 
+#include "testhelpers.h"
+
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/filedlg.h>

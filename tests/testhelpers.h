@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+// Lets GoogleTest print wxString values as text.
+inline void PrintTo(const wxString& text, std::ostream* out) { *out << '"' << text.utf8_str() << '"'; }
+
 // A fresh directory that is removed with everything in it.
 class TempDir {
 public:

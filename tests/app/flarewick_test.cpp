@@ -1,0 +1,205 @@
+#include "app/flarewick.h"
+#include "app/flarewickapp.h"
+#include "guihelpers.h"
+#include "testhelpers.h"
+#include "tree/triggertreectrl.h"
+
+#include <wx/button.h>
+#include <wx/menu.h>
+
+namespace {
+
+const long OpenStyle = wxFD_OPEN | wxFD_FILE_MUST_EXIST;
+const long SaveStyle = wxFD_SAVE | wxFD_OVERWRITE_PROMPT;
+
+class MainWindowTest : public testing::Test {
+protected:
+    void SetUp() override {
+        m_Frame = qvShowMainWindow(wxArrayString());
+        Pump();
+    }
+    void TearDown() override {
+        if (m_Frame)
+            m_Frame->Destroy();
+        Pump();
+    }
+
+    void Command(int id) {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(m_Frame);
+        m_Frame->ProcessWindowEvent(event);
+    }
+
+    size_t Triggers() { return m_Frame->GetTree()->GetChildrenCount(m_Frame->GetTree()->GetRootItem(), false); }
+
+    TempDir m_Dir;
+    qvFlarewick* m_Frame = nullptr;
+};
+
+TEST_F(MainWindowTest, WindowAndLayout) {
+    EXPECT_EQ(m_Frame->GetTitle(), "Flarewick by Norvane");
+    EXPECT_EQ(wxTheApp->GetVendorName(), "Norvane");
+    EXPECT_EQ(m_Frame->GetMinSize(), wxSize(580, 580));
+    EXPECT_EQ(m_Frame->GetSize(), wxSize(580, 580));
+    EXPECT_TRUE(m_Frame->HasFlag(wxRESIZE_BORDER));
+    EXPECT_TRUE(m_Frame->HasFlag(wxSUNKEN_BORDER));
+    EXPECT_TRUE(m_Frame->GetIcon().IsOk());
+    EXPECT_EQ(m_Frame->GetIcon().GetWidth(), 32);
+
+    qvTriggerTreeCtrl* tree = m_Frame->GetTree();
+    EXPECT_EQ(tree->GetId(), 6000);
+    EXPECT_TRUE(tree->HasFlag(wxTR_HIDE_ROOT));
+    EXPECT_TRUE(tree->HasFlag(wxTR_HAS_BUTTONS));
+    EXPECT_TRUE(tree->HasFlag(wxTR_LINES_AT_ROOT));
+
+    struct Button {
+        int id;
+        const char* label;
+        int width;
+    } buttons[] = {{6001, "Add", 110}, {6002, "Edit", 110}, {6003, "Remove", 140}, {6004, "Up", 55}, {6005, "Down", 55}};
+    int left = 0;
+    for (const Button& b : buttons) {
+        SCOPED_TRACE(b.label);
+        auto* button = wxDynamicCast(m_Frame->FindWindow(b.id), wxButton);
+        ASSERT_TRUE(button);
+        EXPECT_EQ(button->GetLabel(), b.label);
+        EXPECT_GE(button->GetSize().GetWidth(), b.width);
+        EXPECT_GT(button->GetPosition().x, left); // left to right
+        left = button->GetPosition().x;
+        // The row sits below the tree.
+        EXPECT_GT(button->GetPosition().y, tree->GetPosition().y + tree->GetSize().GetHeight());
+    }
+    // Up and Down keep their width; the extra goes to the first three.
+    EXPECT_EQ(m_Frame->FindWindow(6004)->GetSize().GetWidth(), 55);
+}
+
+TEST_F(MainWindowTest, Menus) {
+    wxMenuBar* bar = m_Frame->GetMenuBar();
+    ASSERT_TRUE(bar);
+    ASSERT_EQ(bar->GetMenuCount(), 2u);
+    EXPECT_EQ(bar->GetMenuLabel(0), "&File");
+    EXPECT_EQ(bar->GetMenuLabel(1), "&Help");
+    struct Item {
+        int menu;
+        int id;
+        const char* label;
+        const char* accel;
+        const char* help;
+    } items[] = {
+        {0, 5002, "&New", "Ctrl+N", "Create new trigger file"},
+        {0, 5000, "&Open", "Ctrl+O", "Open trigger file"},
+        {0, 5003, "&Save", "Ctrl+S", "Save trigger file"},
+        {0, 5004, "&Save As...", "Ctrl+Shift+S", "Save file as..."},
+        {0, 5006, "E&xit", "Ctrl+E", "Quit this program"},
+        {1, 5014, "&About", "F1", "Show about dialog"},
+    };
+    for (const Item& item : items) {
+        SCOPED_TRACE(item.label);
+        wxMenuItem* menuItem = bar->GetMenu(item.menu)->FindItem(item.id);
+        ASSERT_TRUE(menuItem);
+        EXPECT_EQ(menuItem->GetItemLabelText(), wxMenuItem::GetLabelText(item.label));
+        EXPECT_EQ(menuItem->GetItemLabel().BeforeFirst('\t'), item.label);
+        std::unique_ptr<wxAcceleratorEntry> accel(menuItem->GetAccel());
+        ASSERT_TRUE(accel);
+        EXPECT_EQ(accel->ToString(), item.accel);
+        EXPECT_EQ(menuItem->GetHelp(), item.help);
+    }
+    wxMenu* file = bar->GetMenu(0);
+    ASSERT_EQ(file->GetMenuItemCount(), 6u);
+    EXPECT_TRUE(file->FindItemByPosition(4)->IsSeparator());
+    EXPECT_EQ(file->FindItemByPosition(5)->GetId(), wxID_EXIT);
+}
+
+TEST_F(MainWindowTest, AboutInfo) {
+    const wxAboutDialogInfo info = qvFlarewick::GetAboutInfo();
+    EXPECT_EQ(info.GetName(), "Flarewick");
+    EXPECT_EQ(info.GetVersion(), wxString("1.0 (") + __DATE__ + ")");
+    EXPECT_TRUE(info.GetCopyright().Contains("Norvane"));
+    EXPECT_TRUE(info.GetCopyright().Contains("@"));
+}
+
+TEST_F(MainWindowTest, OpenSaveAndNewFollowThePath) {
+    const wxString path = m_Dir.Write("trigger.txt", "trigger = poweron\naction = 1, stop\n");
+    // A cancelled dialog changes nothing.
+    wxTEST_DIALOG(Command(wxID_OPEN), ExpectFileDialog("Load file", "", OpenStyle, ""));
+    EXPECT_EQ(m_Frame->GetTitle(), "Flarewick by Norvane");
+    EXPECT_EQ(Triggers(), 0u);
+
+    wxTEST_DIALOG(Command(wxID_OPEN), ExpectFileDialog("Load file", "", OpenStyle, path));
+    EXPECT_EQ(m_Frame->GetCurrentPath(), path);
+    EXPECT_EQ(m_Frame->GetTitle(), "Flarewick by Norvane - trigger");
+    EXPECT_EQ(Triggers(), 1u);
+
+    // Save with a path writes at once, without a dialog.
+    Command(wxID_SAVE);
+    EXPECT_EQ(ReadBytes(path), "\r\ntrigger = poweron\r\naction = 1, stop\r\n");
+
+    const wxString other = m_Dir.Path("other.txt");
+    wxTEST_DIALOG(Command(wxID_SAVEAS), ExpectFileDialog("Save file as", path, SaveStyle, ""));
+    EXPECT_EQ(m_Frame->GetCurrentPath(), path);
+    wxTEST_DIALOG(Command(wxID_OPEN), ExpectFileDialog("Load file", path, OpenStyle, ""));
+    wxTEST_DIALOG(Command(wxID_SAVEAS), ExpectFileDialog("Save file as", path, SaveStyle, other));
+    EXPECT_EQ(m_Frame->GetCurrentPath(), other);
+    EXPECT_EQ(m_Frame->GetTitle(), "Flarewick by Norvane - other");
+    EXPECT_EQ(ReadBytes(other), ReadBytes(path));
+
+    Command(wxID_NEW);
+    EXPECT_EQ(m_Frame->GetCurrentPath(), "");
+    EXPECT_EQ(m_Frame->GetTitle(), "Flarewick by Norvane");
+    EXPECT_EQ(Triggers(), 0u);
+    EXPECT_EQ(m_Frame->GetTree()->GetItemType(m_Frame->GetTree()->GetRootItem()), 0);
+
+    // After New, Save asks for a name and proposes trigger.txt.
+    const wxString fresh = m_Dir.Path("fresh.txt");
+    wxTEST_DIALOG(Command(wxID_SAVE), ExpectFileDialog("Save file", "trigger.txt", SaveStyle, ""));
+    EXPECT_FALSE(wxFileExists(fresh));
+    wxTEST_DIALOG(Command(wxID_SAVE), ExpectFileDialog("Save file", "trigger.txt", SaveStyle, fresh));
+    EXPECT_EQ(ReadBytes(fresh), "");
+    EXPECT_EQ(m_Frame->GetCurrentPath(), fresh);
+}
+
+TEST_F(MainWindowTest, FailuresAreShownAndThePathStillFollows) {
+    const wxString missing = m_Dir.Path("trigger.txt");
+    wxTEST_DIALOG(m_Frame->OpenFile(missing), ExpectMessage("Unable to find trigger file", "Message"));
+    EXPECT_EQ(m_Frame->GetCurrentPath(), missing);
+    EXPECT_EQ(m_Frame->GetTitle(), "Flarewick by Norvane - trigger");
+
+    const wxString old = m_Dir.Write("trigger.txt", "old");
+    ASSERT_EQ(chmod(m_Dir.Dir().fn_str(), 0555), 0);
+    if (access(m_Dir.Dir().fn_str(), W_OK) != 0) { // root writes anyway
+        wxTEST_DIALOG(Command(wxID_SAVE), wxExpectModal<wxMessageDialog>(wxID_OK));
+        EXPECT_EQ(ReadBytes(old), "old");
+    }
+    chmod(m_Dir.Dir().fn_str(), 0755);
+    const wxString folder = m_Dir.Path("folder.txt");
+    wxFileName::Mkdir(folder);
+    wxTEST_DIALOG(m_Frame->SaveFile(folder), wxExpectModal<wxMessageDialog>(wxID_OK));
+    EXPECT_EQ(m_Frame->GetCurrentPath(), folder);
+    EXPECT_EQ(m_Frame->GetTitle(), "Flarewick by Norvane - folder");
+}
+
+TEST_F(MainWindowTest, ExitClosesTheWindowWithoutAsking) {
+    Command(wxID_EXIT);
+    EXPECT_TRUE(wxTheApp->IsScheduledForDestruction(m_Frame));
+    m_Frame = nullptr;
+}
+
+TEST(StartUpTest, AFileArgumentIsOpened) {
+    TempDir dir;
+    dir.Write("trigger.txt", "trigger = close, 5\n");
+    const wxString cwd = wxGetCwd();
+    ASSERT_TRUE(wxSetWorkingDirectory(dir.Dir()));
+    wxArrayString args;
+    args.push_back("trigger.txt");
+    qvFlarewick* frame = qvShowMainWindow(args);
+    wxSetWorkingDirectory(cwd);
+    EXPECT_EQ(frame->GetCurrentPath(), dir.Path("trigger.txt"));
+    EXPECT_EQ(frame->GetTitle(), "Flarewick by Norvane - trigger");
+    qvTriggerTreeCtrl* tree = frame->GetTree();
+    wxTreeItemIdValue cookie;
+    EXPECT_EQ(tree->GetItemText(tree->GetFirstChild(tree->GetRootItem(), cookie)), "Contact 5 close");
+    frame->Destroy();
+    Pump();
+}
+
+} // namespace
