@@ -1,0 +1,95 @@
+#pragma once
+
+#include "guihelpers.h"
+#include "wizard/wizard.h"
+#include "wizard/wizardpage.h"
+
+#include <wx/radiobox.h>
+#include <wx/spinctrl.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <functional>
+#include <string>
+
+// Answers a modal wizard by running `steps` on it: the wizard is built and on its first
+// page, and the real page flow runs when the steps press its buttons.
+template <class W> class ExpectWizard : public wxExpectModalBase<W, ExpectWizard<W>> {
+public:
+    explicit ExpectWizard(std::function<int(W*)> steps) : m_Steps(std::move(steps)) {}
+
+protected:
+    int OnInvoked(W* wizard) const override { return m_Steps(wizard); }
+
+private:
+    std::function<int(W*)> m_Steps;
+};
+
+// Presses a wizard button (wxID_FORWARD, wxID_BACKWARD or wxID_CANCEL) as a click would.
+inline void Press(wxWizard* wizard, int id) {
+    wxWindow* button = wizard->FindWindow(id);
+    ASSERT_TRUE(button);
+    wxCommandEvent event(wxEVT_BUTTON, id);
+    event.SetEventObject(button);
+    button->HandleWindowEvent(event);
+    Pump();
+}
+
+inline wxString ForwardLabel(wxWizard* wizard) { return wizard->FindWindow(wxID_FORWARD)->GetLabel(); }
+
+// The first static text of a page that says something: its title (the note, made
+// first, is empty).
+inline std::string PageTitle(wxWindow* page) {
+    for (wxWindow* child : page->GetChildren())
+        if (auto* text = wxDynamicCast(child, wxStaticText))
+            if (!text->GetLabel().empty())
+                return std::string(text->GetLabel().utf8_str());
+    return "";
+}
+
+template <class T> T* FindControl(wxWindow* page) {
+    for (wxWindow* child : page->GetChildren())
+        if (auto* control = dynamic_cast<T*>(child))
+            return control;
+    return nullptr;
+}
+
+// A page as "id title [details]": a spin control's range and value, a radio box's
+// selection and column count, a text field's text.
+inline std::string DescribePage(qvWizardPage* page) {
+    std::string text = std::to_string(page->GetPageId()) + " " + PageTitle(page);
+    if (auto* spin = FindControl<wxSpinCtrl>(page))
+        text += " [" + std::to_string(spin->GetMin()) + ".." + std::to_string(spin->GetMax()) + " = " +
+                std::to_string(spin->GetValue()) + "]";
+    if (auto* radio = FindControl<wxRadioBox>(page))
+        text += " [" + std::to_string(radio->GetSelection()) + " of " + std::to_string(radio->GetCount()) + " in " +
+                std::to_string(radio->GetColumnCount()) + "]";
+    if (auto* field = FindControl<wxTextCtrl>(page))
+        text += " ['" + std::string(field->GetValue().utf8_str()) + "']";
+    return text;
+}
+
+// The chain from `first`, one page per line.
+inline std::string DescribeChain(qvWizardPage* first) {
+    std::string text;
+    for (qvWizardPage* page = first; page; page = page->GetNextWizardPage())
+        text += DescribePage(page) + "\n";
+    return text;
+}
+
+// Sends a control the change event a user's action would, after its value was set.
+inline void SendSpin(wxSpinCtrl* spin, int value) {
+    spin->SetValue(value);
+    wxSpinEvent event(wxEVT_SPINCTRL, spin->GetId());
+    event.SetPosition(value);
+    event.SetEventObject(spin);
+    spin->HandleWindowEvent(event);
+}
+
+inline void SendRadio(wxRadioBox* radio, int selection) {
+    radio->SetSelection(selection);
+    wxCommandEvent event(wxEVT_RADIOBOX, radio->GetId());
+    event.SetInt(selection);
+    event.SetEventObject(radio);
+    radio->HandleWindowEvent(event);
+}

@@ -1,0 +1,112 @@
+#include "wizard/datepage.h"
+
+#include <wx/checkbox.h>
+#include <wx/combobox.h>
+#include <wx/msgdlg.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+namespace {
+enum { MonthId = 6000, DayId = 6001, EveryMonthId = 6002, EveryDayId = 6003 };
+}
+
+const char qvWizardPageConditionDate::RefusalMessage[] = "At least a day or a month should be selected.";
+
+wxBEGIN_EVENT_TABLE(qvWizardPageConditionDate, qvWizardPage)
+    EVT_COMBOBOX(wxID_ANY, qvWizardPageConditionDate::OnComboEvent)
+    EVT_CHECKBOX(wxID_ANY, qvWizardPageConditionDate::OnCheckEvent)
+wxEND_EVENT_TABLE()
+
+qvWizardPageConditionDate::qvWizardPageConditionDate(qvWizard* wizard, int id, qvWizardPage* prev,
+                                                     qvConditionObject* condition,
+                                                     qvConditionObject::m_DateInfo* date, wxString title,
+                                                     wxString note)
+    : qvWizardPage(wizard, id, prev, note), m_Condition(condition), m_Date(date) {
+    wxArrayString months;
+    const int monthCount = GetEntryCount(qvConditionObject::MonthTypeNames);
+    for (int i = 0; i < monthCount; ++i)
+        months.push_back(qvConditionObject::MonthTypeNames[i]);
+    wxArrayString days;
+    for (int day = 1; day <= 31; ++day)
+        days.push_back(wxString::Format("%d", day));
+
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    auto* heading = new wxBoxSizer(wxHORIZONTAL);
+    heading->Add(new wxStaticText(this, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, 0), 0, wxALL, 5);
+    sizer->Add(heading, 0, wxBOTTOM, 0);
+
+    // A month or day read from a file that the lists do not hold shows as no choice;
+    // the condition keeps it until the user picks one.
+    const bool monthKnown = m_Date->m_Month >= 0 && m_Date->m_Month < monthCount;
+    const wxString month = monthKnown ? months[m_Date->m_Month] : wxString();
+    auto* choice = new wxBoxSizer(wxHORIZONTAL);
+    m_MonthCombo = new wxComboBox(this, MonthId, month, wxDefaultPosition, wxSize(120, -1), months, wxCB_READONLY);
+    m_DayCombo = new wxComboBox(this, DayId, wxString::Format("%d", m_Date->m_Day), wxDefaultPosition,
+                                wxSize(60, -1), days, wxCB_READONLY);
+    choice->Add(m_MonthCombo, 0, wxALL, 0);
+    choice->Add(m_DayCombo, 0, wxALL, 0);
+    sizer->Add(choice, 0, wxALL, 5);
+
+    auto* everyMonth = new wxBoxSizer(wxHORIZONTAL);
+    m_EveryMonthCheck = new wxCheckBox(this, EveryMonthId, "Every month", wxDefaultPosition, wxDefaultSize, 0);
+    if (m_Condition->m_EveryMonth) {
+        m_EveryMonthCheck->SetValue(true);
+        m_MonthCombo->Enable(false);
+    }
+    everyMonth->Add(m_EveryMonthCheck, 0, wxALL, 0);
+    sizer->Add(everyMonth, 0, wxALL, 5);
+
+    auto* everyDay = new wxBoxSizer(wxHORIZONTAL);
+    m_EveryDayCheck = new wxCheckBox(this, EveryDayId, "Every day", wxDefaultPosition, wxDefaultSize, 0);
+    if (m_Condition->m_EveryDay) {
+        m_EveryDayCheck->SetValue(true);
+        m_DayCombo->Enable(false);
+    }
+    everyDay->Add(m_EveryDayCheck, 0, wxALL, 0);
+    sizer->Add(everyDay, 0, wxALL, 5);
+    sizer->Add(m_NoteSizer, 0, wxALL, 5);
+    SetSizer(sizer);
+}
+
+void qvWizardPageConditionDate::OnComboEvent(wxCommandEvent& event) {
+    switch (event.GetId()) {
+    case DayId: {
+        long day = 0;
+        if (m_DayCombo->GetValue().ToLong(&day, 10))
+            m_Date->m_Day = static_cast<int>(day);
+        break;
+    }
+    case MonthId:
+        m_Date->m_Month = m_MonthCombo->GetCurrentSelection();
+        break;
+    default:
+        break;
+    }
+    UpdateNextPage();
+}
+
+bool qvWizardPageConditionDate::OnEveryCheck(wxCheckBox* box, wxComboBox* combo, wxCheckBox* other) {
+    if (!box->GetValue()) {
+        combo->Enable(true);
+    } else if (other->GetValue()) {
+        wxMessageBox(RefusalMessage, wxMessageBoxCaptionStr, wxOK | wxCENTRE);
+        box->SetValue(false);
+    } else {
+        combo->Enable(false);
+    }
+    return box->GetValue();
+}
+
+void qvWizardPageConditionDate::OnCheckEvent(wxCommandEvent& event) {
+    switch (event.GetId()) {
+    case EveryMonthId:
+        m_Condition->m_EveryMonth = OnEveryCheck(m_EveryMonthCheck, m_MonthCombo, m_EveryDayCheck);
+        break;
+    case EveryDayId:
+        m_Condition->m_EveryDay = OnEveryCheck(m_EveryDayCheck, m_DayCombo, m_EveryMonthCheck);
+        break;
+    default:
+        break;
+    }
+    UpdateNextPage();
+}
