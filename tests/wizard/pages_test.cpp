@@ -1,0 +1,274 @@
+#include "model/conditionobject.h"
+#include "model/triggerobject.h"
+#include "wizard/checklistpage.h"
+#include "wizard/clockpage.h"
+#include "wizard/conditionwizard.h"
+#include "wizard/custompage.h"
+#include "wizard/datepage.h"
+#include "wizard/radiopage.h"
+#include "wizard/spinpage.h"
+#include "wizard/textpage.h"
+#include "wizardhelpers.h"
+
+#include <wx/checkbox.h>
+#include <wx/checklst.h>
+#include <wx/combobox.h>
+#include <wx/frame.h>
+
+#include <memory>
+
+namespace {
+
+// A wizard whose only page is the one a test builds (its successor: none).
+class OnePageWizard : public qvWizard {
+public:
+    explicit OnePageWizard(wxWindow* parent) : qvWizard(parent, "test", wxNullBitmap) {}
+    qvWizardPage* GetNextPage(int, qvWizardPage*) override { return nullptr; }
+};
+
+class PageTest : public testing::Test {
+protected:
+    void SetUp() override {
+        m_Frame = new wxFrame(nullptr, wxID_ANY, "page test");
+        m_Wizard = new OnePageWizard(m_Frame);
+    }
+    void TearDown() override {
+        m_Wizard->Destroy();
+        m_Frame->Destroy();
+        Pump();
+    }
+
+    void Toggle(wxCheckListBox* list, unsigned item) {
+        list->Check(item, !list->IsChecked(item));
+        wxCommandEvent event(wxEVT_CHECKLISTBOX, list->GetId());
+        event.SetInt(static_cast<int>(item));
+        event.SetEventObject(list);
+        list->HandleWindowEvent(event);
+    }
+
+    static void Click(wxCheckBox* box, bool value) {
+        box->SetValue(value);
+        wxCommandEvent event(wxEVT_CHECKBOX, box->GetId());
+        event.SetInt(value);
+        event.SetEventObject(box);
+        box->HandleWindowEvent(event);
+    }
+
+    static void Choose(wxComboBox* combo, int selection) {
+        combo->SetSelection(selection);
+        wxCommandEvent event(wxEVT_COMBOBOX, combo->GetId());
+        event.SetInt(selection);
+        event.SetEventObject(combo);
+        combo->HandleWindowEvent(event);
+    }
+
+    wxFrame* m_Frame = nullptr;
+    OnePageWizard* m_Wizard = nullptr;
+};
+
+TEST_F(PageTest, SpinPagesCorrectOutOfRangeValuesToOne) {
+    struct Case {
+        int value, min, max, shown;
+    } cases[] = {{600, 1, 512, 1}, {0, 1, 4, 1}, {4, 1, 4, 4}, {0, 0, 127, 0}, {-5, 0, 23, 1}, {24, 0, 23, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        int value = c.value;
+        auto* page = new qvWizardPageSpinCtrl(m_Wizard, 6002, nullptr, value, "Number", c.min, c.max, "");
+        EXPECT_EQ(value, c.shown); // written before the user touches anything
+        EXPECT_EQ(page->GetSpinCtrl()->GetValue(), c.shown);
+        EXPECT_TRUE(page->GetSpinCtrl()->HasFlag(wxSP_WRAP));
+        SendSpin(page->GetSpinCtrl(), c.max);
+        EXPECT_EQ(value, c.max);
+        page->Destroy();
+    }
+}
+
+TEST_F(PageTest, TextPagesWriteOnEveryChangeAndOnlyThen) {
+    wxString value = "kept";
+    auto* page = new qvWizardPageTextCtrl(m_Wizard, 6004, nullptr, "Name", "shown", value, "");
+    EXPECT_EQ(page->GetTextCtrl()->GetValue(), "shown");
+    EXPECT_EQ(value, "kept");
+    page->GetTextCtrl()->AppendText("!");
+    EXPECT_EQ(value, "shown!");
+    page->GetTextCtrl()->Clear();
+    EXPECT_EQ(value, "");
+}
+
+TEST_F(PageTest, RadioPagesUseTwoColumnsAboveNineEntries) {
+    const wchar_t* const nine[] = {L"1", L"2", L"3", L"4", L"5", L"6", L"7", L"8", L"9", nullptr};
+    const wchar_t* const ten[] = {L"1", L"2", L"3", L"4", L"5", L"6", L"7", L"8", L"9", L"10", nullptr};
+    int value = 3;
+    auto* one = new qvWizardPageRadio(m_Wizard, 6001, nullptr, &value, "Pick", nine, "");
+    EXPECT_EQ(one->GetRadioBox()->GetColumnCount(), 1u);
+    EXPECT_EQ(one->GetRadioBox()->GetSelection(), 3);
+    auto* two = new qvWizardPageRadio(m_Wizard, 6001, nullptr, &value, "Pick", ten, "");
+    EXPECT_EQ(two->GetRadioBox()->GetColumnCount(), 2u);
+    SendRadio(two->GetRadioBox(), 9);
+    EXPECT_EQ(value, 9);
+}
+
+TEST_F(PageTest, CheckListPagesRebuildTheMaskOnEveryToggle) {
+    int mask = (1 << 7) | (1 << 0) | (1 << 6); // bit 7 is beyond the seven days
+    auto* page = new qvWizardPageCheckListBox(m_Wizard, 6002, nullptr, &mask, "Select days:",
+                                              qvConditionObject::DayTypeNames, "");
+    wxCheckListBox* list = page->GetCheckListBox();
+    EXPECT_EQ(list->GetCount(), 7u);
+    EXPECT_TRUE(list->IsChecked(0));
+    EXPECT_TRUE(list->IsChecked(6));
+    EXPECT_FALSE(list->IsChecked(1));
+    EXPECT_EQ(mask, 0xC1); // left alone until the first toggle
+    Toggle(list, 1);
+    EXPECT_EQ(mask, 0x43);
+    Toggle(list, 0);
+    Toggle(list, 1);
+    Toggle(list, 6);
+    EXPECT_EQ(mask, 0);
+}
+
+TEST_F(PageTest, ClockPageStates) {
+    qvTriggerObject trigger;
+    trigger.m_Type = TRIGGER_CLOCK;
+    auto* page = new qvWizardPageTriggerClock(m_Wizard, 6002, nullptr, &trigger, "");
+    EXPECT_EQ(PageTitle(page), "Time:");
+    EXPECT_EQ(page->GetHourSpin()->GetValue(), 12);
+    EXPECT_EQ(page->GetMinuteSpin()->GetValue(), 0);
+    EXPECT_EQ(page->GetSecondSpin()->GetValue(), 0);
+    EXPECT_FALSE(page->GetEveryHourCheck()->GetValue());
+    EXPECT_TRUE(page->GetHourSpin()->IsEnabled());
+
+    SendSpin(page->GetHourSpin(), 7);
+    SendSpin(page->GetMinuteSpin(), 30);
+    SendSpin(page->GetSecondSpin(), 15);
+    EXPECT_EQ(trigger.WriteLine(), "trigger = clock, \"7h30:15\"");
+    Click(page->GetEveryHourCheck(), true);
+    EXPECT_FALSE(page->GetHourSpin()->IsEnabled());
+    EXPECT_TRUE(trigger.m_EveryHour);
+    EXPECT_EQ(trigger.m_Hours, 7);
+    Click(page->GetEveryHourCheck(), false);
+    EXPECT_TRUE(page->GetHourSpin()->IsEnabled());
+    EXPECT_FALSE(trigger.m_EveryHour);
+    EXPECT_EQ(page->GetHourSpin()->GetValue(), 7);
+
+    trigger.m_EveryHour = true;
+    auto* hourly = new qvWizardPageTriggerClock(m_Wizard, 6002, nullptr, &trigger, "");
+    EXPECT_TRUE(hourly->GetEveryHourCheck()->GetValue());
+    EXPECT_FALSE(hourly->GetHourSpin()->IsEnabled());
+    EXPECT_EQ(hourly->GetHourSpin()->GetValue(), 7);
+}
+
+TEST_F(PageTest, ClockPageShowsOutOfRangeValuesWithoutChangingThem) {
+    qvTriggerObject trigger;
+    trigger.m_Type = TRIGGER_CLOCK;
+    trigger.m_Hours = 30;
+    trigger.m_Minutes = 75;
+    auto* page = new qvWizardPageTriggerClock(m_Wizard, 6002, nullptr, &trigger, "");
+    Pump();
+    EXPECT_EQ(page->GetHourSpin()->GetValue(), 23);
+    EXPECT_EQ(page->GetMinuteSpin()->GetValue(), 59);
+    EXPECT_EQ(trigger.m_Hours, 30);
+    EXPECT_EQ(trigger.m_Minutes, 75);
+}
+
+TEST_F(PageTest, CustomPageFieldsWriteOnlyTheirOwnString) {
+    qvTriggerObject trigger;
+    trigger.m_CustomTrigger = "go";
+    trigger.m_CustomParameters = "now";
+    auto* page = new qvWizardPageTriggerCustom(m_Wizard, 6002, nullptr, "shown", trigger.m_CustomTrigger, "also",
+                                               trigger.m_CustomParameters, "");
+    EXPECT_EQ(trigger.m_CustomTrigger, "go");
+    EXPECT_EQ(trigger.m_CustomParameters, "now");
+    page->GetParametersCtrl()->AppendText("x");
+    EXPECT_EQ(trigger.m_CustomParameters, "alsox");
+    EXPECT_EQ(trigger.m_CustomTrigger, "go");
+    page->GetTriggerCtrl()->Clear();
+    EXPECT_EQ(trigger.m_CustomTrigger, "");
+    EXPECT_EQ(trigger.m_CustomParameters, "alsox");
+}
+
+class DatePageTest : public PageTest {
+protected:
+    qvWizardPageConditionDate* Page(qvConditionObject::m_DateInfo* date, const char* title = "Date:") {
+        return new qvWizardPageConditionDate(m_Wizard, 6004, nullptr, &m_Condition, date, title, "");
+    }
+    qvConditionObject m_Condition;
+};
+
+TEST_F(DatePageTest, TheFourStates) {
+    struct Case {
+        bool everyMonth, everyDay;
+    } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.everyMonth << c.everyDay);
+        m_Condition.m_EveryMonth = c.everyMonth;
+        m_Condition.m_EveryDay = c.everyDay;
+        m_Condition.m_StartDate = {11, 25};
+        auto* page = Page(&m_Condition.m_StartDate);
+        EXPECT_EQ(page->GetMonthCombo()->GetValue(), "December");
+        EXPECT_EQ(page->GetDayCombo()->GetValue(), "25");
+        EXPECT_EQ(page->GetMonthCombo()->GetCount(), 12u);
+        EXPECT_EQ(page->GetDayCombo()->GetCount(), 31u);
+        EXPECT_EQ(page->GetEveryMonthCheck()->GetValue(), c.everyMonth);
+        EXPECT_EQ(page->GetEveryDayCheck()->GetValue(), c.everyDay);
+        EXPECT_EQ(page->GetMonthCombo()->IsEnabled(), !c.everyMonth);
+        EXPECT_EQ(page->GetDayCombo()->IsEnabled(), !c.everyDay);
+        page->Destroy();
+    }
+}
+
+TEST_F(DatePageTest, BothBoxesAreRefusedInEitherOrder) {
+    auto* page = Page(&m_Condition.m_StartDate);
+    Click(page->GetEveryDayCheck(), true);
+    EXPECT_TRUE(m_Condition.m_EveryDay);
+    EXPECT_FALSE(page->GetDayCombo()->IsEnabled());
+    wxTEST_DIALOG(Click(page->GetEveryMonthCheck(), true),
+                  ExpectMessage("At least a day or a month should be selected.", "Message"));
+    EXPECT_FALSE(page->GetEveryMonthCheck()->GetValue());
+    EXPECT_TRUE(page->GetMonthCombo()->IsEnabled());
+    EXPECT_FALSE(m_Condition.m_EveryMonth);
+
+    Click(page->GetEveryDayCheck(), false);
+    EXPECT_TRUE(page->GetDayCombo()->IsEnabled());
+    Click(page->GetEveryMonthCheck(), true);
+    EXPECT_FALSE(page->GetMonthCombo()->IsEnabled());
+    EXPECT_TRUE(m_Condition.m_EveryMonth);
+    wxTEST_DIALOG(Click(page->GetEveryDayCheck(), true),
+                  ExpectMessage("At least a day or a month should be selected.", "Message"));
+    EXPECT_FALSE(m_Condition.m_EveryDay);
+    EXPECT_TRUE(page->GetDayCombo()->IsEnabled());
+}
+
+TEST_F(DatePageTest, ChoicesAreStoredUnchecked) {
+    auto* page = Page(&m_Condition.m_EndDate);
+    Choose(page->GetMonthCombo(), 1);
+    Choose(page->GetDayCombo(), 30);
+    EXPECT_EQ(m_Condition.m_EndDate.m_Month, 1); // 31 February is accepted as it is
+    EXPECT_EQ(m_Condition.m_EndDate.m_Day, 31);
+    EXPECT_EQ(m_Condition.m_StartDate.m_Day, 1);
+}
+
+TEST_F(DatePageTest, ValuesOutsideTheListsOpenWithoutChange) {
+    m_Condition.m_StartDate = {15, 99};
+    auto* page = Page(&m_Condition.m_StartDate);
+    Pump();
+    EXPECT_EQ(page->GetMonthCombo()->GetValue(), "");
+    EXPECT_EQ(page->GetDayCombo()->GetValue(), "");
+    EXPECT_EQ(m_Condition.m_StartDate.m_Month, 15);
+    EXPECT_EQ(m_Condition.m_StartDate.m_Day, 99);
+}
+
+TEST_F(DatePageTest, TheEndDatePageFollowsTheStartPagesFlags) {
+    m_Condition.m_Type = CONDITION_DATE_RANGE;
+    auto* wizard = new qvConditionWizard(&m_Condition, m_Frame);
+    qvWizardPage* type = wizard->GetNextPage(qvWizard::FirstPageId, nullptr);
+    auto* start = static_cast<qvWizardPageConditionDate*>(type->GetNextWizardPage());
+    Click(start->GetEveryMonthCheck(), true);
+    auto* end = static_cast<qvWizardPageConditionDate*>(start->GetNextWizardPage());
+    EXPECT_EQ(PageTitle(end), "End Date:");
+    EXPECT_TRUE(end->GetEveryMonthCheck()->GetValue());
+    EXPECT_FALSE(end->GetMonthCombo()->IsEnabled());
+    EXPECT_EQ(DescribePage(end->GetNextWizardPage()), "6006 Condition Name ['Date is every month 1 to 1']");
+    delete wizard->GetObject();
+    wizard->Destroy();
+}
+
+} // namespace
