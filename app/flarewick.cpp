@@ -1,6 +1,7 @@
 #include "app/flarewick.h"
 
 #include "res/flarewick.xpm"
+#include "model/object.h"
 #include "tree/triggertreectrl.h"
 
 #include <wx/app.h>
@@ -43,6 +44,8 @@ wxBEGIN_EVENT_TABLE(qvFlarewick, wxFrame)
     EVT_BUTTON(ID_BUTTON_UP, qvFlarewick::OnButtonUp)
     EVT_BUTTON(ID_BUTTON_DOWN, qvFlarewick::OnButtonDown)
     EVT_TREE_SEL_CHANGED(ID_TRIGGER_TREE, qvFlarewick::OnTreeSelectionChanged)
+    EVT_TREE_ITEM_ACTIVATED(ID_TRIGGER_TREE, qvFlarewick::OnTreeItemActivated)
+    EVT_TREE_KEY_DOWN(ID_TRIGGER_TREE, qvFlarewick::OnTreeKeyDown)
 wxEND_EVENT_TABLE()
 // clang-format on
 
@@ -81,6 +84,7 @@ qvFlarewick::qvFlarewick(wxWindow* parent, wxWindowID id, const wxString& title,
     SetSize(580, 580);
     SetMinSize(wxSize(580, 580));
     Centre(wxBOTH);
+    UpdateUI();
 }
 
 void qvFlarewick::SetTitle() {
@@ -158,10 +162,45 @@ void qvFlarewick::SaveFile(wxString path) {
     m_Tree->SaveFile(m_CurrentPath);
 }
 
-// The editing commands arrive with the wizards.
-void qvFlarewick::OnButtonAdd(wxCommandEvent&) {}
-void qvFlarewick::OnButtonEdit(wxCommandEvent&) {}
-void qvFlarewick::OnButtonRemove(wxCommandEvent&) {}
-void qvFlarewick::OnButtonUp(wxCommandEvent&) {}
-void qvFlarewick::OnButtonDown(wxCommandEvent&) {}
-void qvFlarewick::OnTreeSelectionChanged(wxTreeEvent&) {}
+void qvFlarewick::OnButtonAdd(wxCommandEvent&) { m_Tree->AddTreeItem(); }
+
+void qvFlarewick::OnButtonEdit(wxCommandEvent&) { m_Tree->EditTreeItem(); }
+
+void qvFlarewick::OnButtonRemove(wxCommandEvent&) { m_Tree->RemoveTreeItem(); }
+
+void qvFlarewick::OnButtonUp(wxCommandEvent&) { m_Tree->MoveItemUp(); }
+
+void qvFlarewick::OnButtonDown(wxCommandEvent&) { m_Tree->MoveItemDown(); }
+
+void qvFlarewick::OnTreeSelectionChanged(wxTreeEvent&) { UpdateUI(); }
+
+void qvFlarewick::UpdateUI() {
+    const wxArrayString labels = m_Tree->GetTypeString();
+    m_AddButton->SetLabel(labels[0]);
+    m_EditButton->SetLabel(labels[1]);
+    m_RemoveButton->SetLabel(labels[2]);
+}
+
+void qvFlarewick::OnTreeItemActivated(wxTreeEvent& event) {
+    const int type = m_Tree->GetItemType(event.GetItem());
+    if (type != qvItemTrigger && type != qvItemCondition && type != qvItemAction) {
+        event.Skip(); // "Conditions" and "Actions" keep the tree's own expand and collapse
+        return;
+    }
+    if (m_Tree->GetSelection() != event.GetItem())
+        m_Tree->SelectItem(event.GetItem());
+    m_Tree->EditTreeItem();
+}
+
+void qvFlarewick::OnTreeKeyDown(wxTreeEvent& event) {
+    const wxKeyEvent& key = event.GetKeyEvent();
+    const int modifiers = key.GetModifiers();
+    if (key.GetKeyCode() == WXK_DELETE && modifiers == wxMOD_NONE)
+        m_Tree->RemoveTreeItem();
+    else if (key.GetKeyCode() == WXK_UP && modifiers == wxMOD_ALT)
+        m_Tree->MoveItemUp();
+    else if (key.GetKeyCode() == WXK_DOWN && modifiers == wxMOD_ALT)
+        m_Tree->MoveItemDown();
+    else
+        event.Skip();
+}

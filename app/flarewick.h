@@ -42,6 +42,13 @@ public:
     void OnButtonUp(wxCommandEvent& event);
     void OnButtonDown(wxCommandEvent& event);
     void OnTreeSelectionChanged(wxTreeEvent& event);
+    // What desktop users expect of a tree: double-click or Enter edits a record, the
+    // Delete key removes it, Alt+Up and Alt+Down move it.
+    void OnTreeItemActivated(wxTreeEvent& event);
+    void OnTreeKeyDown(wxTreeEvent& event);
+
+    // Refreshes the Add, Edit and Remove labels from the tree's selection.
+    void UpdateUI();
 
     // Make the path current and hand it to the tree.
     void OpenFile(wxString path);

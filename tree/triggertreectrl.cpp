@@ -3,8 +3,13 @@
 #include "model/triggerdocument.h"
 #include "tree/treeitemdata.h"
 #include "triggerfile/configfile.h"
+#include "wizard/actionwizard.h"
+#include "wizard/conditionwizard.h"
+#include "wizard/triggerwizard.h"
 
 #include <wx/msgdlg.h>
+
+#include <type_traits>
 
 wxBEGIN_EVENT_TABLE(qvTriggerTreeCtrl, qvTreeCtrl)
     EVT_TREE_ITEM_EXPANDED(wxID_ANY, qvTriggerTreeCtrl::OnExpand)
@@ -53,9 +58,6 @@ bool qvTriggerTreeCtrl::OpenFile(wxString path) {
 
     wxTreeItemId conditions;
     wxTreeItemId actions;
-    auto append = [this](const wxTreeItemId& parent, const wxString& text, qvObject* object) {
-        return AppendItem(parent, text, -1, -1, new qvTreeItemData(object));
-    };
     const qvScopedReportHook errors(ShowReaderError);
     Freeze(); // one repaint for the whole file
     const bool opened = qvLoadTriggerFile(
@@ -63,19 +65,19 @@ bool qvTriggerTreeCtrl::OpenFile(wxString path) {
             switch (event) {
             case qvLoadEvent::Trigger: {
                 const wxString title = static_cast<qvTriggerObject*>(record.get())->GetTitle();
-                const wxTreeItemId trigger = append(root, title, record.release());
-                conditions = append(trigger, "Conditions", new qvConditionGroupObject);
-                actions = append(trigger, "Actions", new qvActionGroupObject);
+                const wxTreeItemId trigger = AppendRecord(root, title, record.release());
+                conditions = AppendRecord(trigger, "Conditions", new qvConditionGroupObject);
+                actions = AppendRecord(trigger, "Actions", new qvActionGroupObject);
                 break;
             }
             case qvLoadEvent::Condition: {
                 const wxString title = static_cast<qvConditionObject*>(record.get())->GetTitle();
-                append(conditions, title, record.release());
+                AppendRecord(conditions, title, record.release());
                 break;
             }
             case qvLoadEvent::Action: {
                 const wxString title = static_cast<qvActionObject*>(record.get())->GetTitle();
-                append(actions, title, record.release());
+                AppendRecord(actions, title, record.release());
                 break;
             }
             default: // dropped lines
@@ -121,4 +123,134 @@ void qvTriggerTreeCtrl::WriteChildren(wxTreeItemId parent, qvTriggerFileWriter& 
         if (ItemHasChildren(child))
             WriteChildren(child, file);
     }
+}
+
+wxTreeItemId qvTriggerTreeCtrl::AppendRecord(wxTreeItemId parent, const wxString& text, qvObject* object) {
+    return AppendItem(parent, text, -1, -1, new qvTreeItemData(object));
+}
+
+wxArrayString qvTriggerTreeCtrl::GetTypeString() {
+    wxArrayString labels;
+    auto set = [&labels](const char* add, const char* edit, const char* remove) {
+        labels.push_back(add);
+        labels.push_back(edit);
+        labels.push_back(remove);
+    };
+    switch (GetItemType(GetSelection())) {
+    case qvItemTrigger:
+        set("Add trigger", "Edit trigger", "Remove trigger");
+        break;
+    case qvItemConditionGroup:
+        set("Add condition", "-", "-");
+        break;
+    case qvItemCondition:
+        set("Add condition", "Edit condition", "Remove condition");
+        break;
+    case qvItemActionGroup:
+        set("Add action", "-", "-");
+        break;
+    case qvItemAction:
+        set("Add action", "Edit action", "Remove action");
+        break;
+    default: // no selection, or the root
+        set("Add trigger", "-", "-");
+        break;
+    }
+    return labels;
+}
+
+void qvTriggerTreeCtrl::AddTreeItem() {
+    const wxTreeItemId selection = GetSelection();
+    switch (GetItemType(selection)) {
+    case qvItemConditionGroup:
+        AddNewConditionWizard(selection, nullptr);
+        break;
+    case qvItemCondition:
+        AddNewConditionWizard(GetItemParent(selection), nullptr);
+        break;
+    case qvItemActionGroup:
+        AddNewActionWizard(selection, nullptr);
+        break;
+    case qvItemAction:
+        AddNewActionWizard(GetItemParent(selection), nullptr);
+        break;
+    case qvItemOther:
+        break;
+    default: // no selection, the root or a trigger: a new trigger goes to the end
+        AddNewTriggerWizard(GetRootItem(), nullptr);
+        break;
+    }
+}
+
+void qvTriggerTreeCtrl::EditTreeItem() {
+    const wxTreeItemId selection = GetSelection();
+    const int type = GetItemType(selection);
+    if (type != qvItemTrigger && type != qvItemCondition && type != qvItemAction)
+        return;
+    qvObject* object = static_cast<qvTreeItemData*>(GetItemData(selection))->m_Object;
+    if (type == qvItemTrigger)
+        AddNewTriggerWizard(selection, object);
+    else if (type == qvItemCondition)
+        AddNewConditionWizard(selection, object);
+    else
+        AddNewActionWizard(selection, object);
+}
+
+void qvTriggerTreeCtrl::RemoveTreeItem() {
+    const wxTreeItemId selection = GetSelection();
+    const int type = GetItemType(selection);
+    if (type == qvItemTrigger || type == qvItemCondition || type == qvItemAction)
+        Delete(selection);
+}
+
+void qvTriggerTreeCtrl::MoveItemUp() {
+    const wxTreeItemId selection = GetSelection();
+    const int type = GetItemType(selection);
+    if (type == qvItemTrigger || type == qvItemCondition || type == qvItemAction)
+        qvTreeCtrl::MoveItemUp(selection, 1);
+}
+
+void qvTriggerTreeCtrl::MoveItemDown() {
+    const wxTreeItemId selection = GetSelection();
+    const int type = GetItemType(selection);
+    if (type == qvItemTrigger || type == qvItemCondition || type == qvItemAction)
+        qvTreeCtrl::MoveItemDown(selection, 1);
+}
+
+template <class Wizard, class Record> void qvTriggerTreeCtrl::RunWizard(wxTreeItemId item, qvObject* object) {
+    auto* wizard = new Wizard(static_cast<Record*>(object), m_Parent);
+    wizard->Run();
+    Record* result = wizard->GetObject();
+    const bool finished = wizard->GetReturnCode() == wxID_OK;
+    if (finished && object) {
+        delete object;
+        static_cast<qvTreeItemData*>(GetItemData(item))->m_Object = result;
+        SetItemText(item, result->GetTitle());
+    } else if (finished) {
+        const wxTreeItemId added = AppendRecord(item, result->GetTitle(), result);
+        if (std::is_same<Record, qvTriggerObject>::value) {
+            AppendRecord(added, "Conditions", new qvConditionGroupObject);
+            AppendRecord(added, "Actions", new qvActionGroupObject);
+            SelectItem(added);
+            ExpandAllChildren(added);
+        } else {
+            Expand(item);
+            SelectItem(added);
+        }
+    }
+    wizard->Destroy();
+    if (!finished)
+        delete result; // the pages bound to it are never shown again
+}
+
+void qvTriggerTreeCtrl::AddNewTriggerWizard(wxTreeItemId item, qvObject* object) {
+    RunWizard<qvTriggerWizard, qvTriggerObject>(item, object);
+}
+
+void qvTriggerTreeCtrl::AddNewConditionWizard(wxTreeItemId item, qvObject* object) {
+    RunWizard<qvConditionWizard, qvConditionObject>(item, object);
+}
+
+void qvTriggerTreeCtrl::AddNewActionWizard(wxTreeItemId item, qvObject* object) {
+    RunWizard<qvActionWizard, qvActionObject>(item, object);
 }

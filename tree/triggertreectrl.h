@@ -2,6 +2,7 @@
 
 #include "tree/treectrl.h"
 
+class qvObject;
 class qvTriggerFileWriter;
 
 // The trigger file on screen: a hidden root whose children are the triggers, each with
@@ -24,6 +25,28 @@ public:
 
     void OnExpand(wxTreeEvent& event);
 
+    // The labels of the Add, Edit and Remove buttons for the current selection.
+    wxArrayString GetTypeString();
+
+    // The editing commands: each acts on the current selection and does nothing where
+    // it does not apply.
+    void AddTreeItem();
+    void EditTreeItem();
+    void RemoveTreeItem();
+    void MoveItemUp();
+    void MoveItemDown();
+    using qvTreeCtrl::MoveItemDown;
+    using qvTreeCtrl::MoveItemUp;
+
+    // Run a wizard: with a null object, a new record is appended under `item`; with an
+    // object (the payload of `item`), that record is edited in place.
+    void AddNewTriggerWizard(wxTreeItemId item, qvObject* object);
+    void AddNewConditionWizard(wxTreeItemId item, qvObject* object);
+    void AddNewActionWizard(wxTreeItemId item, qvObject* object);
+
 private:
+    template <class Wizard, class Record> void RunWizard(wxTreeItemId item, qvObject* object);
+    wxTreeItemId AppendRecord(wxTreeItemId parent, const wxString& text, qvObject* object);
+
     wxDECLARE_EVENT_TABLE();
 };

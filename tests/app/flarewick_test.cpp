@@ -56,13 +56,13 @@ TEST_F(MainWindowTest, WindowAndLayout) {
         int id;
         const char* label;
         int width;
-    } buttons[] = {{6001, "Add", 110}, {6002, "Edit", 110}, {6003, "Remove", 140}, {6004, "Up", 55}, {6005, "Down", 55}};
+    } buttons[] = {{6001, "Add trigger", 110}, {6002, "-", 110}, {6003, "-", 140}, {6004, "Up", 55}, {6005, "Down", 55}};
     int left = 0;
     for (const Button& b : buttons) {
         SCOPED_TRACE(b.label);
         auto* button = wxDynamicCast(m_Frame->FindWindow(b.id), wxButton);
         ASSERT_TRUE(button);
-        EXPECT_EQ(button->GetLabel(), b.label);
+        EXPECT_EQ(button->GetLabel(), b.label); // the labels of the first selection
         EXPECT_GE(button->GetSize().GetWidth(), b.width);
         EXPECT_GT(button->GetPosition().x, left); // left to right
         left = button->GetPosition().x;

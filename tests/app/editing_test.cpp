@@ -1,0 +1,363 @@
+#include "app/flarewick.h"
+#include "app/flarewickapp.h"
+#include "model/triggerdocument.h"
+#include "tree/treeitemdata.h"
+#include "tree/triggertreectrl.h"
+#include "wizard/actionwizard.h"
+#include "wizard/clockpage.h"
+#include "wizard/conditionwizard.h"
+#include "wizard/datepage.h"
+#include "wizard/radiopage.h"
+#include "wizard/textpage.h"
+#include "wizard/triggerwizard.h"
+#include "wizardhelpers.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/checklst.h>
+#include <wx/combobox.h>
+
+namespace {
+
+// Answers a wizard: choose `type` on the first page, run `setting` on each page after
+// it but the name page, type `name` (when given) and press Finish.
+template <class W>
+ExpectWizard<W> Answer(int type, std::function<void(qvWizardPage*)> setting = {}, const wxString& name = "") {
+    return ExpectWizard<W>([=](W* w) {
+        SendRadio(static_cast<qvWizardPageRadio*>(w->GetCurrentPage())->GetRadioBox(), type);
+        Press(w, wxID_FORWARD);
+        while (auto* page = static_cast<qvWizardPage*>(w->GetCurrentPage())) {
+            if (!page->GetNext())
+                break;
+            if (setting)
+                setting(page);
+            Press(w, wxID_FORWARD);
+        }
+        if (!name.empty())
+            static_cast<qvWizardPageTextCtrl*>(w->GetCurrentPage())->GetTextCtrl()->SetValue(name);
+        Press(w, wxID_FORWARD);
+        return w->GetReturnCode();
+    });
+}
+
+template <class W> ExpectWizard<W> Cancel(int type) {
+    return ExpectWizard<W>([=](W* w) {
+        SendRadio(static_cast<qvWizardPageRadio*>(w->GetCurrentPage())->GetRadioBox(), type);
+        Press(w, wxID_CANCEL);
+        return w->GetReturnCode();
+    });
+}
+
+class EditingTest : public testing::Test {
+protected:
+    void SetUp() override {
+        m_Frame = qvShowMainWindow(wxArrayString());
+        m_Tree = m_Frame->GetTree();
+        Pump();
+    }
+    void TearDown() override {
+        m_Frame->Destroy();
+        Pump();
+    }
+
+    void Button(int id) {
+        wxCommandEvent event(wxEVT_BUTTON, id);
+        event.SetEventObject(m_Frame->FindWindow(id));
+        m_Frame->FindWindow(id)->HandleWindowEvent(event);
+        Pump();
+    }
+    void Command(int id) {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(m_Frame);
+        m_Frame->ProcessWindowEvent(event);
+    }
+    void Key(int code, int modifiers = wxMOD_NONE) {
+        wxKeyEvent key(wxEVT_KEY_DOWN);
+        key.m_keyCode = code;
+        key.m_altDown = modifiers & wxMOD_ALT;
+        wxTreeEvent event(wxEVT_TREE_KEY_DOWN, m_Tree);
+        event.SetKeyEvent(key);
+        m_Tree->HandleWindowEvent(event);
+        Pump();
+    }
+    void Activate(wxTreeItemId item) {
+        wxTreeEvent event(wxEVT_TREE_ITEM_ACTIVATED, m_Tree, item);
+        m_Tree->HandleWindowEvent(event);
+        Pump();
+    }
+
+    std::string Labels() {
+        std::string labels;
+        for (int id : {ID_BUTTON_ADD, ID_BUTTON_EDIT, ID_BUTTON_REMOVE, ID_BUTTON_UP, ID_BUTTON_DOWN})
+            labels += std::string(m_Frame->FindWindow(id)->GetLabel().utf8_str()) + "|";
+        return labels;
+    }
+
+    wxTreeItemId Child(wxTreeItemId parent, int index) {
+        wxTreeItemIdValue cookie;
+        wxTreeItemId child = m_Tree->GetFirstChild(parent, cookie);
+        for (int i = 0; i < index && child.IsOk(); ++i)
+            child = m_Tree->GetNextChild(parent, cookie);
+        return child;
+    }
+    wxTreeItemId Trigger(int index) { return Child(m_Tree->GetRootItem(), index); }
+    wxTreeItemId Condition(int trigger, int index) { return Child(Child(Trigger(trigger), 0), index); }
+    wxTreeItemId Action(int trigger, int index) { return Child(Child(Trigger(trigger), 1), index); }
+
+    // The tree as indented lines; with marks, "+" for expanded and "*" for selected items.
+    std::string Shape(wxTreeItemId parent = wxTreeItemId(), int depth = 0, bool marks = true) {
+        if (!parent.IsOk())
+            parent = m_Tree->GetRootItem();
+        std::string text;
+        wxTreeItemIdValue cookie;
+        for (wxTreeItemId child = m_Tree->GetFirstChild(parent, cookie); child.IsOk();
+             child = m_Tree->GetNextChild(parent, cookie)) {
+            text += std::string(depth * 2, ' ') + (marks && m_Tree->IsExpanded(child) ? "+" : "") +
+                    (marks && m_Tree->GetSelection() == child ? "*" : "") +
+                    std::string(m_Tree->GetItemText(child).utf8_str()) + "\n";
+            text += Shape(child, depth + 1, marks);
+        }
+        return text;
+    }
+
+    qvObject* Object(wxTreeItemId item) { return static_cast<qvTreeItemData*>(m_Tree->GetItemData(item))->m_Object; }
+
+    void Open(const std::string& text) { m_Frame->OpenFile(m_Dir.Write("trigger.txt", text)); }
+
+    TempDir m_Dir;
+    qvFlarewick* m_Frame = nullptr;
+    qvTriggerTreeCtrl* m_Tree = nullptr;
+};
+
+const char Three[] = "trigger = close, 1\ncondition = hour, 1\ncondition = hour, 2\naction = 1, stop\n"
+                     "trigger = close, 2\ncondition = hour, 3\n"
+                     "trigger = close, 3\n";
+
+TEST_F(EditingTest, LabelsFollowTheSelection) {
+    EXPECT_EQ(Labels(), "Add trigger|-|-|Up|Down|"); // right after start
+    Open(Three);
+    struct Case {
+        wxTreeItemId item;
+        const char* labels;
+    } cases[] = {
+        {Trigger(1), "Add trigger|Edit trigger|Remove trigger|Up|Down|"},
+        {Child(Trigger(0), 0), "Add condition|-|-|Up|Down|"},
+        {Condition(0, 1), "Add condition|Edit condition|Remove condition|Up|Down|"},
+        {Child(Trigger(0), 1), "Add action|-|-|Up|Down|"},
+        {Action(0, 0), "Add action|Edit action|Remove action|Up|Down|"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.labels);
+        m_Tree->SelectItem(c.item);
+        Pump();
+        EXPECT_EQ(Labels(), c.labels);
+    }
+    // After a move the moved item is selected and the labels follow it.
+    m_Tree->SelectItem(Condition(0, 0));
+    Button(ID_BUTTON_DOWN);
+    EXPECT_EQ(m_Tree->GetSelection(), Condition(0, 1));
+    EXPECT_EQ(Labels(), "Add condition|Edit condition|Remove condition|Up|Down|");
+}
+
+TEST_F(EditingTest, AddingTriggersGoesToTheEndSelectedAndExpanded) {
+    wxTEST_DIALOG(Button(ID_BUTTON_ADD), Answer<qvTriggerWizard>(TRIGGER_POWER_ON));
+    EXPECT_EQ(Shape(), "+*Power on\n  Conditions\n  Actions\n");
+    EXPECT_EQ(Labels(), "Add trigger|Edit trigger|Remove trigger|Up|Down|");
+
+    Open(Three);
+    m_Tree->SelectItem(Trigger(1));
+    wxTEST_DIALOG(Button(ID_BUTTON_ADD), Answer<qvTriggerWizard>(TRIGGER_DMX_OFF));
+    EXPECT_EQ(m_Tree->GetItemText(Trigger(3)), "DMX channel 1 off");
+    EXPECT_EQ(m_Tree->GetSelection(), Trigger(3));
+    EXPECT_TRUE(m_Tree->IsExpanded(Trigger(3)));
+
+    // A cancelled wizard adds nothing.
+    const std::string before = Shape();
+    wxTEST_DIALOG(Button(ID_BUTTON_ADD), Cancel<qvTriggerWizard>(TRIGGER_CLOCK));
+    EXPECT_EQ(Shape(), before);
+}
+
+TEST_F(EditingTest, AddingRecordsGoesToTheEndOfTheirGroup) {
+    Open(Three);
+    m_Tree->SelectItem(Condition(0, 0));
+    wxTEST_DIALOG(Button(ID_BUTTON_ADD), Answer<qvConditionWizard>(CONDITION_DMX_ON));
+    EXPECT_EQ(m_Tree->GetItemText(Condition(0, 2)), "DMX channel 1 is on");
+    EXPECT_EQ(m_Tree->GetSelection(), Condition(0, 2));
+    EXPECT_TRUE(m_Tree->IsExpanded(Child(Trigger(0), 0)));
+    EXPECT_EQ(Labels(), "Add condition|Edit condition|Remove condition|Up|Down|");
+
+    m_Tree->SelectItem(Child(Trigger(2), 1)); // an empty "Actions" item
+    wxTEST_DIALOG(Button(ID_BUTTON_ADD), Answer<qvActionWizard>(ACTION_STOP));
+    EXPECT_EQ(m_Tree->GetItemText(Action(2, 0)), "Stop playback 1");
+    EXPECT_TRUE(m_Tree->IsExpanded(Child(Trigger(2), 1)));
+    EXPECT_EQ(m_Tree->GetSelection(), Action(2, 0));
+}
+
+TEST_F(EditingTest, EditRenewsTheItemAndKeepsItsChildren) {
+    Open(Three);
+    m_Tree->Expand(Trigger(0));
+    m_Tree->SelectItem(Trigger(0));
+    qvObject* before = Object(Trigger(0));
+    const std::string children = Shape(Trigger(0));
+    wxTEST_DIALOG(Button(ID_BUTTON_EDIT), Answer<qvTriggerWizard>(TRIGGER_MIDI_NOTE_ON, {}, "Cue"));
+    EXPECT_EQ(m_Tree->GetItemText(Trigger(0)), "Cue (Midi note 0 on)");
+    EXPECT_NE(Object(Trigger(0)), before);
+    EXPECT_EQ(Shape(Trigger(0)), children);
+    EXPECT_TRUE(m_Tree->IsExpanded(Trigger(0)));
+    EXPECT_EQ(m_Tree->GetSelection(), Trigger(0));
+
+    // Cancel changes nothing, not even the object.
+    qvObject* edited = Object(Trigger(0));
+    wxTEST_DIALOG(Button(ID_BUTTON_EDIT), Cancel<qvTriggerWizard>(TRIGGER_CLOCK));
+    EXPECT_EQ(Object(Trigger(0)), edited);
+    EXPECT_EQ(m_Tree->GetItemText(Trigger(0)), "Cue (Midi note 0 on)");
+
+    m_Tree->SelectItem(Action(0, 0));
+    wxTEST_DIALOG(Button(ID_BUTTON_EDIT), Answer<qvActionWizard>(ACTION_HOLD));
+    EXPECT_EQ(m_Tree->GetItemText(Action(0, 0)), "Hold playback 1");
+}
+
+TEST_F(EditingTest, CommandsThatDoNotApplyDoNothing) {
+    Open(Three);
+    // Nothing selected (the hidden root), then an "Actions" item.
+    for (wxTreeItemId item : {wxTreeItemId(), Child(Trigger(0), 1)}) {
+        if (item.IsOk())
+            m_Tree->SelectItem(item);
+        Pump();
+        const std::string before = Shape();
+        const std::string labels = Labels();
+        for (int id : {ID_BUTTON_EDIT, ID_BUTTON_REMOVE, ID_BUTTON_UP, ID_BUTTON_DOWN})
+            Button(id);
+        EXPECT_EQ(Shape(), before);
+        EXPECT_EQ(Labels(), labels);
+    }
+    EXPECT_EQ(m_Tree->GetChildrenCount(m_Tree->GetRootItem()), 13u);
+}
+
+TEST_F(EditingTest, RemoveTakesEverythingBelow) {
+    Open(Three);
+    m_Tree->SelectItem(Trigger(0));
+    Button(ID_BUTTON_REMOVE);
+    EXPECT_EQ(m_Tree->GetChildrenCount(m_Tree->GetRootItem(), false), 2u);
+    EXPECT_EQ(m_Tree->GetItemText(Trigger(0)), "Contact 2 close");
+    m_Tree->SelectItem(Condition(0, 0));
+    Button(ID_BUTTON_REMOVE);
+    EXPECT_FALSE(Condition(0, 0).IsOk());
+}
+
+TEST_F(EditingTest, UpAndDownStayAmongSiblings) {
+    Open(Three);
+    m_Tree->SelectItem(Condition(0, 1));
+    Button(ID_BUTTON_DOWN); // the last condition of its trigger
+    EXPECT_EQ(m_Tree->GetItemText(Condition(0, 1)), "Hour is 2");
+    EXPECT_EQ(m_Tree->GetItemText(Condition(1, 0)), "Hour is 3");
+    Button(ID_BUTTON_UP);
+    EXPECT_EQ(m_Tree->GetItemText(Condition(0, 0)), "Hour is 2");
+    EXPECT_EQ(m_Tree->GetSelection(), Condition(0, 0));
+    Button(ID_BUTTON_UP); // the first
+    EXPECT_EQ(m_Tree->GetItemText(Condition(0, 0)), "Hour is 2");
+    m_Tree->SelectItem(Trigger(2));
+    Button(ID_BUTTON_UP);
+    EXPECT_EQ(m_Tree->GetItemText(Trigger(1)), "Contact 3 close");
+    EXPECT_EQ(m_Tree->GetSelection(), Trigger(1));
+}
+
+TEST_F(EditingTest, KeyboardAndDoubleClick) {
+    Open(Three);
+    m_Tree->SelectItem(Trigger(2));
+    Key(WXK_UP, wxMOD_ALT);
+    EXPECT_EQ(m_Tree->GetItemText(Trigger(1)), "Contact 3 close");
+    Key(WXK_DOWN, wxMOD_ALT);
+    EXPECT_EQ(m_Tree->GetItemText(Trigger(2)), "Contact 3 close");
+    Key(WXK_DELETE);
+    EXPECT_EQ(m_Tree->GetChildrenCount(m_Tree->GetRootItem(), false), 2u);
+
+    wxTEST_DIALOG(Activate(Condition(1, 0)), Answer<qvConditionWizard>(CONDITION_WEEKDAY));
+    EXPECT_EQ(m_Tree->GetItemText(Condition(1, 0)), "Day is Monday, Tuesday, Wednesday, Thursday, Friday");
+    // On a group item the tree keeps its own expand and collapse: no wizard.
+    Activate(Child(Trigger(0), 0));
+}
+
+// From an empty window to a saved file, through the wizards only.
+TEST_F(EditingTest, BuildAFileFromNothing) {
+    auto clock = [](qvWizardPage* page) {
+        if (auto* time = dynamic_cast<qvWizardPageTriggerClock*>(page)) {
+            SendSpin(time->GetHourSpin(), 19);
+            SendSpin(time->GetMinuteSpin(), 30);
+        }
+    };
+    wxTEST_DIALOG(Button(ID_BUTTON_ADD), Answer<qvTriggerWizard>(TRIGGER_CLOCK, clock, "Evening"));
+    m_Tree->SelectItem(Child(Trigger(0), 0));
+    auto weekend = [](qvWizardPage* page) {
+        auto* days = FindControl<wxCheckListBox>(page);
+        for (unsigned day = 0; day < 7; ++day)
+            days->Check(day, day == 0 || day == 6);
+        wxCommandEvent event(wxEVT_CHECKLISTBOX, days->GetId());
+        event.SetEventObject(days);
+        days->HandleWindowEvent(event);
+    };
+    wxTEST_DIALOG(Button(ID_BUTTON_ADD), Answer<qvConditionWizard>(CONDITION_WEEKDAY, weekend));
+    auto summer = [](qvWizardPage* page) {
+        auto* date = static_cast<qvWizardPageConditionDate*>(page);
+        const bool start = PageTitle(page) == "Start Date:";
+        date->GetMonthCombo()->SetSelection(start ? 5 : 7);
+        wxCommandEvent month(wxEVT_COMBOBOX, date->GetMonthCombo()->GetId());
+        date->GetMonthCombo()->HandleWindowEvent(month);
+        date->GetDayCombo()->SetSelection(start ? 0 : 30);
+        wxCommandEvent day(wxEVT_COMBOBOX, date->GetDayCombo()->GetId());
+        date->GetDayCombo()->HandleWindowEvent(day);
+    };
+    wxTEST_DIALOG(Button(ID_BUTTON_ADD), Answer<qvConditionWizard>(CONDITION_DATE_RANGE, summer));
+    m_Tree->SelectItem(Child(Trigger(0), 1));
+    auto show = [](qvWizardPage* page) {
+        if (PageTitle(page) == "Show")
+            SendSpin(FindControl<wxSpinCtrl>(page), 4);
+    };
+    wxTEST_DIALOG(Button(ID_BUTTON_ADD), Answer<qvActionWizard>(ACTION_LOAD, show));
+    wxTEST_DIALOG(Button(ID_BUTTON_ADD), Answer<qvActionWizard>(ACTION_START, show, "Go"));
+    m_Tree->SelectItem(m_Tree->GetRootItem());
+    wxTEST_DIALOG(Button(ID_BUTTON_ADD), Answer<qvTriggerWizard>(TRIGGER_CONTACT_CLOSE, [](qvWizardPage* page) {
+                      SendSpin(FindControl<wxSpinCtrl>(page), 2);
+                  }));
+    wxTEST_DIALOG(Button(ID_BUTTON_ADD), Answer<qvTriggerWizard>(TRIGGER_POWER_ON));
+    m_Tree->SelectItem(Child(Trigger(1), 0));
+    wxTEST_DIALOG(Button(ID_BUTTON_ADD), Answer<qvConditionWizard>(CONDITION_DMX_ON, [](qvWizardPage* page) {
+                      SendSpin(FindControl<wxSpinCtrl>(page), 12);
+                  }));
+    m_Tree->SelectItem(Action(0, 1));
+    Button(ID_BUTTON_UP);
+    m_Tree->SelectItem(Trigger(2));
+    Button(ID_BUTTON_REMOVE);
+
+    const wxString path = m_Dir.Path("trigger.txt");
+    wxTEST_DIALOG(Command(wxID_SAVE), ExpectFileDialog("Save file", "trigger.txt", wxFD_SAVE | wxFD_OVERWRITE_PROMPT, path));
+    const char expected[] = "\r\n"
+                            "// Evening\r\n"
+                            "trigger = clock, \"19h30:0\"\r\n"
+                            "condition = weekday, su, sa\r\n"
+                            "condition = date, \"1 jun\", \"31 aug\"\r\n"
+                            "// Go\r\n"
+                            "action = 1, start, 4\r\n"
+                            "action = 1, load, 4\r\n"
+                            "\r\n"
+                            "trigger = close, 2\r\n"
+                            "condition = dmx_on, 12\r\n";
+    EXPECT_EQ(ReadBytes(path), expected);
+
+    const std::string shown = Shape(wxTreeItemId(), 0, false);
+    m_Frame->OpenFile(path);
+    EXPECT_EQ(Shape(wxTreeItemId(), 0, false), shown);
+    EXPECT_EQ(shown, "Evening (At 19:30:0 (h:m:s))\n"
+                     "  Conditions\n"
+                     "    Day is Sunday, Saturday\n"
+                     "    Date is June 1 to August 31\n"
+                     "  Actions\n"
+                     "    Go (Start show 4 on playback 1)\n"
+                     "    Load show 4 on playback 1\n"
+                     "Contact 2 close\n"
+                     "  Conditions\n"
+                     "    DMX channel 12 is on\n"
+                     "  Actions\n");
+}
+
+} // namespace
