@@ -19,11 +19,11 @@ qvWizardPageTriggerCustom::qvWizardPageTriggerCustom(qvWizard* wizard, int id, q
     : qvWizardPage(wizard, id, prev, note), m_TriggerValue(&trigger), m_ParametersValue(&parameters) {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(new wxStaticText(this, wxID_ANY, "Trigger", wxDefaultPosition, wxDefaultSize, 0), 0, wxALL, 5);
-    m_TriggerCtrl = new wxTextCtrl(this, TriggerId, triggerInitial, wxDefaultPosition, wxSize(250, 20), 0);
+    m_TriggerCtrl = new wxTextCtrl(this, TriggerId, triggerInitial, wxDefaultPosition, wxSize(250, -1), 0);
     sizer->Add(m_TriggerCtrl, 0, wxALL | wxEXPAND, 5);
     sizer->AddSpacer(5);
     sizer->Add(new wxStaticText(this, wxID_ANY, "Parameters", wxDefaultPosition, wxDefaultSize, 0), 0, wxALL, 5);
-    m_ParametersCtrl = new wxTextCtrl(this, ParametersId, parametersInitial, wxDefaultPosition, wxSize(250, 20), 0);
+    m_ParametersCtrl = new wxTextCtrl(this, ParametersId, parametersInitial, wxDefaultPosition, wxSize(250, -1), 0);
     sizer->Add(m_ParametersCtrl, 0, wxALL | wxEXPAND, 5);
     sizer->Add(m_NoteSizer, 0, wxALL, 5);
     SetSizer(sizer);

@@ -40,9 +40,9 @@ qvWizardPageConditionDate::qvWizardPageConditionDate(qvWizard* wizard, int id, q
     const bool monthKnown = m_Date->m_Month >= 0 && m_Date->m_Month < monthCount;
     const wxString month = monthKnown ? months[m_Date->m_Month] : wxString();
     auto* choice = new wxBoxSizer(wxHORIZONTAL);
-    m_MonthCombo = new wxComboBox(this, MonthId, month, wxDefaultPosition, wxSize(120, -1), months, wxCB_READONLY);
+    m_MonthCombo = new wxComboBox(this, MonthId, month, wxDefaultPosition, wxDefaultSize, months, wxCB_READONLY);
     m_DayCombo = new wxComboBox(this, DayId, wxString::Format("%d", m_Date->m_Day), wxDefaultPosition,
-                                wxSize(60, -1), days, wxCB_READONLY);
+                                wxDefaultSize, days, wxCB_READONLY);
     choice->Add(m_MonthCombo, 0, wxALL, 0);
     choice->Add(m_DayCombo, 0, wxALL, 0);
     sizer->Add(choice, 0, wxALL, 5);

@@ -13,7 +13,7 @@ qvWizardPageTextCtrl::qvWizardPageTextCtrl(qvWizard* wizard, int id, qvWizardPag
     : qvWizardPage(wizard, id, prev, note), m_Value(&value) {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(new wxStaticText(this, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, 0), 0, wxTOP, 7);
-    m_TextCtrl = new wxTextCtrl(this, TextId, initial, wxDefaultPosition, wxSize(250, 20), 0);
+    m_TextCtrl = new wxTextCtrl(this, TextId, initial, wxDefaultPosition, wxSize(250, -1), 0);
     sizer->Add(m_TextCtrl, 0, wxALL | wxEXPAND, 5);
     sizer->Add(m_NoteSizer, 0, wxALL, 5);
     SetSizer(sizer);
