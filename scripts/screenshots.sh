@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Takes the screenshots of the README under a virtual X server with a window manager:
+# the main window with examples/trigger.txt, and a page of each wizard.
+set -euo pipefail
+cd "$(dirname "$(realpath "$0")")/.."
+. scripts/deps.sh
+flarewick_install "${FLAREWICK_BUILD_PACKAGES[@]}" xvfb xauth openbox xdotool imagemagick librsvg2-common
+flarewick_build build
+
+out=docs/screenshots
+mkdir -p "$out"
+export DISPLAY=:$((100 + RANDOM % 100))
+Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp &
+xvfb=$!
+pids=("$xvfb")
+trap 'kill "${pids[@]}" 2>/dev/null || true' EXIT
+sleep 1
+openbox &
+pids+=($!)
+sleep 1
+build/flarewick examples/trigger.txt &
+pids+=($!)
+main=$(timeout 20 xdotool search --sync --onlyvisible --name "Flarewick by Norvane")
+xdotool windowactivate --sync "$main"
+sleep 0.5
+
+keys() {
+    for key in "$@"; do
+        xdotool key "$key"
+        sleep 0.15
+    done
+}
+# The dialog on top, once it is shown.
+wizard() { timeout 10 xdotool search --sync --onlyvisible --name "$1" | tail -1; }
+shot() {
+    sleep 0.6
+    import -frame -window "$1" "$out/$2.png"
+    echo "$out/$2.png"
+}
+
+# Open the first three triggers and select the stage door's hour range. Rows from the
+# top once they are open: 0 Doors open, 4 Stage door, 6 its weekdays, 7 its hours,
+# 9 its action.
+xdotool mousemove --window "$main" 60 70 click 1
+sleep 0.3
+keys Home Right Down Down Down Down Right Down Down Down Down Down Down Right
+keys Home Down Down Down Down Down Down Down
+shot "$main" main
+
+# The stage door trigger: its type page, then its contact page.
+keys Home Down Down Down Down Return
+trigger=$(wizard "Edit Trigger")
+shot "$trigger" trigger-wizard-type
+keys Return
+shot "$trigger" trigger-wizard-contact
+keys Escape
+
+# Its weekday condition.
+keys Home Down Down Down Down Down Down Return
+condition=$(wizard "Edit Condition")
+keys Return
+shot "$condition" condition-wizard-weekdays
+keys Escape
+
+# Its action: the show page.
+keys Home Down Down Down Down Down Down Down Down Down Return
+action=$(wizard "Edit Action")
+keys Return
+shot "$action" action-wizard-show
+keys Escape
