@@ -1,7 +1,6 @@
 #include "app/flarewick.h"
 
 #include "res/flarewick.xpm"
-#include "model/object.h"
 #include "tree/triggertreectrl.h"
 
 #include <wx/app.h>
@@ -182,8 +181,7 @@ void qvFlarewick::UpdateUI() {
 }
 
 void qvFlarewick::OnTreeItemActivated(wxTreeEvent& event) {
-    const int type = m_Tree->GetItemType(event.GetItem());
-    if (type != qvItemTrigger && type != qvItemCondition && type != qvItemAction) {
+    if (!qvTriggerTreeCtrl::IsRecord(m_Tree->GetItemType(event.GetItem()))) {
         event.Skip(); // "Conditions" and "Actions" keep the tree's own expand and collapse
         return;
     }

@@ -4,6 +4,9 @@
 #include "wizard/wizard.h"
 #include "wizard/wizardpage.h"
 
+#include <wx/checkbox.h>
+#include <wx/checklst.h>
+#include <wx/combobox.h>
 #include <wx/radiobox.h>
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
@@ -92,4 +95,28 @@ inline void SendRadio(wxRadioBox* radio, int selection) {
     event.SetInt(selection);
     event.SetEventObject(radio);
     radio->HandleWindowEvent(event);
+}
+
+inline void Toggle(wxCheckListBox* list, unsigned item) {
+    list->Check(item, !list->IsChecked(item));
+    wxCommandEvent event(wxEVT_CHECKLISTBOX, list->GetId());
+    event.SetInt(static_cast<int>(item));
+    event.SetEventObject(list);
+    list->HandleWindowEvent(event);
+}
+
+inline void Click(wxCheckBox* box, bool value) {
+    box->SetValue(value);
+    wxCommandEvent event(wxEVT_CHECKBOX, box->GetId());
+    event.SetInt(value);
+    event.SetEventObject(box);
+    box->HandleWindowEvent(event);
+}
+
+inline void Choose(wxComboBox* combo, int selection) {
+    combo->SetSelection(selection);
+    wxCommandEvent event(wxEVT_COMBOBOX, combo->GetId());
+    event.SetInt(selection);
+    event.SetEventObject(combo);
+    combo->HandleWindowEvent(event);
 }

@@ -35,6 +35,10 @@ qvTriggerTreeCtrl::qvTriggerTreeCtrl(wxWindow* parent, wxWindowID id, const wxPo
     SetItemData(GetRootItem(), new qvTreeItemData(new qvTriggerGroupObject));
 }
 
+bool qvTriggerTreeCtrl::IsRecord(int type) {
+    return type == qvItemTrigger || type == qvItemCondition || type == qvItemAction;
+}
+
 int qvTriggerTreeCtrl::GetItemType(wxTreeItemId item) {
     if (!item.IsOk())
         return qvItemTriggerGroup;
@@ -185,7 +189,7 @@ void qvTriggerTreeCtrl::AddTreeItem() {
 void qvTriggerTreeCtrl::EditTreeItem() {
     const wxTreeItemId selection = GetSelection();
     const int type = GetItemType(selection);
-    if (type != qvItemTrigger && type != qvItemCondition && type != qvItemAction)
+    if (!IsRecord(type))
         return;
     qvObject* object = static_cast<qvTreeItemData*>(GetItemData(selection))->m_Object;
     if (type == qvItemTrigger)
@@ -198,22 +202,19 @@ void qvTriggerTreeCtrl::EditTreeItem() {
 
 void qvTriggerTreeCtrl::RemoveTreeItem() {
     const wxTreeItemId selection = GetSelection();
-    const int type = GetItemType(selection);
-    if (type == qvItemTrigger || type == qvItemCondition || type == qvItemAction)
+    if (IsRecord(GetItemType(selection)))
         Delete(selection);
 }
 
 void qvTriggerTreeCtrl::MoveItemUp() {
     const wxTreeItemId selection = GetSelection();
-    const int type = GetItemType(selection);
-    if (type == qvItemTrigger || type == qvItemCondition || type == qvItemAction)
+    if (IsRecord(GetItemType(selection)))
         qvTreeCtrl::MoveItemUp(selection, 1);
 }
 
 void qvTriggerTreeCtrl::MoveItemDown() {
     const wxTreeItemId selection = GetSelection();
-    const int type = GetItemType(selection);
-    if (type == qvItemTrigger || type == qvItemCondition || type == qvItemAction)
+    if (IsRecord(GetItemType(selection)))
         qvTreeCtrl::MoveItemDown(selection, 1);
 }
 

@@ -14,6 +14,8 @@ public:
 
     // A qvItemType value; 0 for an invalid item.
     int GetItemType(wxTreeItemId item);
+    // Triggers, conditions and actions: the items the editing commands act on.
+    static bool IsRecord(int type);
 
     // Replaces the tree by the file's records. False, after a message box, when the
     // file cannot be opened; reader errors show their own boxes while loading.

@@ -10,6 +10,7 @@
 #include "wizard/radiopage.h"
 #include "wizard/textpage.h"
 #include "wizard/triggerwizard.h"
+#include "treehelpers.h"
 #include "wizardhelpers.h"
 
 #include <wx/button.h>
@@ -93,31 +94,12 @@ protected:
         return labels;
     }
 
-    wxTreeItemId Child(wxTreeItemId parent, int index) {
-        wxTreeItemIdValue cookie;
-        wxTreeItemId child = m_Tree->GetFirstChild(parent, cookie);
-        for (int i = 0; i < index && child.IsOk(); ++i)
-            child = m_Tree->GetNextChild(parent, cookie);
-        return child;
-    }
+    wxTreeItemId Child(wxTreeItemId parent, int index) { return TreeChild(m_Tree, parent, index); }
     wxTreeItemId Trigger(int index) { return Child(m_Tree->GetRootItem(), index); }
     wxTreeItemId Condition(int trigger, int index) { return Child(Child(Trigger(trigger), 0), index); }
     wxTreeItemId Action(int trigger, int index) { return Child(Child(Trigger(trigger), 1), index); }
-
-    // The tree as indented lines; with marks, "+" for expanded and "*" for selected items.
-    std::string Shape(wxTreeItemId parent = wxTreeItemId(), int depth = 0, bool marks = true) {
-        if (!parent.IsOk())
-            parent = m_Tree->GetRootItem();
-        std::string text;
-        wxTreeItemIdValue cookie;
-        for (wxTreeItemId child = m_Tree->GetFirstChild(parent, cookie); child.IsOk();
-             child = m_Tree->GetNextChild(parent, cookie)) {
-            text += std::string(depth * 2, ' ') + (marks && m_Tree->IsExpanded(child) ? "+" : "") +
-                    (marks && m_Tree->GetSelection() == child ? "*" : "") +
-                    std::string(m_Tree->GetItemText(child).utf8_str()) + "\n";
-            text += Shape(child, depth + 1, marks);
-        }
-        return text;
+    std::string Shape(wxTreeItemId parent = wxTreeItemId(), bool marks = true) {
+        return TreeShape(m_Tree, parent, marks);
     }
 
     qvObject* Object(wxTreeItemId item) { return static_cast<qvTreeItemData*>(m_Tree->GetItemData(item))->m_Object; }
@@ -290,22 +272,15 @@ TEST_F(EditingTest, BuildAFileFromNothing) {
     m_Tree->SelectItem(Child(Trigger(0), 0));
     auto weekend = [](qvWizardPage* page) {
         auto* days = FindControl<wxCheckListBox>(page);
-        for (unsigned day = 0; day < 7; ++day)
-            days->Check(day, day == 0 || day == 6);
-        wxCommandEvent event(wxEVT_CHECKLISTBOX, days->GetId());
-        event.SetEventObject(days);
-        days->HandleWindowEvent(event);
+        for (unsigned day : {0u, 1u, 2u, 3u, 4u, 5u, 6u}) // from Monday to Friday to the weekend
+            Toggle(days, day);
     };
     wxTEST_DIALOG(Button(ID_BUTTON_ADD), Answer<qvConditionWizard>(CONDITION_WEEKDAY, weekend));
     auto summer = [](qvWizardPage* page) {
         auto* date = static_cast<qvWizardPageConditionDate*>(page);
         const bool start = PageTitle(page) == "Start Date:";
-        date->GetMonthCombo()->SetSelection(start ? 5 : 7);
-        wxCommandEvent month(wxEVT_COMBOBOX, date->GetMonthCombo()->GetId());
-        date->GetMonthCombo()->HandleWindowEvent(month);
-        date->GetDayCombo()->SetSelection(start ? 0 : 30);
-        wxCommandEvent day(wxEVT_COMBOBOX, date->GetDayCombo()->GetId());
-        date->GetDayCombo()->HandleWindowEvent(day);
+        Choose(date->GetMonthCombo(), start ? 5 : 7);
+        Choose(date->GetDayCombo(), start ? 0 : 30);
     };
     wxTEST_DIALOG(Button(ID_BUTTON_ADD), Answer<qvConditionWizard>(CONDITION_DATE_RANGE, summer));
     m_Tree->SelectItem(Child(Trigger(0), 1));
@@ -344,9 +319,9 @@ TEST_F(EditingTest, BuildAFileFromNothing) {
                             "condition = dmx_on, 12\r\n";
     EXPECT_EQ(ReadBytes(path), expected);
 
-    const std::string shown = Shape(wxTreeItemId(), 0, false);
+    const std::string shown = Shape(wxTreeItemId(), false);
     m_Frame->OpenFile(path);
-    EXPECT_EQ(Shape(wxTreeItemId(), 0, false), shown);
+    EXPECT_EQ(Shape(wxTreeItemId(), false), shown);
     EXPECT_EQ(shown, "Evening (At 19:30:0 (h:m:s))\n"
                      "  Conditions\n"
                      "    Day is Sunday, Saturday\n"

@@ -1,11 +1,13 @@
 #include "guihelpers.h"
 #include "model/triggerdocument.h"
 #include "testhelpers.h"
+#include "treehelpers.h"
 #include "tree/treeitemdata.h"
 #include "tree/triggertreectrl.h"
 
 #include <wx/frame.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -34,28 +36,13 @@ protected:
         Pump();
     }
 
-    wxTreeItemId Child(wxTreeItemId parent, int index) {
-        wxTreeItemIdValue cookie;
-        wxTreeItemId child = m_Tree->GetFirstChild(parent, cookie);
-        for (int i = 0; i < index && child.IsOk(); ++i)
-            child = m_Tree->GetNextChild(parent, cookie);
-        return child;
-    }
+    wxTreeItemId Child(wxTreeItemId parent, int index) { return TreeChild(m_Tree, parent, index); }
     wxTreeItemId Trigger(int index) { return Child(m_Tree->GetRootItem(), index); }
-
-    // The tree as indented lines, "+" marking expanded items.
-    std::string Shape(wxTreeItemId parent = wxTreeItemId(), int depth = 0) {
-        if (!parent.IsOk())
-            parent = m_Tree->GetRootItem();
-        std::string text;
-        wxTreeItemIdValue cookie;
-        for (wxTreeItemId child = m_Tree->GetFirstChild(parent, cookie); child.IsOk();
-             child = m_Tree->GetNextChild(parent, cookie)) {
-            text += std::string(depth * 2, ' ') + (m_Tree->IsExpanded(child) ? "+" : "") +
-                    std::string(m_Tree->GetItemText(child).utf8_str()) + "\n";
-            text += Shape(child, depth + 1);
-        }
-        return text;
+    // The tree with "+" marking expanded items (selection is not shown here).
+    std::string Shape() {
+        std::string shape = TreeShape(m_Tree);
+        shape.erase(std::remove(shape.begin(), shape.end(), '*'), shape.end());
+        return shape;
     }
 
     qvObject* Object(wxTreeItemId item) { return static_cast<qvTreeItemData*>(m_Tree->GetItemData(item))->m_Object; }

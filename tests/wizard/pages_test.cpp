@@ -38,30 +38,6 @@ protected:
         Pump();
     }
 
-    void Toggle(wxCheckListBox* list, unsigned item) {
-        list->Check(item, !list->IsChecked(item));
-        wxCommandEvent event(wxEVT_CHECKLISTBOX, list->GetId());
-        event.SetInt(static_cast<int>(item));
-        event.SetEventObject(list);
-        list->HandleWindowEvent(event);
-    }
-
-    static void Click(wxCheckBox* box, bool value) {
-        box->SetValue(value);
-        wxCommandEvent event(wxEVT_CHECKBOX, box->GetId());
-        event.SetInt(value);
-        event.SetEventObject(box);
-        box->HandleWindowEvent(event);
-    }
-
-    static void Choose(wxComboBox* combo, int selection) {
-        combo->SetSelection(selection);
-        wxCommandEvent event(wxEVT_COMBOBOX, combo->GetId());
-        event.SetInt(selection);
-        event.SetEventObject(combo);
-        combo->HandleWindowEvent(event);
-    }
-
     wxFrame* m_Frame = nullptr;
     OnePageWizard* m_Wizard = nullptr;
 };
