@@ -2,7 +2,7 @@
 # Builds the Debian package and checks its metadata and contents.
 set -euo pipefail
 build=$1
-command -v dpkg-shlibdeps >/dev/null || { echo "dpkg-dev is not installed: no package built"; exit 0; }
+command -v dpkg-shlibdeps >/dev/null && command -v file >/dev/null || { echo "dpkg-dev or file is missing: no package built"; exit 0; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 (cd "$work" && cpack --config "$build/CPackConfig.cmake" -B "$work" >/dev/null)
