@@ -1,0 +1,34 @@
+#include "generator.h"
+
+std::string GenerateTriggerFile(int triggers) {
+    static const char* const Days[] = {"mo", "tu", "we", "th", "fr", "sa", "su"};
+    static const char* const Months[] = {"jan", "feb", "mar", "apr", "may", "jun",
+                                         "jul", "aug", "sep", "okt", "nov", "dec"};
+    std::string text;
+    text.reserve(static_cast<size_t>(triggers) * 170);
+    for (int i = 0; i < triggers; ++i) {
+        const std::string n = std::to_string(i);
+        const std::string playback = std::to_string(i % 4 + 1);
+        text += "\r\n// Trigger number " + n + "\r\n";
+        switch (i % 4) {
+        case 0:
+            text += "trigger = close, " + playback + "\r\n";
+            break;
+        case 1:
+            text += "trigger = clock, \"" + std::to_string(i % 24) + "h" + std::to_string(i % 60) + ":0\"\r\n";
+            break;
+        case 2:
+            text += "trigger = midi_note_on, " + std::to_string(i % 128) + "\r\n";
+            break;
+        default:
+            text += "trigger = dmx_on, " + std::to_string(i % 512 + 1) + "\r\n";
+            break;
+        }
+        text += std::string("condition = weekday, ") + Days[i % 7] + ", " + Days[(i + 3) % 7] + "\r\n";
+        text += "condition = date, \"" + std::to_string(i % 28 + 1) + " " + Months[i % 12] + "\", \"" +
+                std::to_string(i % 28 + 1) + " " + Months[(i + 5) % 12] + "\"\r\n";
+        text += "action = " + playback + ", start, " + std::to_string(i % 99 + 1) + "\r\n";
+        text += "action = " + playback + ", stop\r\n";
+    }
+    return text;
+}
