@@ -1,5 +1,6 @@
 #include "model/actionobject.h"
 
+#include "model/tablehelpers.h"
 #include "triggerfile/configfile.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(qvActionObject, wxObject);
@@ -50,19 +51,19 @@ void qvActionObject::SetDefaults() {
 wxString qvActionObject::WriteLine() const {
     wxString line;
     if (!m_Name.empty())
-        line << "// " << m_Name << "\r\n";
-    line << "action = " << m_Playback << ", ";
+        Append(line, L"// ", m_Name, L"\r\n");
+    Append(line, L"action = ", m_Playback, L", ");
     switch (m_Type) {
     case ACTION_LOAD:
     case ACTION_START:
     case ACTION_LOOP:
-        line << ActionFileIdentifier[m_Type] << ", " << m_Show;
+        Append(line, ActionFileIdentifier[m_Type], L", ", m_Show);
         break;
     case ACTION_STOP:
     case ACTION_HOLD:
     case ACTION_RESTART:
     case ACTION_CONTINUE:
-        line << ActionFileIdentifier[m_Type];
+        line += ActionFileIdentifier[m_Type];
         break;
     default:
         break;
@@ -73,19 +74,19 @@ wxString qvActionObject::WriteLine() const {
 wxString qvActionObject::GetDefaultName() const {
     switch (m_Type) {
     case ACTION_LOAD:
-        return wxString::Format("Load show %d on playback %d", m_Show, m_Playback);
+        return Concat(L"Load show ", m_Show, L" on playback ", m_Playback);
     case ACTION_START:
-        return wxString::Format("Start show %d on playback %d", m_Show, m_Playback);
+        return Concat(L"Start show ", m_Show, L" on playback ", m_Playback);
     case ACTION_LOOP:
-        return wxString::Format("Loop show %d on playback %d", m_Show, m_Playback);
+        return Concat(L"Loop show ", m_Show, L" on playback ", m_Playback);
     case ACTION_STOP:
-        return wxString::Format("Stop playback %d", m_Playback);
+        return Concat(L"Stop playback ", m_Playback);
     case ACTION_HOLD:
-        return wxString::Format("Hold playback %d", m_Playback);
+        return Concat(L"Hold playback ", m_Playback);
     case ACTION_RESTART:
-        return wxString::Format("Restart playback %d", m_Playback);
+        return Concat(L"Restart playback ", m_Playback);
     case ACTION_CONTINUE:
-        return wxString::Format("Continue playback %d", m_Playback);
+        return Concat(L"Continue playback ", m_Playback);
     default:
         return wxString();
     }
@@ -94,5 +95,5 @@ wxString qvActionObject::GetDefaultName() const {
 wxString qvActionObject::GetName() const { return m_Name.empty() ? GetDefaultName() : m_Name; }
 
 wxString qvActionObject::GetTitle() const {
-    return m_Name.empty() ? GetDefaultName() : m_Name + " (" + GetDefaultName() + ")";
+    return m_Name.empty() ? GetDefaultName() : Concat(m_Name, L" (", GetDefaultName(), L")");
 }

@@ -149,11 +149,11 @@ void qvConditionObject::SetDate(wxString text, m_DateInfo* date) {
 wxString qvConditionObject::DateText(const m_DateInfo& date) const {
     wxString text;
     if (!m_EveryDay)
-        text << date.m_Day;
+        AppendPart(text, date.m_Day);
     if (!m_EveryMonth) {
         if (!m_EveryDay)
-            text << ' ';
-        text << TableEntry(MonthIdentifier, date.m_Month);
+            text += L' ';
+        text += TableEntry(MonthIdentifier, date.m_Month);
     }
     return text;
 }
@@ -161,38 +161,38 @@ wxString qvConditionObject::DateText(const m_DateInfo& date) const {
 wxString qvConditionObject::WriteLine() const {
     wxString line;
     if (!m_Name.empty())
-        line << "// " << m_Name << "\r\n";
-    line << "condition = ";
+        Append(line, L"// ", m_Name, L"\r\n");
+    line += L"condition = ";
     switch (m_Type) {
     case CONDITION_CONTACT_CLOSED:
-        line << "closed, " << m_Contact;
+        Append(line, L"closed, ", m_Contact);
         break;
     case CONDITION_CONTACT_OPEN:
-        line << "open, " << m_Contact;
+        Append(line, L"open, ", m_Contact);
         break;
     case CONDITION_WEEKDAY:
-        line << "weekday";
+        line += L"weekday";
         for (int day = 0; day < 7; ++day)
             if (m_Weekdays & (1 << day))
-                line << ", " << DayIdentifier[day];
+                Append(line, L", ", DayIdentifier[day]);
         break;
     case CONDITION_HOUR:
-        line << "hour, " << m_StartHour;
+        Append(line, L"hour, ", m_StartHour);
         break;
     case CONDITION_HOUR_RANGE:
-        line << "hour, " << m_StartHour << ", " << m_EndHour;
+        Append(line, L"hour, ", m_StartHour, L", ", m_EndHour);
         break;
     case CONDITION_DATE:
-        line << "date, \"" << DateText(m_StartDate) << '"';
+        Append(line, L"date, \"", DateText(m_StartDate), L'"');
         break;
     case CONDITION_DATE_RANGE:
-        line << "date, \"" << DateText(m_StartDate) << "\", \"" << DateText(m_EndDate) << '"';
+        Append(line, L"date, \"", DateText(m_StartDate), L"\", \"", DateText(m_EndDate), L'"');
         break;
     case CONDITION_DMX_ON:
-        line << "dmx_on, " << m_DmxChannel;
+        Append(line, L"dmx_on, ", m_DmxChannel);
         break;
     case CONDITION_DMX_OFF:
-        line << "dmx_off, " << m_DmxChannel;
+        Append(line, L"dmx_off, ", m_DmxChannel);
         break;
     default:
         break;
@@ -204,54 +204,54 @@ wxString qvConditionObject::GetDefaultName() const {
     wxString text;
     switch (m_Type) {
     case CONDITION_CONTACT_CLOSED:
-        return wxString::Format("Contact %d is closed", m_Contact);
+        return Concat(L"Contact ", m_Contact, L" is closed");
     case CONDITION_CONTACT_OPEN:
-        return wxString::Format("Contact %d is open", m_Contact);
+        return Concat(L"Contact ", m_Contact, L" is open");
     case CONDITION_WEEKDAY:
-        text = "Day is ";
+        text = L"Day is ";
         for (int day = 0; day < 7; ++day) {
             if (!(m_Weekdays & (1 << day)))
                 continue;
-            if (text != "Day is ")
-                text << ", ";
-            text << DayTypeNames[day];
+            if (text != L"Day is ")
+                text += L", ";
+            text += DayTypeNames[day];
         }
         return text;
     case CONDITION_HOUR:
-        return wxString::Format("Hour is %d", m_StartHour);
+        return Concat(L"Hour is ", m_StartHour);
     case CONDITION_HOUR_RANGE:
-        return wxString::Format("Hour from %d to %d", m_StartHour, m_EndHour);
+        return Concat(L"Hour from ", m_StartHour, L" to ", m_EndHour);
     case CONDITION_DATE:
-        text = "Date is ";
+        text = L"Date is ";
         if (m_EveryMonth)
-            text << "every month ";
+            text += L"every month ";
         else
-            text << wxString::Format("%s ", TableEntry(MonthTypeNames, m_StartDate.m_Month));
+            Append(text, TableEntry(MonthTypeNames, m_StartDate.m_Month), L' ');
         if (m_EveryDay)
-            text << "every day";
+            text += L"every day";
         else
-            text << wxString::Format("%d", m_StartDate.m_Day);
+            AppendPart(text, m_StartDate.m_Day);
         return text;
     case CONDITION_DATE_RANGE:
-        text = "Date is ";
+        text = L"Date is ";
         if (m_EveryMonth)
-            text << "every month ";
+            text += L"every month ";
         if (m_EveryDay)
-            text << "every day ";
+            text += L"every day ";
         if (!m_EveryMonth)
-            text << wxString::Format("%s ", TableEntry(MonthTypeNames, m_StartDate.m_Month));
+            Append(text, TableEntry(MonthTypeNames, m_StartDate.m_Month), L' ');
         if (!m_EveryDay)
-            text << wxString::Format("%d ", m_StartDate.m_Day);
-        text << "to ";
+            Append(text, m_StartDate.m_Day, L' ');
+        text += L"to ";
         if (!m_EveryMonth)
-            text << wxString::Format("%s ", TableEntry(MonthTypeNames, m_EndDate.m_Month));
+            Append(text, TableEntry(MonthTypeNames, m_EndDate.m_Month), L' ');
         if (!m_EveryDay)
-            text << wxString::Format("%d", m_EndDate.m_Day);
+            AppendPart(text, m_EndDate.m_Day);
         return text;
     case CONDITION_DMX_ON:
-        return wxString::Format("DMX channel %d is on", m_DmxChannel);
+        return Concat(L"DMX channel ", m_DmxChannel, L" is on");
     case CONDITION_DMX_OFF:
-        return wxString::Format("DMX channel %d is off", m_DmxChannel);
+        return Concat(L"DMX channel ", m_DmxChannel, L" is off");
     default:
         return text;
     }
@@ -260,5 +260,5 @@ wxString qvConditionObject::GetDefaultName() const {
 wxString qvConditionObject::GetName() const { return m_Name.empty() ? GetDefaultName() : m_Name; }
 
 wxString qvConditionObject::GetTitle() const {
-    return m_Name.empty() ? GetDefaultName() : m_Name + " (" + GetDefaultName() + ")";
+    return m_Name.empty() ? GetDefaultName() : Concat(m_Name, L" (", GetDefaultName(), L")");
 }

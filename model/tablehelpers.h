@@ -12,3 +12,34 @@ inline const wchar_t* TableEntry(const wchar_t* const* table, int index) {
             return table[i];
     return L"";
 }
+
+// Record texts are built by plain appending: the toolkit's printf-style formatting (and
+// its conversion of narrow literals) cost more than the rest of a load and save. An int
+// is appended as "%d" writes it.
+inline void AppendPart(wxString& text, int value) {
+    wchar_t digits[12];
+    int count = 0;
+    long long rest = value;
+    const bool negative = rest < 0;
+    if (negative)
+        rest = -rest;
+    do {
+        digits[count++] = static_cast<wchar_t>(L'0' + rest % 10);
+        rest /= 10;
+    } while (rest > 0);
+    if (negative)
+        text += L'-';
+    while (count > 0)
+        text += digits[--count];
+}
+inline void AppendPart(wxString& text, const wchar_t* part) { text += part; }
+inline void AppendPart(wxString& text, const wxString& part) { text += part; }
+inline void AppendPart(wxString& text, wchar_t part) { text += part; }
+
+template <class... Parts> void Append(wxString& text, const Parts&... parts) { (AppendPart(text, parts), ...); }
+
+template <class... Parts> wxString Concat(const Parts&... parts) {
+    wxString text;
+    Append(text, parts...);
+    return text;
+}

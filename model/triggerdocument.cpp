@@ -4,6 +4,7 @@
 
 
 #include <cerrno>
+#include <cstdint>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -43,9 +44,39 @@ bool qvLoadTriggerFile(const wxString& path, const qvLoadCallback& callback) {
     return true;
 }
 
+namespace {
+
+// A code point that UTF-8 cannot hold (a lone surrogate) is written as U+FFFD: the
+// toolkit's converter would give nothing for the whole line.
+void AppendUtf8(std::string& out, const wxString& text) {
+    const wchar_t* chars = text.wc_str();
+    const size_t length = text.length();
+    for (size_t i = 0; i < length; ++i) {
+        uint32_t c = static_cast<uint32_t>(chars[i]);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+            continue;
+        }
+        if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF)
+            c = 0xFFFD;
+        if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        }
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+} // namespace
+
 void qvTriggerFileWriter::AddLine(const wxString& line) {
-    const wxScopedCharBuffer utf8 = line.utf8_str();
-    m_Text.append(utf8.data(), utf8.length());
+    AppendUtf8(m_Text, line);
     m_Text.append("\r\n");
 }
 

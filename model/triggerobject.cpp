@@ -146,39 +146,39 @@ void qvTriggerObject::SetDefaults() {
 wxString qvTriggerObject::WriteLine() const {
     wxString line;
     if (!m_Name.empty())
-        line << "// " << m_Name << "\r\n";
-    line << "trigger = ";
+        Append(line, L"// ", m_Name, L"\r\n");
+    line += L"trigger = ";
     switch (m_Type) {
     case TRIGGER_POWER_ON:
-        line << "poweron";
+        line += L"poweron";
         break;
     case TRIGGER_CONTACT_CLOSE:
-        line << "close, " << m_Contact;
+        Append(line, L"close, ", m_Contact);
         break;
     case TRIGGER_CONTACT_OPEN:
-        line << "open, " << m_Contact;
+        Append(line, L"open, ", m_Contact);
         break;
     case TRIGGER_CLOCK:
         if (m_EveryHour)
-            line << "clock, \"" << m_Minutes << ':' << m_Seconds << '"';
+            Append(line, L"clock, \"", m_Minutes, L':', m_Seconds, L'"');
         else
-            line << "clock, \"" << m_Hours << 'h' << m_Minutes << ':' << m_Seconds << '"';
+            Append(line, L"clock, \"", m_Hours, L'h', m_Minutes, L':', m_Seconds, L'"');
         break;
     case TRIGGER_MIDI_NOTE_ON:
     case TRIGGER_MIDI_NOTE_OFF:
     case TRIGGER_MIDI_PROGRAM:
     case TRIGGER_MIDI_CONTROL:
-        line << TriggerFileIdentifier[m_Type] << ", " << m_MidiNumber;
+        Append(line, TriggerFileIdentifier[m_Type], L", ", m_MidiNumber);
         break;
     case TRIGGER_DMX_ON:
     case TRIGGER_DMX_OFF:
-        line << TriggerFileIdentifier[m_Type] << ", " << m_DmxChannel;
+        Append(line, TriggerFileIdentifier[m_Type], L", ", m_DmxChannel);
         break;
     case TRIGGER_PANEL_BUTTON:
-        line << "qm370_rv, " << TableEntry(Qm370FileIdentifier, m_Button);
+        Append(line, L"qm370_rv, ", TableEntry(Qm370FileIdentifier, m_Button));
         break;
     case TRIGGER_CUSTOM:
-        line << m_CustomTrigger << ",  " << m_CustomParameters;
+        Append(line, m_CustomTrigger, L",  ", m_CustomParameters);
         break;
     default:
         break;
@@ -189,31 +189,31 @@ wxString qvTriggerObject::WriteLine() const {
 wxString qvTriggerObject::GetDefaultName() const {
     switch (m_Type) {
     case TRIGGER_POWER_ON:
-        return "Power on";
+        return L"Power on";
     case TRIGGER_CONTACT_CLOSE:
-        return wxString::Format("Contact %d close", m_Contact);
+        return Concat(L"Contact ", m_Contact, L" close");
     case TRIGGER_CONTACT_OPEN:
-        return wxString::Format("Contact %d open", m_Contact);
+        return Concat(L"Contact ", m_Contact, L" open");
     case TRIGGER_CLOCK:
         if (m_EveryHour)
-            return wxString::Format("Every hour at %d:%d (m:s)", m_Minutes, m_Seconds);
-        return wxString::Format("At %d:%d:%d (h:m:s)", m_Hours, m_Minutes, m_Seconds);
+            return Concat(L"Every hour at ", m_Minutes, L':', m_Seconds, L" (m:s)");
+        return Concat(L"At ", m_Hours, L':', m_Minutes, L':', m_Seconds, L" (h:m:s)");
     case TRIGGER_MIDI_NOTE_ON:
-        return wxString::Format("Midi note %d on", m_MidiNumber);
+        return Concat(L"Midi note ", m_MidiNumber, L" on");
     case TRIGGER_MIDI_NOTE_OFF:
-        return wxString::Format("Midi note %d off", m_MidiNumber);
+        return Concat(L"Midi note ", m_MidiNumber, L" off");
     case TRIGGER_MIDI_PROGRAM:
-        return wxString::Format("Midi program %d", m_MidiNumber);
+        return Concat(L"Midi program ", m_MidiNumber);
     case TRIGGER_MIDI_CONTROL:
-        return wxString::Format("Midi control %d", m_MidiNumber);
+        return Concat(L"Midi control ", m_MidiNumber);
     case TRIGGER_DMX_ON:
-        return wxString::Format("DMX channel %d on", m_DmxChannel);
+        return Concat(L"DMX channel ", m_DmxChannel, L" on");
     case TRIGGER_DMX_OFF:
-        return wxString::Format("DMX channel %d off", m_DmxChannel);
+        return Concat(L"DMX channel ", m_DmxChannel, L" off");
     case TRIGGER_PANEL_BUTTON:
-        return wxString::Format("QM370RV button '%s'", TableEntry(Qm370ButtonNames, m_Button));
+        return Concat(L"QM370RV button '", TableEntry(Qm370ButtonNames, m_Button), L"'");
     case TRIGGER_CUSTOM:
-        return m_CustomTrigger + ", " + m_CustomParameters;
+        return Concat(m_CustomTrigger, L", ", m_CustomParameters);
     default:
         return wxString();
     }
@@ -222,5 +222,5 @@ wxString qvTriggerObject::GetDefaultName() const {
 wxString qvTriggerObject::GetName() const { return m_Name.empty() ? GetDefaultName() : m_Name; }
 
 wxString qvTriggerObject::GetTitle() const {
-    return m_Name.empty() ? GetDefaultName() : m_Name + " (" + GetDefaultName() + ")";
+    return m_Name.empty() ? GetDefaultName() : Concat(m_Name, L" (", GetDefaultName(), L")");
 }
