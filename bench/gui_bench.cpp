@@ -1,0 +1,193 @@
+// Speed and memory of the editor itself, under an X server (xvfb-run): start-up, opening
+// and saving large files, moving a trigger with many conditions, adding through a wizard.
+// Prints the median of several runs of each.
+#include "app/flarewick.h"
+#include "app/flarewickapp.h"
+#include "generator.h"
+#include "tree/triggertreectrl.h"
+#include "wizard/wizard.h"
+
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/modalhook.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class BenchApp : public wxApp {
+public:
+    bool OnInit() override { return true; }
+};
+
+void Pump() {
+    for (int i = 0; i < 3; ++i) {
+        wxTheApp->Yield(true);
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->ProcessIdle();
+    }
+}
+
+// Paints the window now, as the first idle time after a command would.
+void Paint(wxWindow* window) {
+    window->Refresh();
+    window->Update();
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double Time(const std::function<void()>& setup, const std::function<void()>& measured, int runs = 5) {
+    std::vector<double> ms;
+    for (int i = 0; i < runs; ++i) {
+        if (setup)
+            setup();
+        const auto start = Clock::now();
+        measured();
+        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    return Median(ms);
+}
+
+std::string WriteFile(const std::string& name, const std::string& text) {
+    const std::string path = "/tmp/flarewick-gui-bench-" + std::to_string(getpid()) + "-" + name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+}
+
+// A file of `triggers` triggers whose first one has `conditions` conditions.
+std::string WithManyConditions(int triggers, int conditions) {
+    std::string text = "\r\ntrigger = poweron\r\n";
+    for (int i = 0; i < conditions; ++i)
+        text += "condition = hour, " + std::to_string(i % 24) + "\r\n";
+    return text + GenerateTriggerFile(triggers - 1);
+}
+
+long PeakRssKb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stol(line.substr(6));
+    return -1;
+}
+
+// Answers every wizard with Finish on its first chain, as fast as the pages allow.
+class FinishWizards : public wxModalDialogHook {
+protected:
+    int Enter(wxDialog* dialog) override {
+        auto* wizard = dynamic_cast<qvWizard*>(dialog);
+        if (!wizard)
+            return wxID_CANCEL;
+        while (wizard->GetCurrentPage()) {
+            wxWindow* forward = wizard->FindWindow(wxID_FORWARD);
+            wxCommandEvent press(wxEVT_BUTTON, wxID_FORWARD);
+            press.SetEventObject(forward);
+            forward->HandleWindowEvent(press);
+            if (wizard->GetReturnCode() == wxID_OK)
+                break;
+        }
+        return wizard->GetReturnCode();
+    }
+    void Exit(wxDialog*) override {}
+};
+
+void Report(const char* what, double ms) { std::printf("%-52s %10.1f ms\n", what, ms); }
+
+int Run(int argc, char** argv) {
+    // A separate process per file size keeps each peak memory figure its own.
+    if (argc == 3 && std::strcmp(argv[1], "--rss") == 0) {
+        const int triggers = std::atoi(argv[2]);
+        const std::string path = WriteFile("rss.txt", GenerateTriggerFile(triggers));
+        const long before = PeakRssKb();
+        qvFlarewick* frame = qvShowMainWindow(wxArrayString());
+        frame->OpenFile(path);
+        Paint(frame);
+        Pump();
+        std::printf("peak RSS with %d triggers (%ld bytes on disk): %ld KB (%ld KB before the window)\n", triggers,
+                    static_cast<long>(GenerateTriggerFile(triggers).size()), PeakRssKb(), before);
+        std::remove(path.c_str());
+        return 0;
+    }
+
+    const auto startUp = Clock::now();
+    qvFlarewick* frame = qvShowMainWindow(wxArrayString());
+    Paint(frame);
+    Report("start-up: window built, shown and painted",
+           std::chrono::duration<double, std::milli>(Clock::now() - startUp).count());
+
+    qvTriggerTreeCtrl* tree = frame->GetTree();
+    for (int triggers : {1000, 10000, 100000}) {
+        const std::string path = WriteFile(std::to_string(triggers) + ".txt", GenerateTriggerFile(triggers));
+        const std::string saved = path + ".saved";
+        const std::string label = std::to_string(triggers) + " triggers";
+        Report(("open " + label + " to the first paint").c_str(),
+               Time({}, [&] {
+                   frame->OpenFile(path);
+                   Paint(frame);
+               }, triggers >= 100000 ? 3 : 5));
+        Report(("save " + label).c_str(), Time({}, [&] { tree->SaveFile(saved); }, triggers >= 100000 ? 3 : 5));
+        std::remove(path.c_str());
+        std::remove(saved.c_str());
+    }
+
+    for (int triggers : {10, 10000}) {
+        const std::string path = WriteFile("many.txt", WithManyConditions(triggers, 1000));
+        frame->OpenFile(path);
+        tree->Expand(tree->GetFirstVisibleItem());
+        wxTreeItemIdValue cookie;
+        const std::string label = "down and up of a trigger with 1000 conditions, " + std::to_string(triggers) +
+                                  " triggers";
+        Report(label.c_str(), Time({}, [&] {
+                   tree->MoveItemDown(tree->GetFirstChild(tree->GetRootItem(), cookie), 1);
+                   tree->MoveItemUp(tree->GetNextChild(tree->GetRootItem(), cookie), 1);
+                   Paint(frame);
+               }));
+        std::remove(path.c_str());
+    }
+
+    FinishWizards answer;
+    answer.Register();
+    frame->OpenFile(WriteFile("add.txt", GenerateTriggerFile(1000)));
+    tree->SelectItem(tree->GetRootItem());
+    Report("add a trigger through its wizard (1000 triggers)", Time({}, [&] {
+               tree->AddTreeItem();
+               Paint(frame);
+           }));
+    answer.Unregister();
+    frame->Destroy();
+    Pump();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    wxApp::SetInstance(new BenchApp);
+    if (!wxEntryStart(argc, argv)) {
+        std::fputs("gui_bench needs a display: run it under xvfb-run\n", stderr);
+        return 2;
+    }
+    wxTheApp->CallOnInit();
+    int result;
+    {
+        wxEventLoop loop;
+        wxEventLoopActivator active(&loop);
+        result = Run(argc, argv);
+    }
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    return result;
+}
