@@ -6,29 +6,29 @@ qvTreeCtrl::qvTreeCtrl(wxWindow* parent, wxWindowID id, const wxPoint& position,
 }
 
 bool qvTreeCtrl::MoveItemDown(wxTreeItemId item, int count) {
-    if (!item.IsOk() || count < 1)
+    const wxTreeItemId target = SiblingAt(item, count, true);
+    if (!target.IsOk())
         return false;
-    wxTreeItemId target = item;
-    for (int i = 0; i < count; ++i) {
-        target = GetNextSibling(target);
-        if (!target.IsOk())
-            return false;
-    }
     SwopItems(item, target);
     return true;
 }
 
 bool qvTreeCtrl::MoveItemUp(wxTreeItemId item, int count) {
-    if (!item.IsOk() || count < 1)
+    const wxTreeItemId target = SiblingAt(item, count, false);
+    if (!target.IsOk())
         return false;
-    wxTreeItemId target = item;
-    for (int i = 0; i < count; ++i) {
-        target = GetPrevSibling(target);
-        if (!target.IsOk())
-            return false;
-    }
     SwopItems(item, target);
     return true;
+}
+
+// The sibling `count` places after (or before) `item`; invalid when there is none.
+wxTreeItemId qvTreeCtrl::SiblingAt(const wxTreeItemId& item, int count, bool after) const {
+    if (!item.IsOk() || count < 1)
+        return wxTreeItemId();
+    wxTreeItemId target = item;
+    for (int i = 0; i < count && target.IsOk(); ++i)
+        target = after ? GetNextSibling(target) : GetPrevSibling(target);
+    return target;
 }
 
 // A new item under `parent` after `previous` (first when `previous` is not valid)

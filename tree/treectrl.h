@@ -26,5 +26,6 @@ protected:
     bool m_Moving = false;
 
 private:
+    wxTreeItemId SiblingAt(const wxTreeItemId& item, int count, bool after) const;
     wxTreeItemId InsertCopy(const wxTreeItemId& parent, const wxTreeItemId& previous, const wxTreeItemId& source);
 };
