@@ -30,8 +30,9 @@ flarewick_install() {
 
 # What building needs.
 FLAREWICK_BUILD_PACKAGES=(g++ make cmake libwxgtk3.2-dev)
-# What the tests need on top: GoogleTest, a virtual X server, GTK's SVG icon loader.
-FLAREWICK_TEST_PACKAGES=(libgtest-dev xvfb xauth librsvg2-common)
+# What the tests need on top: GoogleTest, a virtual X server, GTK's SVG icon loader,
+# clang with its libFuzzer runtime for the fuzz smoke test.
+FLAREWICK_TEST_PACKAGES=(libgtest-dev xvfb xauth librsvg2-common clang libclang-rt-14-dev)
 
 # Configures and builds a tree: flarewick_build DIR [CMAKE ARGS...]
 flarewick_build() {
