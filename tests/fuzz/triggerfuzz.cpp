@@ -254,6 +254,41 @@ bool SavesFaithfully(const qvTriggerList& list, const std::string& saved) {
     return true;
 }
 
+// Strict UTF-8: no surrogates, nothing beyond U+10FFFF, no overlong forms.
+bool IsUtf8(const std::string& bytes) {
+    size_t i = 0;
+    while (i < bytes.size()) {
+        const unsigned char lead = static_cast<unsigned char>(bytes[i]);
+        size_t length = 1;
+        unsigned long value = lead;
+        if (lead >= 0xf0 && lead <= 0xf4) {
+            length = 4;
+            value = lead & 0x07;
+        } else if (lead >= 0xe0) {
+            length = 3;
+            value = lead & 0x0f;
+        } else if (lead >= 0xc2 && lead < 0xe0) {
+            length = 2;
+            value = lead & 0x1f;
+        } else if (lead >= 0x80) {
+            return false;
+        }
+        if (lead > 0xf4 || i + length > bytes.size())
+            return false;
+        for (size_t k = 1; k < length; ++k) {
+            const unsigned char next = static_cast<unsigned char>(bytes[i + k]);
+            if ((next & 0xc0) != 0x80)
+                return false;
+            value = (value << 6) | (next & 0x3f);
+        }
+        const unsigned long smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (value < smallest[length] || value > 0x10ffff || (value >= 0xd800 && value <= 0xdfff))
+            return false;
+        i += length;
+    }
+    return true;
+}
+
 size_t RecordCount(const qvTriggerList& list) {
     size_t count = 0;
     for (const qvTriggerEntry& entry : list)
@@ -277,6 +312,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ReadTabSeparated(workspace.Input());
 
     const std::string saved = qvComposeTriggerFile(first.list);
+    FUZZ_CHECK(IsUtf8(saved), saved);
     WriteFile(workspace.Saved(), saved);
     const Loaded second = Load(workspace.Saved());
     FUZZ_CHECK(second.opened, "the saved file must open");
@@ -287,10 +323,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(RecordCount(second.list) == RecordCount(first.list), saved);
         FUZZ_CHECK(again == saved, "saved once:\n" + saved + "\nsaved twice:\n" + again);
     } else {
-        // What the format cannot carry is lost in the first save and the text settles.
-        WriteFile(workspace.Saved(), again);
-        const Loaded third = Load(workspace.Saved());
-        FUZZ_CHECK(qvComposeTriggerFile(third.list) == again, "saved twice:\n" + again);
+        // What the format cannot carry is lost by saving, a little more each time when a
+        // cut line grows again by its separators, and then the text settles.
+        std::string previous = again;
+        bool settled = false;
+        for (int save = 0; save < 4 && !settled; ++save) {
+            WriteFile(workspace.Saved(), previous);
+            const std::string next = qvComposeTriggerFile(Load(workspace.Saved()).list);
+            settled = next == previous;
+            previous = next;
+        }
+        FUZZ_CHECK(settled, "saved twice:\n" + again + "\nlast saved:\n" + previous);
     }
     unlink(workspace.Saved().c_str());
     return 0;

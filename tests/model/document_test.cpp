@@ -24,6 +24,14 @@ Loaded Load(const wxString& path) {
     return loaded;
 }
 
+std::string Utf32Le(const std::u32string& text) {
+    std::string bytes("\xff\xfe\0\0", 4);
+    for (char32_t c : text)
+        for (int k = 0; k < 4; ++k)
+            bytes += static_cast<char>(c >> (8 * k));
+    return bytes;
+}
+
 std::string Format(const std::string& text) {
     TempDir dir;
     return qvComposeTriggerFile(Load(dir.Write("trigger.txt", text)).list);
@@ -71,6 +79,11 @@ TEST(DocumentTest, ComposedText) {
          "\r\n// Caf\xc3\xa9\r\ntrigger = poweron\r\n"},
         {"stops at a syntax error", "trigger = poweron\naction = 1, stop\nbad line\naction = 2, stop\n",
          "\r\ntrigger = poweron\r\naction = 1, stop\r\n"},
+        {"a nul is saved as U+FFFD, not as the end of the name",
+         std::string("// Na\0me\ntrigger = poweron\n", 27),
+         "\r\n// Na\xef\xbf\xbdme\r\ntrigger = poweron\r\n"},
+        {"a utf-32 value beyond unicode is saved as U+FFFD with its line",
+         Utf32Le(U"// a\x110000\ntrigger=x\n"), "\r\n// a\xef\xbf\xbd\r\ntrigger = x,  \r\n"},
     };
     const ReportRecorder quiet;
     for (const Case& c : cases) {
