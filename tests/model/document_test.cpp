@@ -137,6 +137,29 @@ TEST(DocumentTest, SaveThroughALinkWritesItsTarget) {
     EXPECT_TRUE(S_ISLNK(info.st_mode));
 }
 
+TEST(DocumentTest, SaveThroughDanglingOrLoopingLinks) {
+    TempDir dir;
+    // A link to a file yet to be made: the file is made, the link stays.
+    const wxString dangling = dir.Path("trigger.txt");
+    ASSERT_EQ(symlink("new.txt", dangling.fn_str()), 0);
+    wxString error;
+    ASSERT_TRUE(qvWriteFileSafely(dangling, "new", &error)) << error;
+    EXPECT_EQ(ReadBytes(dir.Path("new.txt")), "new");
+    struct stat info;
+    ASSERT_EQ(lstat(dangling.fn_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+
+    // Two links pointing at each other: refused, both kept.
+    const wxString loop = dir.Path("a.txt");
+    ASSERT_EQ(symlink("b.txt", loop.fn_str()), 0);
+    ASSERT_EQ(symlink("a.txt", dir.Path("b.txt").fn_str()), 0);
+    EXPECT_FALSE(qvWriteFileSafely(loop, "x", &error));
+    EXPECT_NE(error.Find("links"), wxNOT_FOUND);
+    ASSERT_EQ(lstat(loop.fn_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_EQ(dir.Entries().size(), 4u);
+}
+
 TEST(DocumentTest, FailedSavesLeaveTheOldFile) {
     TempDir dir;
     wxString error;
