@@ -2,6 +2,7 @@
 #include "testhelpers.h"
 
 #include <csignal>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -204,6 +205,25 @@ TEST(DocumentTest, AWriteThatFailsHalfwayLeavesTheOldFile) {
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(ReadBytes(path), "old");
     EXPECT_EQ(dir.Entries().size(), 1u);
+}
+
+// A disk that is really full: a small tmpfs, where the system lets us mount one.
+TEST(DocumentTest, AFullDiskLeavesTheOldFile) {
+    TempDir dir;
+    if (mount("flarewick", dir.Dir().fn_str(), "tmpfs", 0, "size=64k") != 0) {
+        std::printf("[ NOTE     ] no tmpfs can be mounted here; the file size limit test stands in\n");
+        return;
+    }
+    const wxString path = dir.Write("trigger.txt", "old");
+    wxString error;
+    const bool saved = qvWriteFileSafely(path, std::string(1 << 20, 'x'), &error);
+    const std::string bytes = ReadBytes(path);
+    const size_t entries = dir.Entries().size();
+    umount2(dir.Dir().fn_str(), MNT_DETACH);
+    EXPECT_FALSE(saved);
+    EXPECT_NE(error.Find("No space left on device"), wxNOT_FOUND) << error;
+    EXPECT_EQ(bytes, "old");
+    EXPECT_EQ(entries, 1u);
 }
 
 } // namespace
