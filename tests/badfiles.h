@@ -83,7 +83,7 @@ inline std::vector<BadFile> MakeBadFiles(const TempDir& dir) {
                      {{items, 2, 108, "Too many items in line"}},
                      PowerOnWith({})});
 
-    // Not UTF-8: read as Latin-1, as the controller's older files are.
+    // Not UTF-8: read as Latin-1.
     const wxString latin1 =
         dir.Write("latin1.txt", "// Caf\xe9\ntrigger = poweron\ncondition = weekday, mo, sa\xff\n");
     files.push_back({"invalid UTF-8",
