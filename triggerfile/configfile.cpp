@@ -231,7 +231,8 @@ void qvConfigFile::ReplaceInvalidCharacters() {
             if (IsTextCharacter(text[j].GetValue()))
                 continue;
             text[j] = wxUniChar(0xfffd);
-            if (line == 0) {
+            // What lies beyond the line length is cut unread: nothing to tell.
+            if (line == 0 && j < static_cast<size_t>(LineLength)) {
                 line = static_cast<int>(i) + 1;
                 column = static_cast<int>(j) + 1;
             }

@@ -75,6 +75,9 @@ TEST(DamagedTextTest, KeepsWhatCanBeRead) {
         {"utf-8 mark, then bytes that are not utf-8: latin-1", "\xef\xbb\xbf// Caf\xe9\nx = 1\n",
          "// Caf\xc3\xa9|x = 1", ""},
         {"only a mark", "\xff\xfe", "", ""},
+        {"nul beyond the line length is replaced but never read, so not reported",
+         "x = " + std::string(130, 'a') + std::string(1, '\0'),
+         "x = " + std::string(130, 'a') + "\xef\xbf\xbd", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
