@@ -124,13 +124,25 @@ wxString SystemError(const wxString& what, int error) {
     return what + ": " + wxString::FromUTF8(std::strerror(error));
 }
 
-// Saving through a symbolic link writes the file it points to and keeps the link.
-std::string ResolvedTarget(const std::string& path) {
-    char resolved[PATH_MAX];
-    struct stat info;
-    if (lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode) && realpath(path.c_str(), resolved))
-        return resolved;
-    return path;
+// Saving through a symbolic link writes the file it points to and keeps the link, also
+// when that file does not exist yet (then it is made). False for a loop of links.
+bool ResolveLinks(const std::string& path, std::string& target) {
+    target = path;
+    for (int hops = 0; hops < 40; ++hops) { // the kernel's own limit
+        struct stat info;
+        if (lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return true;
+        std::string next(PATH_MAX, '\0');
+        const ssize_t length = readlink(target.c_str(), &next[0], next.size());
+        if (length <= 0)
+            return true;
+        next.resize(static_cast<size_t>(length));
+        const size_t slash = target.rfind('/');
+        if (next[0] != '/' && slash != std::string::npos)
+            next = target.substr(0, slash + 1) + next;
+        target = next;
+    }
+    return false;
 }
 
 } // namespace
@@ -141,7 +153,9 @@ bool qvWriteFileSafely(const wxString& path, const std::string& bytes, wxString*
             *error = text;
         return false;
     };
-    const std::string target = ResolvedTarget(std::string(path.fn_str()));
+    std::string target;
+    if (!ResolveLinks(std::string(path.fn_str()), target))
+        return fail(SystemError("cannot follow the links to " + path, ELOOP));
 
     struct stat existing;
     const bool exists = stat(target.c_str(), &existing) == 0;

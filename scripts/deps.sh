@@ -30,8 +30,12 @@ flarewick_install() {
 
 # What building needs.
 FLAREWICK_BUILD_PACKAGES=(g++ make cmake libwxgtk3.2-dev)
-# What the tests need on top: GoogleTest, a virtual X server, GTK's SVG icon loader.
-FLAREWICK_TEST_PACKAGES=(libgtest-dev xvfb xauth librsvg2-common desktop-file-utils appstream shared-mime-info libglib2.0-bin libxml2-utils imagemagick dpkg-dev file libbenchmark-dev)
+# What the tests need on top: GoogleTest, a virtual X server, GTK's SVG icon loader,
+# clang with its libFuzzer runtime for the fuzz smoke test, the desktop-file and
+# packaging checkers, Google Benchmark.
+FLAREWICK_TEST_PACKAGES=(libgtest-dev xvfb xauth librsvg2-common clang libclang-rt-14-dev
+    desktop-file-utils appstream shared-mime-info libglib2.0-bin libxml2-utils imagemagick dpkg-dev file
+    libbenchmark-dev)
 
 # Configures and builds a tree: flarewick_build DIR [CMAKE ARGS...]
 flarewick_build() {

@@ -7,6 +7,9 @@
 #include <climits>
 #include <cstdio>
 #include <cwchar>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 namespace {
 
@@ -37,6 +40,60 @@ wxString NormalisedPath(const wxString& path) {
     return name.GetFullPath();
 }
 
+// A NUL would end every text it is in (texts are C strings into the line buffer); the
+// others are no characters and could not be saved as UTF-8.
+bool IsTextCharacter(wxUniChar::value_type c) {
+    return c != 0 && c <= 0x10ffff && (c < 0xd800 || c > 0xdfff);
+}
+
+// Text whose byte-order mark promises a Unicode form that the bytes then break: the
+// toolkit's converter gives up on the whole file, we keep every character that can be
+// read. What cannot be read stays an invalid character here, to be replaced and
+// reported with the others. False when there is no such mark.
+bool DecodeDamaged(const std::string& bytes, wxString& text) {
+    auto byte = [&bytes](size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    auto starts = [&bytes](const char* bom, size_t length) {
+        return bytes.compare(0, length, bom, length) == 0;
+    };
+    size_t unit;
+    bool bigEndian;
+    if (starts("\xff\xfe\0\0", 4) || starts("\0\0\xfe\xff", 4)) {
+        unit = 4;
+        bigEndian = bytes[0] == 0;
+    } else if (starts("\xff\xfe", 2) || starts("\xfe\xff", 2)) {
+        unit = 2;
+        bigEndian = byte(0) == 0xfe;
+    } else if (starts("\xef\xbb\xbf", 3)) {
+        // As without a mark: bytes that are not UTF-8 are read as Latin-1.
+        text = wxString(bytes.data() + 3, wxConvISO8859_1, bytes.size() - 3);
+        return true;
+    } else {
+        return false;
+    }
+    auto read = [&](size_t at) {
+        wxUniChar::value_type value = 0;
+        for (size_t k = 0; k < unit; ++k)
+            value |= static_cast<wxUniChar::value_type>(byte(at + k)) << (8 * (bigEndian ? unit - 1 - k : k));
+        return value;
+    };
+    size_t at = unit;
+    for (; at + unit <= bytes.size(); at += unit) {
+        const wxUniChar::value_type c = read(at);
+        if (unit == 2 && c >= 0xd800 && c <= 0xdbff && at + 2 * unit <= bytes.size()) {
+            const wxUniChar::value_type low = read(at + unit);
+            if (low >= 0xdc00 && low <= 0xdfff) {
+                text += wxUniChar(0x10000 + ((c - 0xd800) << 10) + (low - 0xdc00));
+                at += unit;
+                continue;
+            }
+        }
+        text += wxUniChar(c);
+    }
+    if (at < bytes.size()) // a last character cut short
+        text += wxUniChar(0xd800);
+    return true;
+}
+
 } // namespace
 
 qvConfigFile::qvConfigFile(const wxString& path, qvConfigFileType type) : qvConfigFile(path, type, nullptr) {}
@@ -59,12 +116,16 @@ qvConfigFileReportHook qvConfigFile::SetReportHook(qvConfigFileReportHook hook) 
 }
 
 void qvConfigFile::Report(qvConfigFileReport::Kind kind, int column, const wxString& text) const {
-    const qvConfigFileReport report{kind, m_FileName, m_LineIndex, column, text};
+    Report(kind, m_LineIndex, column, text);
+}
+
+void qvConfigFile::Report(qvConfigFileReport::Kind kind, int line, int column, const wxString& text) const {
+    const qvConfigFileReport report{kind, m_FileName, line, column, text};
     if (ReportHook()) {
         ReportHook()(report);
     } else if (kind == qvConfigFileReport::Error) {
-        std::fprintf(stderr, "%s:%d:%d: %s\n", static_cast<const char*>(m_FileName.utf8_str()), m_LineIndex,
-                     column, text.empty() ? "syntax error" : static_cast<const char*>(text.utf8_str()));
+        std::fprintf(stderr, "%s:%d:%d: %s\n", static_cast<const char*>(m_FileName.utf8_str()), line, column,
+                     text.empty() ? "syntax error" : static_cast<const char*>(text.utf8_str()));
     }
 }
 
@@ -128,7 +189,57 @@ bool qvConfigFile::OpenFile() {
     if (!wxFileName::FileExists(m_FileName))
         return false;
     wxLogNull quiet; // callers report failure in their own words
-    return Open(m_FileName, wxConvAuto());
+    if (!Open(m_FileName, wxConvAuto()))
+        return false;
+    // No line from a file with bytes: the converter refused them all.
+    if (GetLineCount() == 0)
+        ReadDamagedFile();
+    ReplaceInvalidCharacters();
+    return true;
+}
+
+void qvConfigFile::ReadDamagedFile() {
+    std::ifstream in(static_cast<const char*>(m_FileName.fn_str()), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    wxString text;
+    if (!DecodeDamaged(bytes, text))
+        return;
+    // Lines end at CR LF, LF or CR, as the text file splits them.
+    size_t start = 0;
+    for (size_t i = 0; i < text.length(); ++i) {
+        if (text[i] != '\r' && text[i] != '\n')
+            continue;
+        AddLine(text.substr(start, i - start));
+        if (text[i] == '\r' && i + 1 < text.length() && text[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.length())
+        AddLine(text.substr(start));
+}
+
+// NUL bytes, and values that a UTF-16 or UTF-32 file can hold but that are no characters
+// (lone surrogates, values beyond U+10FFFF), become U+FFFD; the first is reported. Kept,
+// a NUL would silently cut the text it is in and the others would take their whole line
+// with them when saved.
+void qvConfigFile::ReplaceInvalidCharacters() {
+    int line = 0;
+    int column = 0;
+    for (size_t i = 0; i < GetLineCount(); ++i) {
+        wxString& text = GetLine(i);
+        for (size_t j = 0; j < text.length(); ++j) {
+            if (IsTextCharacter(text[j].GetValue()))
+                continue;
+            text[j] = wxUniChar(0xfffd);
+            // What lies beyond the line length is cut unread: nothing to tell.
+            if (line == 0 && j < static_cast<size_t>(LineLength)) {
+                line = static_cast<int>(i) + 1;
+                column = static_cast<int>(j) + 1;
+            }
+        }
+    }
+    if (line > 0)
+        Report(qvConfigFileReport::Error, line, column, "Unreadable characters were replaced by U+FFFD");
 }
 
 bool qvConfigFile::ProcessNextLine() {

@@ -47,7 +47,9 @@ public:
 
     // Opens the file given at construction, its encoding told by a byte-order mark
     // (else UTF-8, or Latin-1 when the bytes are not UTF-8). False, without a message,
-    // when it is not a readable regular file.
+    // when it is not a readable regular file. NUL bytes, and what a UTF-16 or UTF-32
+    // file holds that is no character, are read as U+FFFD, with an error report at the
+    // first.
     bool OpenFile();
 
     bool ProcessNextLine();
@@ -87,8 +89,11 @@ private:
     bool ScanKeyValues(int lineLength);
     void ScanTabSeparated(int lineLength);
     void StartInclude();
+    void ReadDamagedFile();
+    void ReplaceInvalidCharacters();
     bool IsInIncludeChain(const wxString& path) const;
     void Report(qvConfigFileReport::Kind kind, int column, const wxString& text) const;
+    void Report(qvConfigFileReport::Kind kind, int line, int column, const wxString& text) const;
     const qvConfigFile* Active() const { return m_IncludeFile ? &m_IncludeFile->GetCurrentReader() : this; }
 
     std::unique_ptr<qvConfigFile> m_IncludeFile;

@@ -2,6 +2,7 @@
 #include "testhelpers.h"
 
 #include <csignal>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,6 +23,14 @@ Loaded Load(const wxString& path) {
         qvAppendToTriggerList(loaded.list, event, std::move(record));
     });
     return loaded;
+}
+
+std::string Utf32Le(const std::u32string& text) {
+    std::string bytes("\xff\xfe\0\0", 4);
+    for (char32_t c : text)
+        for (int k = 0; k < 4; ++k)
+            bytes += static_cast<char>(c >> (8 * k));
+    return bytes;
 }
 
 std::string Format(const std::string& text) {
@@ -71,6 +80,11 @@ TEST(DocumentTest, ComposedText) {
          "\r\n// Caf\xc3\xa9\r\ntrigger = poweron\r\n"},
         {"stops at a syntax error", "trigger = poweron\naction = 1, stop\nbad line\naction = 2, stop\n",
          "\r\ntrigger = poweron\r\naction = 1, stop\r\n"},
+        {"a nul is saved as U+FFFD, not as the end of the name",
+         std::string("// Na\0me\ntrigger = poweron\n", 27),
+         "\r\n// Na\xef\xbf\xbdme\r\ntrigger = poweron\r\n"},
+        {"a utf-32 value beyond unicode is saved as U+FFFD with its line",
+         Utf32Le(U"// a\x110000\ntrigger=x\n"), "\r\n// a\xef\xbf\xbd\r\ntrigger = x,  \r\n"},
     };
     const ReportRecorder quiet;
     for (const Case& c : cases) {
@@ -124,6 +138,29 @@ TEST(DocumentTest, SaveThroughALinkWritesItsTarget) {
     EXPECT_TRUE(S_ISLNK(info.st_mode));
 }
 
+TEST(DocumentTest, SaveThroughDanglingOrLoopingLinks) {
+    TempDir dir;
+    // A link to a file yet to be made: the file is made, the link stays.
+    const wxString dangling = dir.Path("trigger.txt");
+    ASSERT_EQ(symlink("new.txt", dangling.fn_str()), 0);
+    wxString error;
+    ASSERT_TRUE(qvWriteFileSafely(dangling, "new", &error)) << error;
+    EXPECT_EQ(ReadBytes(dir.Path("new.txt")), "new");
+    struct stat info;
+    ASSERT_EQ(lstat(dangling.fn_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+
+    // Two links pointing at each other: refused, both kept.
+    const wxString loop = dir.Path("a.txt");
+    ASSERT_EQ(symlink("b.txt", loop.fn_str()), 0);
+    ASSERT_EQ(symlink("a.txt", dir.Path("b.txt").fn_str()), 0);
+    EXPECT_FALSE(qvWriteFileSafely(loop, "x", &error));
+    EXPECT_NE(error.Find("links"), wxNOT_FOUND);
+    ASSERT_EQ(lstat(loop.fn_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_EQ(dir.Entries().size(), 4u);
+}
+
 TEST(DocumentTest, FailedSavesLeaveTheOldFile) {
     TempDir dir;
     wxString error;
@@ -168,6 +205,25 @@ TEST(DocumentTest, AWriteThatFailsHalfwayLeavesTheOldFile) {
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(ReadBytes(path), "old");
     EXPECT_EQ(dir.Entries().size(), 1u);
+}
+
+// A disk that is really full: a small tmpfs, where the system lets us mount one.
+TEST(DocumentTest, AFullDiskLeavesTheOldFile) {
+    TempDir dir;
+    if (mount("flarewick", dir.Dir().fn_str(), "tmpfs", 0, "size=64k") != 0) {
+        std::printf("[ NOTE     ] no tmpfs can be mounted here; the file size limit test stands in\n");
+        return;
+    }
+    const wxString path = dir.Write("trigger.txt", "old");
+    wxString error;
+    const bool saved = qvWriteFileSafely(path, std::string(1 << 20, 'x'), &error);
+    const std::string bytes = ReadBytes(path);
+    const size_t entries = dir.Entries().size();
+    umount2(dir.Dir().fn_str(), MNT_DETACH);
+    EXPECT_FALSE(saved);
+    EXPECT_NE(error.Find("No space left on device"), wxNOT_FOUND) << error;
+    EXPECT_EQ(bytes, "old");
+    EXPECT_EQ(entries, 1u);
 }
 
 } // namespace
