@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/filedlg.h>
+#include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
 #include <wx/utils.h>
 
 #include <chrono>
+#include <utility>
+#include <vector>
 
 // Lets the toolkit handle what is pending, including idle-time work.
 inline void Pump() {
@@ -67,4 +70,27 @@ private:
     wxString m_DefaultFile;
     long m_Style;
     wxString m_Path;
+};
+
+// Answers every message box with OK and keeps its caption and message, while it lives;
+// any other dialog fails the test.
+class MessageBoxRecorder : public wxModalDialogHook {
+public:
+    MessageBoxRecorder() { Register(); }
+    ~MessageBoxRecorder() override { Unregister(); }
+
+    std::vector<std::pair<wxString, wxString>> m_Boxes; // caption, message
+
+protected:
+    int Enter(wxDialog* dialog) override {
+        auto* box = dynamic_cast<wxMessageDialog*>(dialog);
+        if (!box) {
+            ADD_FAILURE() << "unexpected dialog " << dialog->GetTitle().utf8_str();
+            return wxID_CANCEL;
+        }
+        EXPECT_EQ(box->GetMessageDialogStyle() & (wxOK | wxCANCEL | wxYES_NO), wxOK);
+        m_Boxes.emplace_back(box->GetTitle(), box->GetMessage());
+        return wxID_OK;
+    }
+    void Exit(wxDialog*) override {}
 };

@@ -3,45 +3,9 @@
 #include "badfiles.h"
 #include "guihelpers.h"
 #include "tree/triggertreectrl.h"
-
-#include <wx/modalhook.h>
+#include "treehelpers.h"
 
 namespace {
-
-// Answers every message box with OK and keeps what it said; any other dialog fails.
-class BoxRecorder : public wxModalDialogHook {
-public:
-    BoxRecorder() { Register(); }
-    ~BoxRecorder() override { Unregister(); }
-
-    // "caption | message" per box.
-    std::vector<std::string> m_Boxes;
-
-protected:
-    int Enter(wxDialog* dialog) override {
-        auto* box = dynamic_cast<wxMessageDialog*>(dialog);
-        if (!box) {
-            ADD_FAILURE() << "unexpected dialog " << dialog->GetTitle().utf8_str();
-            return wxID_CANCEL;
-        }
-        EXPECT_EQ(box->GetMessageDialogStyle() & (wxOK | wxCANCEL | wxYES_NO), wxOK);
-        m_Boxes.push_back(std::string(box->GetTitle().utf8_str()) + " | " +
-                          std::string(box->GetMessage().utf8_str()));
-        return wxID_OK;
-    }
-    void Exit(wxDialog*) override {}
-};
-
-std::string TreeText(wxTreeCtrl* tree, wxTreeItemId parent, int depth) {
-    std::string text;
-    wxTreeItemIdValue cookie;
-    for (wxTreeItemId child = tree->GetFirstChild(parent, cookie); child.IsOk();
-         child = tree->GetNextChild(parent, cookie)) {
-        text += std::string(depth * 2, ' ') + std::string(tree->GetItemText(child).utf8_str()) + "\n";
-        text += TreeText(tree, child, depth + 1);
-    }
-    return text;
-}
 
 TEST(BadFilesTest, TheEditorSaysWhatIsWrongAndShowsWhatCouldBeRead) {
     TempDir dir;
@@ -62,11 +26,14 @@ TEST(BadFilesTest, TheEditorSaysWhatIsWrongAndShowsWhatCouldBeRead) {
                                                             report.line, report.column, report.text)
                                                .utf8_str()) +
                                " | " + std::string(report.file.utf8_str()));
-        BoxRecorder boxes;
+        MessageBoxRecorder boxes;
         frame->OpenFile(file.path);
         Pump();
-        EXPECT_EQ(boxes.m_Boxes, expected);
-        EXPECT_EQ(TreeText(tree, tree->GetRootItem(), 0), file.tree);
+        std::vector<std::string> shown;
+        for (const auto& box : boxes.m_Boxes)
+            shown.push_back(std::string(box.first.utf8_str()) + " | " + std::string(box.second.utf8_str()));
+        EXPECT_EQ(shown, expected);
+        EXPECT_EQ(TreeShape(tree, tree->GetRootItem(), false), file.tree);
         EXPECT_EQ(frame->GetCurrentPath(), file.path);
     }
     frame->Destroy();

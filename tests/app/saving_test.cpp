@@ -5,8 +5,6 @@
 #include "testhelpers.h"
 #include "tree/triggertreectrl.h"
 
-#include <wx/modalhook.h>
-
 #include <algorithm>
 #include <csignal>
 #include <fcntl.h>
@@ -24,26 +22,6 @@ const char Sample[] = "// Morning\n"
                       "action = 1, load, 1\n"
                       "trigger = clock, \"7h30:0\"\n"
                       "action = 2, stop\n";
-
-// Records the message boxes, answering OK; any other dialog fails the test.
-class BoxRecorder : public wxModalDialogHook {
-public:
-    BoxRecorder() { Register(); }
-    ~BoxRecorder() override { Unregister(); }
-    std::vector<std::pair<wxString, wxString>> m_Boxes; // caption, message
-
-protected:
-    int Enter(wxDialog* dialog) override {
-        auto* box = dynamic_cast<wxMessageDialog*>(dialog);
-        if (!box) {
-            ADD_FAILURE() << "unexpected dialog " << dialog->GetTitle().utf8_str();
-            return wxID_CANCEL;
-        }
-        m_Boxes.emplace_back(box->GetTitle(), box->GetMessage());
-        return wxID_OK;
-    }
-    void Exit(wxDialog*) override {}
-};
 
 // Makes a directory read-only for this process while it lives. Permissions do not stop
 // root, so as root the directory is bind-mounted read-only over itself when the system
@@ -158,7 +136,7 @@ TEST_F(EditorSaveTest, AFailedSaveIsReportedAndChangesNothingOnDisk) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::vector<wxString> before = Sorted(m_Dir.Entries());
-        BoxRecorder boxes;
+        MessageBoxRecorder boxes;
         if (!c.failing([&] { m_Frame->SaveFile(c.path); })) {
             std::printf("[ NOTE     ] %s: cannot be made to fail for this user here\n", c.name);
             continue;
@@ -178,7 +156,7 @@ TEST_F(EditorSaveTest, SavingOverAFileKeepsItsPermissions) {
         SCOPED_TRACE(mode);
         const wxString path = m_Dir.Write("trigger.txt", "old");
         ASSERT_EQ(chmod(path.fn_str(), mode), 0);
-        BoxRecorder boxes;
+        MessageBoxRecorder boxes;
         m_Frame->SaveFile(path);
         // The file is replaced, as the toolkit's text file replaces it: a read-only one too.
         EXPECT_TRUE(boxes.m_Boxes.empty());
@@ -227,7 +205,7 @@ TEST_F(EditorSaveTest, SavingThroughADanglingLinkMakesItsTarget) {
     wxFileName::Mkdir(m_Dir.Path("shows"));
     const wxString link = m_Dir.Path("trigger.txt");
     ASSERT_EQ(symlink("shows/new.txt", link.fn_str()), 0);
-    BoxRecorder boxes;
+    MessageBoxRecorder boxes;
     m_Frame->SaveFile(link);
     EXPECT_TRUE(boxes.m_Boxes.empty());
     EXPECT_EQ(ReadBytes(m_Dir.Path("shows/new.txt")), m_Saved);
