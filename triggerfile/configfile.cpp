@@ -4,12 +4,14 @@
 #include <wx/filename.h>
 #include <wx/log.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cwchar>
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -42,15 +44,59 @@ wxString NormalisedPath(const wxString& path) {
 
 // A NUL would end every text it is in (texts are C strings into the line buffer); the
 // others are no characters and could not be saved as UTF-8.
-bool IsTextCharacter(wxUniChar::value_type c) {
-    return c != 0 && c <= 0x10ffff && (c < 0xd800 || c > 0xdfff);
+bool IsTextCharacter(char32_t c) { return c != 0 && c <= 0x10ffff && (c < 0xd800 || c > 0xdfff); }
+
+// Length of a UTF-8 sequence by its first byte, 0 when none starts so: exactly what the
+// toolkit's strict UTF-8 converter accepts, so that a file reads as it always has. That
+// converter checks nothing else, so a sequence may still decode to no character (an
+// encoded surrogate, a value beyond U+10FFFF, an overlong zero); those are replaced.
+int Utf8SequenceLength(unsigned char lead) {
+    if (lead < 0x80)
+        return 1;
+    if (lead < 0xc2)
+        return 0;
+    if (lead < 0xe0)
+        return 2;
+    if (lead < 0xf0)
+        return 3;
+    return lead < 0xf5 ? 4 : 0;
 }
 
-// Text whose byte-order mark promises a Unicode form that the bytes then break: the
-// toolkit's converter gives up on the whole file, we keep every character that can be
-// read. What cannot be read stays an invalid character here, to be replaced and
-// reported with the others. False when there is no such mark.
-bool DecodeDamaged(const std::string& bytes, wxString& text) {
+char32_t DecodeUtf8(const unsigned char* p, int length) {
+    static const unsigned char LeadBits[] = {0, 0x7f, 0x1f, 0x0f, 0x07};
+    char32_t value = p[0] & LeadBits[length];
+    for (int k = 1; k < length; ++k)
+        value = (value << 6) | (p[k] & 0x3f);
+    return value;
+}
+
+// Appends a value the way DecodeUtf8 reads it back, also a value that is no character:
+// it must survive until it is replaced and reported with the others. Values beyond what
+// four bytes hold all stand for the same unreadable character.
+void AppendRawUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+        return;
+    }
+    if (c > 0x13ffff)
+        c = 0x110000;
+    if (c < 0x800) {
+        out += static_cast<char>(0xc0 | (c >> 6));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xe0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
+    } else {
+        out += static_cast<char>(0xf0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3f));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
+    }
+    out += static_cast<char>(0x80 | (c & 0x3f));
+}
+
+// Text whose byte-order mark says UTF-16 or UTF-32, decoded into `text` as far as the
+// bytes go: where the toolkit's converter gives up on a whole file for one broken
+// character, we keep every character that can be read. False when there is no such mark.
+bool DecodeUnicode(const std::string& bytes, std::string& text) {
     auto byte = [&bytes](size_t i) { return static_cast<unsigned char>(bytes[i]); };
     auto starts = [&bytes](const char* bom, size_t length) {
         return bytes.compare(0, length, bom, length) == 0;
@@ -63,34 +109,53 @@ bool DecodeDamaged(const std::string& bytes, wxString& text) {
     } else if (starts("\xff\xfe", 2) || starts("\xfe\xff", 2)) {
         unit = 2;
         bigEndian = byte(0) == 0xfe;
-    } else if (starts("\xef\xbb\xbf", 3)) {
-        // As without a mark: bytes that are not UTF-8 are read as Latin-1.
-        text = wxString(bytes.data() + 3, wxConvISO8859_1, bytes.size() - 3);
-        return true;
     } else {
         return false;
     }
     auto read = [&](size_t at) {
-        wxUniChar::value_type value = 0;
+        char32_t value = 0;
         for (size_t k = 0; k < unit; ++k)
-            value |= static_cast<wxUniChar::value_type>(byte(at + k)) << (8 * (bigEndian ? unit - 1 - k : k));
+            value |= static_cast<char32_t>(byte(at + k)) << (8 * (bigEndian ? unit - 1 - k : k));
         return value;
     };
+    text.clear();
+    text.reserve(bytes.size() / unit);
     size_t at = unit;
     for (; at + unit <= bytes.size(); at += unit) {
-        const wxUniChar::value_type c = read(at);
+        const char32_t c = read(at);
         if (unit == 2 && c >= 0xd800 && c <= 0xdbff && at + 2 * unit <= bytes.size()) {
-            const wxUniChar::value_type low = read(at + unit);
+            const char32_t low = read(at + unit);
             if (low >= 0xdc00 && low <= 0xdfff) {
-                text += wxUniChar(0x10000 + ((c - 0xd800) << 10) + (low - 0xdc00));
+                AppendRawUtf8(text, 0x10000 + ((c - 0xd800) << 10) + (low - 0xdc00));
                 at += unit;
                 continue;
             }
         }
-        text += wxUniChar(c);
+        AppendRawUtf8(text, c);
     }
     if (at < bytes.size()) // a last character cut short
-        text += wxUniChar(0xd800);
+        AppendRawUtf8(text, 0xd800);
+    return true;
+}
+
+bool ReadAll(int descriptor, std::string& bytes) {
+    struct stat info;
+    size_t size = fstat(descriptor, &info) == 0 && info.st_size > 0 ? static_cast<size_t>(info.st_size) : 0;
+    bytes.resize(size + 1); // one more: a file that grew is noticed at once
+    size_t filled = 0;
+    for (;;) {
+        if (filled == bytes.size())
+            bytes.resize(bytes.size() * 2);
+        const ssize_t got = read(descriptor, &bytes[filled], bytes.size() - filled);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return false;
+        if (got == 0)
+            break;
+        filled += static_cast<size_t>(got);
+    }
+    bytes.resize(filled);
     return true;
 }
 
@@ -185,61 +250,158 @@ int qvConfigFile::GetStringIndex(const wchar_t* const* list, int index) const {
 }
 
 bool qvConfigFile::OpenFile() {
-    // A directory or device would make the text file try to read an endless length.
-    if (!wxFileName::FileExists(m_FileName))
+    if (m_FileName.empty()) // the toolkit insists on a name
         return false;
     wxLogNull quiet; // callers report failure in their own words
-    if (!Open(m_FileName, wxConvAuto()))
+    return Open(m_FileName, wxConvAuto());
+}
+
+bool qvConfigFile::OnOpen(const wxString& name, wxTextBufferOpenMode mode) {
+    if (mode != ReadAccess)
+        return wxTextFile::OnOpen(name, mode);
+    // Non-blocking, so that a FIFO is refused rather than waited on.
+    const int descriptor = open(static_cast<const char*>(name.fn_str()), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (descriptor < 0)
         return false;
-    // No line from a file with bytes: the converter refused them all.
-    if (GetLineCount() == 0)
-        ReadDamagedFile();
-    ReplaceInvalidCharacters();
+    // Only a regular file has an end to read up to.
+    struct stat info;
+    if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(descriptor);
+        return false;
+    }
+    m_Descriptor = descriptor;
     return true;
 }
 
-void qvConfigFile::ReadDamagedFile() {
-    std::ifstream in(static_cast<const char*>(m_FileName.fn_str()), std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    wxString text;
-    if (!DecodeDamaged(bytes, text))
-        return;
-    // Lines end at CR LF, LF or CR, as the text file splits them.
-    size_t start = 0;
-    for (size_t i = 0; i < text.length(); ++i) {
-        if (text[i] != '\r' && text[i] != '\n')
-            continue;
-        AddLine(text.substr(start, i - start));
-        if (text[i] == '\r' && i + 1 < text.length() && text[i + 1] == '\n')
-            ++i;
-        start = i + 1;
+bool qvConfigFile::OnClose() {
+    if (m_Descriptor >= 0) {
+        close(m_Descriptor);
+        m_Descriptor = -1;
     }
-    if (start < text.length())
-        AddLine(text.substr(start));
+    return wxTextFile::OnClose();
 }
 
-// NUL bytes, and values that a UTF-16 or UTF-32 file can hold but that are no characters
-// (lone surrogates, values beyond U+10FFFF), become U+FFFD; the first is reported. Kept,
-// a NUL would silently cut the text it is in and the others would take their whole line
-// with them when saved.
-void qvConfigFile::ReplaceInvalidCharacters() {
-    int line = 0;
-    int column = 0;
-    for (size_t i = 0; i < GetLineCount(); ++i) {
-        wxString& text = GetLine(i);
-        for (size_t j = 0; j < text.length(); ++j) {
-            if (IsTextCharacter(text[j].GetValue()))
-                continue;
-            text[j] = wxUniChar(0xfffd);
-            // What lies beyond the line length is cut unread: nothing to tell.
-            if (line == 0 && j < static_cast<size_t>(LineLength)) {
-                line = static_cast<int>(i) + 1;
-                column = static_cast<int>(j) + 1;
+// The encoding as the automatic converter tells it: a byte-order mark selects UTF-8,
+// UTF-16 or UTF-32; without one the text is UTF-8, or Latin-1 when its bytes are not.
+// NUL bytes, and what the file holds that is no character, read as U+FFFD; the first
+// is reported.
+bool qvConfigFile::OnRead(const wxMBConv& conv) {
+    std::string bytes;
+    if (m_Descriptor < 0 || !ReadAll(m_Descriptor, bytes))
+        return false;
+    if (!dynamic_cast<const wxConvAuto*>(&conv)) {
+        // The caller chose the encoding: its converter decodes the text.
+        m_Text.clear();
+        const wxString text(bytes.data(), conv, bytes.size());
+        for (wxUniChar c : text)
+            AppendRawUtf8(m_Text, c.GetValue());
+    } else if (!DecodeUnicode(bytes, m_Text)) {
+        m_Text = std::move(bytes);
+        if (m_Text.compare(0, 3, "\xef\xbb\xbf") == 0)
+            m_Text.erase(0, 3);
+    }
+    SplitLines();
+    return true;
+}
+
+// Splits the text into lines as the toolkit's text file does (a line ends at CR LF, LF
+// or CR) and settles its encoding: one pass over the bytes.
+void qvConfigFile::SplitLines() {
+    const auto* const data = reinterpret_cast<const unsigned char*>(m_Text.data());
+    const size_t size = m_Text.size();
+    m_LineStarts.clear();
+    if (size > 0)
+        m_LineStarts.push_back(0);
+    bool utf8 = true;
+    bool nul = false;
+    bool noCharacter = false; // a UTF-8 sequence that decodes to no character
+    size_t i = 0;
+    while (i < size) {
+        const unsigned char c = data[i];
+        if (c < 0x80) {
+            ++i;
+            if (c == '\n' || c == '\r') {
+                if (c == '\r' && i < size && data[i] == '\n')
+                    ++i;
+                if (i < size)
+                    m_LineStarts.push_back(i);
+            } else if (c == 0) {
+                nul = true;
             }
+            continue;
+        }
+        if (utf8) {
+            const int length = Utf8SequenceLength(c);
+            bool whole = length > 0 && size - i >= static_cast<size_t>(length);
+            for (int k = 1; whole && k < length; ++k)
+                whole = (data[i + k] & 0xc0) == 0x80;
+            if (whole) {
+                noCharacter = noCharacter || !IsTextCharacter(DecodeUtf8(data + i, length));
+                i += static_cast<size_t>(length);
+                continue;
+            }
+            utf8 = false;
+        }
+        ++i;
+    }
+    m_Encoding = utf8 ? Encoding::Utf8 : Encoding::Latin1;
+    if (nul || (utf8 && noCharacter))
+        ReportFirstInvalidCharacter();
+}
+
+// Reported once, at the first unreadable character of the characters that are read:
+// what lies beyond a line's length is cut unread.
+void qvConfigFile::ReportFirstInvalidCharacter() {
+    wchar_t line[LineLength];
+    for (size_t i = 0; i < m_LineStarts.size(); ++i) {
+        int column = 0;
+        DecodeLine(i, line, LineLength, nullptr, &column);
+        if (column > 0) {
+            Report(qvConfigFileReport::Error, static_cast<int>(i) + 1, column,
+                   "Unreadable characters were replaced by U+FFFD");
+            return;
         }
     }
-    if (line > 0)
-        Report(qvConfigFileReport::Error, line, column, "Unreadable characters were replaced by U+FFFD");
+}
+
+// Decodes at most `capacity` characters of a line into `out`. Kept, a NUL would cut the
+// text it is in and the other unreadable characters would take their line with them
+// when saved: they all become U+FFFD. `cut` tells whether characters were left over,
+// `firstInvalid` (when 0 before) gets the column of the first replaced one.
+size_t qvConfigFile::DecodeLine(size_t index, wchar_t* out, size_t capacity, bool* cut, int* firstInvalid) const {
+    const auto* const data = reinterpret_cast<const unsigned char*>(m_Text.data());
+    const unsigned char* p = data + m_LineStarts[index];
+    const unsigned char* const end = data + m_Text.size();
+    size_t count = 0;
+    while (p < end && count < capacity) {
+        const unsigned char c = *p;
+        if (c == '\n' || c == '\r')
+            break;
+        char32_t value = c;
+        int length = 1;
+        if (c >= 0x80 && m_Encoding == Encoding::Utf8) {
+            length = Utf8SequenceLength(c);
+            value = DecodeUtf8(p, length);
+        }
+        p += length;
+        if (!IsTextCharacter(value)) {
+            value = 0xfffd;
+            if (firstInvalid && *firstInvalid == 0)
+                *firstInvalid = static_cast<int>(count) + 1;
+        }
+        out[count++] = static_cast<wchar_t>(value);
+    }
+    if (cut)
+        *cut = p < end && *p != '\n' && *p != '\r';
+    return count;
+}
+
+wxString qvConfigFile::GetLine(size_t index) const {
+    // A line has no more characters than bytes.
+    const size_t next = index + 1 < m_LineStarts.size() ? m_LineStarts[index + 1] : m_Text.size();
+    std::wstring text(next - m_LineStarts[index], L'\0');
+    text.resize(DecodeLine(index, &text[0], text.size(), nullptr, nullptr));
+    return wxString(text);
 }
 
 bool qvConfigFile::ProcessNextLine() {
@@ -256,12 +418,11 @@ bool qvConfigFile::ProcessNextLine() {
 
         m_Key = nullptr;
         m_ItemCount = 0;
-        const wxString& source = GetLine(m_LineIndex++);
-        const int length = static_cast<int>(std::min<size_t>(source.length(), LineLength));
-        if (source.length() > static_cast<size_t>(LineLength))
+        bool cut = false;
+        const int length = static_cast<int>(DecodeLine(static_cast<size_t>(m_LineIndex++), m_Line, LineLength, &cut,
+                                                       nullptr));
+        if (cut)
             Report(qvConfigFileReport::LongLine, LineLength + 1, wxString());
-        const wchar_t* chars = source.wc_str();
-        std::wmemcpy(m_Line, chars, length);
         m_Line[length] = 0;
         for (Item& item : m_Items)
             item = Item{ITEM_NONE, 0, nullptr};

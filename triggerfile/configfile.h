@@ -5,6 +5,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 // Syntax a reader applies to its lines.
 enum qvConfigFileType : int { CONFIG_KEY_VALUES = 0, CONFIG_TAB_SEPARATED = 1 };
@@ -32,6 +34,12 @@ using qvConfigFileReportHook = std::function<void(const qvConfigFileReport&)>;
 // Reads a text file line by line into a key and up to 32 typed items, keeps the last
 // comment (it names the next record) and follows "#include" lines. Key, item texts and
 // comment are views into fixed buffers, valid until the next ProcessNextLine().
+//
+// The file's text is kept once, as its bytes with the start of each line, and a line is
+// decoded only when it is taken: a trigger file can hold hundreds of thousands of lines,
+// and the toolkit's own line array would hold them three times over (bytes, wide text,
+// one heap string per line). Opening goes through the toolkit's Open() as ever; the
+// line accessors below stand in for the toolkit's array, which stays empty.
 class qvConfigFile : public wxTextFile {
 public:
     static constexpr int MaxItems = 32;
@@ -69,6 +77,10 @@ public:
     // Returns the hook it replaces. With no hook, reports go to stderr.
     static qvConfigFileReportHook SetReportHook(qvConfigFileReportHook hook);
 
+    // The file's lines as read: line ends removed, unreadable characters as U+FFFD.
+    size_t GetLineCount() const { return m_LineStarts.size(); }
+    wxString GetLine(size_t index) const;
+
     // The reader that answers the queries now: this one or the innermost include.
     const qvConfigFile& GetCurrentReader() const;
     const wxString& GetFileName() const { return m_FileName; }
@@ -77,8 +89,16 @@ public:
     // 1-based line of the kept comment, 0 when there is none.
     int GetLastCommentLine() const;
 
+protected:
+    bool OnOpen(const wxString& name, wxTextBufferOpenMode mode) override;
+    bool OnClose() override;
+    bool OnRead(const wxMBConv& conv) override;
+
 private:
     qvConfigFile(const wxString& path, qvConfigFileType type, const qvConfigFile* includer);
+
+    // How the kept bytes encode the text: a file that is not UTF-8 throughout is Latin-1.
+    enum class Encoding { Utf8, Latin1 };
 
     struct Item {
         int type;
@@ -89,12 +109,19 @@ private:
     bool ScanKeyValues(int lineLength);
     void ScanTabSeparated(int lineLength);
     void StartInclude();
-    void ReadDamagedFile();
-    void ReplaceInvalidCharacters();
+    void KeepWideText(const wxString& text);
+    void SplitLines();
+    void ReportFirstInvalidCharacter();
+    size_t DecodeLine(size_t index, wchar_t* out, size_t capacity, bool* cut, int* firstInvalid) const;
     bool IsInIncludeChain(const wxString& path) const;
     void Report(qvConfigFileReport::Kind kind, int column, const wxString& text) const;
     void Report(qvConfigFileReport::Kind kind, int line, int column, const wxString& text) const;
     const qvConfigFile* Active() const { return m_IncludeFile ? &m_IncludeFile->GetCurrentReader() : this; }
+
+    std::string m_Text;
+    std::vector<size_t> m_LineStarts;
+    Encoding m_Encoding = Encoding::Utf8;
+    int m_Descriptor = -1; // the file while the toolkit's Open() reads it
 
     std::unique_ptr<qvConfigFile> m_IncludeFile;
     wxString m_FileName;

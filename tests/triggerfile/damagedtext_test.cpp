@@ -1,6 +1,11 @@
 #include "testhelpers.h"
 #include "triggerfile/configfile.h"
 
+#include <wx/convauto.h>
+#include <wx/log.h>
+
+#include <random>
+
 namespace {
 
 std::string Utf16(bool bigEndian, const std::u16string& text) {
@@ -98,6 +103,54 @@ TEST(DamagedTextTest, ReplacedCharactersAreReadAsText) {
     EXPECT_EQ(wxString(file.GetString(1)), wxString::FromUTF8("ma\xef\xbf\xbd"
                                                               "chine"));
     EXPECT_FALSE(file.ProcessNextLine());
+}
+
+// The reader keeps the bytes and decodes each line itself; wherever the toolkit's text
+// file with its automatic converter reads a file at all, the reader must read the same
+// lines (with unreadable characters replaced). Random files over the bytes that matter:
+// line ends, NUL, ASCII, UTF-8 leads and continuations, byte-order marks.
+TEST(DamagedTextTest, ReadsTheLinesTheToolkitReads) {
+    static const char Alphabet[] = {'a',    ' ',    '\r',   '\n',   '\0',   '\x80', '\x8f', '\xa0', '\xbb',
+                                    '\xbf', '\xc0', '\xc2', '\xdf', '\xe0', '\xed', '\xef', '\xf0', '\xf4',
+                                    '\x90', '\xf5', '\xfe', '\xff'};
+    std::mt19937 random(20261215);
+    std::vector<std::string> inputs = {
+        "", "a", "\n", "a\r\nb\rc\n\rd\r", "caf\xc3\xa9\n", "\xed\xa0\x80", "\xf4\x90\x80\x80",
+        std::string("\xe0\x80\x80", 3), "\xc0\x80", "\xf8\x88\x80\x80\x80", "\xef\xbb\xbf\xc3\xa9",
+        "\xef\xbb\xbf" "abc", std::string("\xff\xfe" "a\0\r\0\n\0\x3c\xd8\xad\xdf", 12),
+        std::string(300, 'x') + "\xc3\xa9\n" + std::string(200, '\xe9')};
+    for (int i = 0; i < 3000; ++i) {
+        std::string bytes(random() % 12, ' ');
+        for (char& c : bytes)
+            c = Alphabet[random() % sizeof(Alphabet)];
+        inputs.push_back(bytes);
+    }
+    TempDir dir;
+    const qvScopedReportHook quiet([](const qvConfigFileReport&) {});
+    const wxLogNull noLog;
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        const wxString path = dir.Write(wxString::Format("%zu.txt", i), inputs[i]);
+        wxTextFile toolkit;
+        toolkit.Open(path, wxConvAuto());
+        if (toolkit.GetLineCount() == 0 && !inputs[i].empty())
+            continue; // the toolkit gave up on the file: the cases above say what we read
+        qvConfigFile reader(path, CONFIG_KEY_VALUES);
+        ASSERT_TRUE(reader.OpenFile());
+        std::vector<wxString> expected;
+        for (size_t n = 0; n < toolkit.GetLineCount(); ++n) {
+            wxString line;
+            for (wxUniChar c : toolkit.GetLine(n)) {
+                const wxUniChar::value_type v = c.GetValue();
+                const bool character = v != 0 && v <= 0x10ffff && (v < 0xd800 || v > 0xdfff);
+                line += character ? c : wxUniChar(0xfffd);
+            }
+            expected.push_back(line);
+        }
+        std::vector<wxString> read;
+        for (size_t n = 0; n < reader.GetLineCount(); ++n)
+            read.push_back(reader.GetLine(n));
+        ASSERT_EQ(read, expected) << "input " << i;
+    }
 }
 
 } // namespace
