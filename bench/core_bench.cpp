@@ -8,6 +8,7 @@
 #include <wx/init.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <unistd.h>
@@ -95,6 +96,11 @@ BENCHMARK(BM_LoadAndSave)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::k
 } // namespace
 
 int main(int argc, char** argv) {
+    // core_bench --generate N FILE: the N-trigger file, for measuring the tools by hand.
+    if (argc == 4 && std::string(argv[1]) == "--generate") {
+        std::ofstream(argv[3], std::ios::binary) << GenerateTriggerFile(std::atoi(argv[2]));
+        return 0;
+    }
     wxInitializer init(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
