@@ -50,6 +50,7 @@ void qvActionObject::SetDefaults() {
 
 wxString qvActionObject::WriteLine() const {
     wxString line;
+    line.reserve(RecordTextReserve);
     if (!m_Name.empty())
         Append(line, L"// ", m_Name, L"\r\n");
     Append(line, L"action = ", m_Playback, L", ");

@@ -112,9 +112,8 @@ void qvConditionObject::SetDefaults() {
 
 int qvConditionObject::ContainsNumber(const wxString& text) {
     int result = -1;
-    const wxScopedCharBuffer utf8 = text.utf8_str();
-    for (size_t i = 0; i < utf8.length(); ++i) {
-        const char c = utf8.data()[i];
+    for (const wxUniChar ch : text) {
+        const wxUniChar::value_type c = ch.GetValue();
         if (c < '0' || c > '9')
             continue;
         const int digit = c - '0';
@@ -160,6 +159,7 @@ wxString qvConditionObject::DateText(const m_DateInfo& date) const {
 
 wxString qvConditionObject::WriteLine() const {
     wxString line;
+    line.reserve(RecordTextReserve);
     if (!m_Name.empty())
         Append(line, L"// ", m_Name, L"\r\n");
     line += L"condition = ";

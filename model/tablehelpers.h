@@ -38,8 +38,13 @@ inline void AppendPart(wxString& text, wchar_t part) { text += part; }
 
 template <class... Parts> void Append(wxString& text, const Parts&... parts) { (AppendPart(text, parts), ...); }
 
+// Room for a usual record line or title at once, instead of growing through several
+// allocations on the way.
+constexpr size_t RecordTextReserve = 64;
+
 template <class... Parts> wxString Concat(const Parts&... parts) {
     wxString text;
+    text.reserve(RecordTextReserve);
     Append(text, parts...);
     return text;
 }

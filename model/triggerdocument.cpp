@@ -47,47 +47,63 @@ bool qvLoadTriggerFile(const wxString& path, const qvLoadCallback& callback) {
 namespace {
 
 // A code point that UTF-8 cannot hold (a lone surrogate) is written as U+FFFD: the
-// toolkit's converter would give nothing for the whole line.
+// toolkit's converter would give nothing for the whole line. Encoded through a small
+// buffer: appending byte by byte cost more than the rest of composing.
 void AppendUtf8(std::string& out, const wxString& text) {
     const wchar_t* chars = text.wc_str();
     const size_t length = text.length();
+    char buffer[1024];
+    size_t used = 0;
     for (size_t i = 0; i < length; ++i) {
+        if (used > sizeof(buffer) - 4) {
+            out.append(buffer, used);
+            used = 0;
+        }
         uint32_t c = static_cast<uint32_t>(chars[i]);
         if (c < 0x80) {
-            out += static_cast<char>(c);
+            buffer[used++] = static_cast<char>(c);
             continue;
         }
         if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF)
             c = 0xFFFD;
         if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
+            buffer[used++] = static_cast<char>(0xC0 | (c >> 6));
         } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            buffer[used++] = static_cast<char>(0xE0 | (c >> 12));
+            buffer[used++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
         } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            buffer[used++] = static_cast<char>(0xF0 | (c >> 18));
+            buffer[used++] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            buffer[used++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
         }
-        out += static_cast<char>(0x80 | (c & 0x3F));
+        buffer[used++] = static_cast<char>(0x80 | (c & 0x3F));
     }
+    out.append(buffer, used);
 }
 
 } // namespace
 
 void qvTriggerFileWriter::AddLine(const wxString& line) {
-    AppendUtf8(m_Text, line);
-    m_Text.append("\r\n");
+    AppendUtf8(*m_Out, line);
+    m_Out->append("\r\n");
 }
 
 void qvTriggerFileWriter::AddTrigger(const qvTriggerObject& trigger) {
-    m_Text.append("\r\n");
+    m_Out->append("\r\n");
     AddLine(trigger.WriteLine());
 }
 
 void qvTriggerFileWriter::AddCondition(const qvConditionObject& condition) { AddLine(condition.WriteLine()); }
 
 void qvTriggerFileWriter::AddAction(const qvActionObject& action) { AddLine(action.WriteLine()); }
+
+void qvTriggerFileWriter::AddEntry(const qvTriggerEntry& entry) {
+    AddTrigger(*entry.trigger);
+    for (const auto& condition : entry.conditions)
+        AddCondition(*condition);
+    for (const auto& action : entry.actions)
+        AddAction(*action);
+}
 
 void qvAppendToTriggerList(qvTriggerList& list, qvLoadEvent event, std::unique_ptr<qvObject> record) {
     switch (event) {
@@ -108,14 +124,9 @@ void qvAppendToTriggerList(qvTriggerList& list, qvLoadEvent event, std::unique_p
 
 std::string qvComposeTriggerFile(const qvTriggerList& list) {
     qvTriggerFileWriter writer;
-    for (const qvTriggerEntry& entry : list) {
-        writer.AddTrigger(*entry.trigger);
-        for (const auto& condition : entry.conditions)
-            writer.AddCondition(*condition);
-        for (const auto& action : entry.actions)
-            writer.AddAction(*action);
-    }
-    return writer.GetText();
+    for (const qvTriggerEntry& entry : list)
+        writer.AddEntry(entry);
+    return writer.TakeText();
 }
 
 namespace {

@@ -35,22 +35,6 @@ using qvLoadCallback =
 // False when the file cannot be opened; reader errors go to the reader's report hook.
 bool qvLoadTriggerFile(const wxString& path, const qvLoadCallback& callback);
 
-// Composes the saved text in UTF-8: an empty line before each trigger, every record's
-// WriteLine() text, CR LF after every line.
-class qvTriggerFileWriter {
-public:
-    void AddTrigger(const qvTriggerObject& trigger);
-    void AddCondition(const qvConditionObject& condition);
-    void AddAction(const qvActionObject& action);
-
-    const std::string& GetText() const { return m_Text; }
-
-private:
-    void AddLine(const wxString& line);
-
-    std::string m_Text;
-};
-
 // A loaded file as a list: each trigger with its conditions and actions.
 struct qvTriggerEntry {
     std::unique_ptr<qvTriggerObject> trigger;
@@ -58,6 +42,33 @@ struct qvTriggerEntry {
     std::vector<std::unique_ptr<qvActionObject>> actions;
 };
 using qvTriggerList = std::vector<qvTriggerEntry>;
+
+// Composes the saved text in UTF-8: an empty line before each trigger, every record's
+// WriteLine() text, CR LF after every line.
+class qvTriggerFileWriter {
+public:
+    qvTriggerFileWriter() : m_Out(&m_Text) {}
+    // Appends to `text` instead of a text of its own.
+    explicit qvTriggerFileWriter(std::string& text) : m_Out(&text) {}
+    qvTriggerFileWriter(const qvTriggerFileWriter&) = delete;
+    qvTriggerFileWriter& operator=(const qvTriggerFileWriter&) = delete;
+
+    void AddTrigger(const qvTriggerObject& trigger);
+    void AddCondition(const qvConditionObject& condition);
+    void AddAction(const qvActionObject& action);
+    // The trigger, then its conditions, then its actions.
+    void AddEntry(const qvTriggerEntry& entry);
+
+    const std::string& GetText() const { return *m_Out; }
+    // Hands the text over without a copy; the writer is empty afterwards.
+    std::string TakeText() { return std::move(*m_Out); }
+
+private:
+    void AddLine(const wxString& line);
+
+    std::string m_Text;
+    std::string* m_Out;
+};
 
 // Appends a load event to a list; use it as, or from, a qvLoadCallback.
 void qvAppendToTriggerList(qvTriggerList& list, qvLoadEvent event, std::unique_ptr<qvObject> record);

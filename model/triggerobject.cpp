@@ -145,6 +145,7 @@ void qvTriggerObject::SetDefaults() {
 
 wxString qvTriggerObject::WriteLine() const {
     wxString line;
+    line.reserve(RecordTextReserve);
     if (!m_Name.empty())
         Append(line, L"// ", m_Name, L"\r\n");
     line += L"trigger = ";

@@ -17,8 +17,12 @@ int main(int argc, char** argv) {
         args.push_back(wxString(argv[i]));
     std::string out;
     std::string err;
-    const int status = qvRunTriggerTool(args, out, err);
-    std::fwrite(out.data(), 1, out.size(), stdout);
+    auto write = [](std::string& text) {
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        text.clear(); // keeps its capacity for the next piece
+    };
+    const int status = qvRunTriggerTool(args, out, err, write);
+    write(out);
     std::fflush(stdout);
     std::fwrite(err.data(), 1, err.size(), stderr);
     return status;

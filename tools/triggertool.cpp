@@ -130,20 +130,18 @@ private:
     bool m_Reported = false;
 };
 
-void Dump(const qvTriggerList& list, std::string& out) {
-    for (const qvTriggerEntry& entry : list) {
-        out += Utf8(entry.trigger->GetTitle()) + "\n  Conditions\n";
-        for (const auto& condition : entry.conditions)
-            out += "    " + Utf8(condition->GetTitle()) + "\n";
-        out += "  Actions\n";
-        for (const auto& action : entry.actions)
-            out += "    " + Utf8(action->GetTitle()) + "\n";
-    }
+void Dump(const qvTriggerEntry& entry, std::string& out) {
+    out += Utf8(entry.trigger->GetTitle()) + "\n  Conditions\n";
+    for (const auto& condition : entry.conditions)
+        out += "    " + Utf8(condition->GetTitle()) + "\n";
+    out += "  Actions\n";
+    for (const auto& action : entry.actions)
+        out += "    " + Utf8(action->GetTitle()) + "\n";
 }
 
 } // namespace
 
-int qvRunTriggerTool(const wxArrayString& args, std::string& out, std::string& err) {
+int qvRunTriggerTool(const wxArrayString& args, std::string& out, std::string& err, const qvToolOutput& emit) {
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
         out += Usage;
         return 0;
@@ -167,19 +165,33 @@ int qvRunTriggerTool(const wxArrayString& args, std::string& out, std::string& e
 
     Diagnostics diagnostics(command, err);
     qvScopedReportHook hook([&diagnostics](const qvConfigFileReport& report) { diagnostics.OnReport(report); });
-    qvTriggerList list;
+    // Each trigger is written out once the next one starts: only one is ever held, and
+    // with `emit` the output goes on in pieces, so a large file costs no more memory
+    // than a small one.
+    qvTriggerList current;
+    qvTriggerFileWriter writer(out);
+    auto flush = [&] {
+        for (const qvTriggerEntry& entry : current) {
+            if (command == Command::Dump)
+                Dump(entry, out);
+            else if (command == Command::Format)
+                writer.AddEntry(entry);
+        }
+        current.clear();
+        if (emit && out.size() >= 64 * 1024)
+            emit(out);
+    };
     const bool opened = qvLoadTriggerFile(
         path, [&](qvLoadEvent event, std::unique_ptr<qvObject> record, const qvConfigFile& reader) {
             diagnostics.OnLoad(event, record.get(), reader);
-            qvAppendToTriggerList(list, event, std::move(record));
+            if (event == qvLoadEvent::Trigger)
+                flush();
+            qvAppendToTriggerList(current, event, std::move(record));
         });
     if (!opened) {
         err += Utf8(path) + ": Unable to find trigger file\n";
         return 1;
     }
-    if (command == Command::Dump)
-        Dump(list, out);
-    else if (command == Command::Format)
-        out += qvComposeTriggerFile(list);
+    flush();
     return diagnostics.Reported() ? 2 : 0;
 }

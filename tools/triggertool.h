@@ -2,10 +2,16 @@
 
 #include <wx/arrstr.h>
 
+#include <functional>
 #include <string>
+
+// Takes output as it is made; it may empty the text it is given.
+using qvToolOutput = std::function<void(std::string& text)>;
 
 // The command-line tool as a function, so that tests can run it in-process.
 // `args` are the arguments after the program name; `out` and `err` receive the bytes
-// for stdout and stderr. Returns the exit status: 0 loaded with nothing reported,
-// 1 file cannot be opened, 2 something was reported, 64 bad usage.
-int qvRunTriggerTool(const wxArrayString& args, std::string& out, std::string& err);
+// for stdout and stderr. With `emit`, what gathers in `out` is handed to it now and
+// then as well as left at the end, so that a large file's output is never held whole.
+// Returns the exit status: 0 loaded with nothing reported, 1 file cannot be opened,
+// 2 something was reported, 64 bad usage.
+int qvRunTriggerTool(const wxArrayString& args, std::string& out, std::string& err, const qvToolOutput& emit = {});

@@ -100,7 +100,7 @@ bool qvTriggerTreeCtrl::SaveFile(wxString path) {
     qvTriggerFileWriter file;
     WriteChildren(GetRootItem(), file);
     wxString error;
-    if (qvWriteFileSafely(path, file.GetText(), &error))
+    if (qvWriteFileSafely(path, file.TakeText(), &error))
         return true;
     wxMessageBox(wxString::Format("The trigger file could not be saved:\n%s\n\n%s", path, error),
                  "Unable to save trigger file", wxOK | wxICON_ERROR | wxCENTRE);

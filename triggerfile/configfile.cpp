@@ -4,12 +4,16 @@
 #include <wx/filename.h>
 #include <wx/log.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <cwchar>
 #include <fcntl.h>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,8 +24,12 @@ qvConfigFileReportHook& ReportHook() {
     return hook;
 }
 
-bool IsLetter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
-bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
+bool IsLetter(wchar_t c) {
+    return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z');
+}
+bool IsDigit(wchar_t c) {
+    return c >= L'0' && c <= L'9';
+}
 
 // value * 10 + digit, saturating at INT_MAX: a file may hold any number of digits.
 int AddDigit(int value, wchar_t digit) {
@@ -44,7 +52,9 @@ wxString NormalisedPath(const wxString& path) {
 
 // A NUL would end every text it is in (texts are C strings into the line buffer); the
 // others are no characters and could not be saved as UTF-8.
-bool IsTextCharacter(char32_t c) { return c != 0 && c <= 0x10ffff && (c < 0xd800 || c > 0xdfff); }
+bool IsTextCharacter(char32_t c) {
+    return c != 0 && c <= 0x10ffff && (c < 0xd800 || c > 0xdfff);
+}
 
 // Length of a UTF-8 sequence by its first byte, 0 when none starts so: exactly what the
 // toolkit's strict UTF-8 converter accepts, so that a file reads as it always has. That
@@ -96,7 +106,7 @@ void AppendRawUtf8(std::string& out, char32_t c) {
 // Text whose byte-order mark says UTF-16 or UTF-32, decoded into `text` as far as the
 // bytes go: where the toolkit's converter gives up on a whole file for one broken
 // character, we keep every character that can be read. False when there is no such mark.
-bool DecodeUnicode(const std::string& bytes, std::string& text) {
+bool DecodeUnicode(std::string_view bytes, std::string& text) {
     auto byte = [&bytes](size_t i) { return static_cast<unsigned char>(bytes[i]); };
     auto starts = [&bytes](const char* bom, size_t length) {
         return bytes.compare(0, length, bom, length) == 0;
@@ -138,25 +148,24 @@ bool DecodeUnicode(const std::string& bytes, std::string& text) {
     return true;
 }
 
-bool ReadAll(int descriptor, std::string& bytes) {
+bool ReadAll(int descriptor, qvLargeArray<char>& bytes, size_t& size) {
     struct stat info;
-    size_t size = fstat(descriptor, &info) == 0 && info.st_size > 0 ? static_cast<size_t>(info.st_size) : 0;
-    bytes.resize(size + 1); // one more: a file that grew is noticed at once
-    size_t filled = 0;
+    const size_t expected =
+        fstat(descriptor, &info) == 0 && info.st_size > 0 ? static_cast<size_t>(info.st_size) : 0;
+    bytes.Allocate(expected + 1); // one more: a file that grew is noticed at once
+    size = 0;
     for (;;) {
-        if (filled == bytes.size())
-            bytes.resize(bytes.size() * 2);
-        const ssize_t got = read(descriptor, &bytes[filled], bytes.size() - filled);
+        if (size == bytes.capacity())
+            bytes.Grow(bytes.capacity() * 2, size);
+        const ssize_t got = read(descriptor, bytes.data() + size, bytes.capacity() - size);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
             return false;
         if (got == 0)
-            break;
-        filled += static_cast<size_t>(got);
+            return true;
+        size += static_cast<size_t>(got);
     }
-    bytes.resize(filled);
-    return true;
 }
 
 } // namespace
@@ -194,7 +203,9 @@ void qvConfigFile::Report(qvConfigFileReport::Kind kind, int line, int column, c
     }
 }
 
-void qvConfigFile::ErrorMsg(int column, const wxString& text) { Report(qvConfigFileReport::Error, column, text); }
+void qvConfigFile::ErrorMsg(int column, const wxString& text) {
+    Report(qvConfigFileReport::Error, column, text);
+}
 
 const qvConfigFile& qvConfigFile::GetCurrentReader() const {
     return m_IncludeFile ? m_IncludeFile->GetCurrentReader() : *this;
@@ -205,9 +216,13 @@ int qvConfigFile::GetLastCommentLine() const {
     return reader->m_Comment[0] ? reader->m_CommentLine : 0;
 }
 
-const wchar_t* qvConfigFile::GetKey() const { return m_IncludeFile ? m_IncludeFile->GetKey() : m_Key; }
+const wchar_t* qvConfigFile::GetKey() const {
+    return m_IncludeFile ? m_IncludeFile->GetKey() : m_Key;
+}
 
-int qvConfigFile::GetItemCount() const { return m_IncludeFile ? m_IncludeFile->GetItemCount() : m_ItemCount; }
+int qvConfigFile::GetItemCount() const {
+    return m_IncludeFile ? m_IncludeFile->GetItemCount() : m_ItemCount;
+}
 
 int qvConfigFile::GetType(int index) const {
     if (m_IncludeFile)
@@ -286,45 +301,82 @@ bool qvConfigFile::OnClose() {
 // NUL bytes, and what the file holds that is no character, read as U+FFFD; the first
 // is reported.
 bool qvConfigFile::OnRead(const wxMBConv& conv) {
-    std::string bytes;
-    if (m_Descriptor < 0 || !ReadAll(m_Descriptor, bytes))
+    if (m_Descriptor < 0)
         return false;
-    if (!dynamic_cast<const wxConvAuto*>(&conv)) {
-        // The caller chose the encoding: its converter decodes the text.
-        m_Text.clear();
-        const wxString text(bytes.data(), conv, bytes.size());
-        for (wxUniChar c : text)
-            AppendRawUtf8(m_Text, c.GetValue());
-    } else if (!DecodeUnicode(bytes, m_Text)) {
-        m_Text = std::move(bytes);
-        if (m_Text.compare(0, 3, "\xef\xbb\xbf") == 0)
-            m_Text.erase(0, 3);
+    try {
+        size_t size = 0;
+        if (!ReadAll(m_Descriptor, m_Text, size))
+            return false;
+        m_TextBegin = 0;
+        m_TextEnd = size;
+        const std::string_view bytes(m_Text.data(), size);
+        std::string text;
+        if (!dynamic_cast<const wxConvAuto*>(&conv)) {
+            // The caller chose the encoding: its converter decodes the text.
+            for (wxUniChar c : wxString(bytes.data(), conv, bytes.size()))
+                AppendRawUtf8(text, c.GetValue());
+            KeepText(text);
+        } else if (DecodeUnicode(bytes, text)) {
+            KeepText(text);
+        } else if (bytes.substr(0, 3) == "\xef\xbb\xbf") {
+            m_TextBegin = 3;
+        }
+        SplitLines();
+    } catch (const std::bad_alloc&) {
+        // Larger than this machine can hold: it cannot be opened.
+        m_Text.Allocate(0);
+        m_TextBegin = m_TextEnd = m_LineCount = 0;
+        return false;
     }
-    SplitLines();
     return true;
+}
+
+void qvConfigFile::KeepText(const std::string& text) {
+    m_Text.Allocate(text.size());
+    std::memcpy(m_Text.data(), text.data(), text.size());
+    m_TextBegin = 0;
+    m_TextEnd = text.size();
 }
 
 // Splits the text into lines as the toolkit's text file does (a line ends at CR LF, LF
 // or CR) and settles its encoding: one pass over the bytes.
 void qvConfigFile::SplitLines() {
     const auto* const data = reinterpret_cast<const unsigned char*>(m_Text.data());
-    const size_t size = m_Text.size();
-    m_LineStarts.clear();
-    if (size > 0)
-        m_LineStarts.push_back(0);
+    const size_t size = m_TextEnd;
+    size_t i = m_TextBegin;
+    // As many lines as LF bytes, plus one; a file that ends its lines with CR alone
+    // makes the array grow.
+    size_t lineFeeds = 0;
+    for (const char* p = m_Text.data() + i;
+         (p = static_cast<const char*>(std::memchr(p, '\n', size - (p - m_Text.data())))) != nullptr; ++p)
+        ++lineFeeds;
+    m_LineStarts.Allocate(lineFeeds + 1);
+    m_LineCount = 0;
+    if (i < size)
+        m_LineStarts[m_LineCount++] = i;
     bool utf8 = true;
     bool nul = false;
     bool noCharacter = false; // a UTF-8 sequence that decodes to no character
-    size_t i = 0;
     while (i < size) {
+        // Eight bytes at a time while they are ASCII above CR, which have nothing to tell.
+        for (uint64_t word; size - i >= 8; i += 8) {
+            std::memcpy(&word, data + i, 8);
+            if (((word - 0x0e0e0e0e0e0e0e0eULL) | word) & 0x8080808080808080ULL)
+                break;
+        }
+        if (i == size)
+            break;
         const unsigned char c = data[i];
         if (c < 0x80) {
             ++i;
             if (c == '\n' || c == '\r') {
                 if (c == '\r' && i < size && data[i] == '\n')
                     ++i;
-                if (i < size)
-                    m_LineStarts.push_back(i);
+                if (i < size) {
+                    if (m_LineCount == m_LineStarts.capacity())
+                        m_LineStarts.Grow(m_LineCount * 2, m_LineCount);
+                    m_LineStarts[m_LineCount++] = i;
+                }
             } else if (c == 0) {
                 nul = true;
             }
@@ -353,7 +405,7 @@ void qvConfigFile::SplitLines() {
 // what lies beyond a line's length is cut unread.
 void qvConfigFile::ReportFirstInvalidCharacter() {
     wchar_t line[LineLength];
-    for (size_t i = 0; i < m_LineStarts.size(); ++i) {
+    for (size_t i = 0; i < m_LineCount; ++i) {
         int column = 0;
         DecodeLine(i, line, LineLength, nullptr, &column);
         if (column > 0) {
@@ -368,11 +420,20 @@ void qvConfigFile::ReportFirstInvalidCharacter() {
 // text it is in and the other unreadable characters would take their line with them
 // when saved: they all become U+FFFD. `cut` tells whether characters were left over,
 // `firstInvalid` (when 0 before) gets the column of the first replaced one.
-size_t qvConfigFile::DecodeLine(size_t index, wchar_t* out, size_t capacity, bool* cut, int* firstInvalid) const {
+size_t qvConfigFile::DecodeLine(size_t index, wchar_t* out, size_t capacity, bool* cut,
+                                int* firstInvalid) const {
     const auto* const data = reinterpret_cast<const unsigned char*>(m_Text.data());
     const unsigned char* p = data + m_LineStarts[index];
-    const unsigned char* const end = data + m_Text.size();
+    const unsigned char* const end = data + m_TextEnd;
     size_t count = 0;
+    // Printable ASCII first, without the checks below: it is nearly all of a usual file.
+    for (const size_t plain = std::min(capacity, static_cast<size_t>(end - p)); count < plain; ++count) {
+        const unsigned char c = p[count];
+        if (c < 0x0e || c >= 0x80)
+            break;
+        out[count] = static_cast<wchar_t>(c);
+    }
+    p += count;
     while (p < end && count < capacity) {
         const unsigned char c = *p;
         if (c == '\n' || c == '\r')
@@ -398,7 +459,7 @@ size_t qvConfigFile::DecodeLine(size_t index, wchar_t* out, size_t capacity, boo
 
 wxString qvConfigFile::GetLine(size_t index) const {
     // A line has no more characters than bytes.
-    const size_t next = index + 1 < m_LineStarts.size() ? m_LineStarts[index + 1] : m_Text.size();
+    const size_t next = index + 1 < m_LineCount ? m_LineStarts[index + 1] : m_TextEnd;
     std::wstring text(next - m_LineStarts[index], L'\0');
     text.resize(DecodeLine(index, &text[0], text.size(), nullptr, nullptr));
     return wxString(text);
@@ -419,8 +480,8 @@ bool qvConfigFile::ProcessNextLine() {
         m_Key = nullptr;
         m_ItemCount = 0;
         bool cut = false;
-        const int length = static_cast<int>(DecodeLine(static_cast<size_t>(m_LineIndex++), m_Line, LineLength, &cut,
-                                                       nullptr));
+        const int length = static_cast<int>(
+            DecodeLine(static_cast<size_t>(m_LineIndex++), m_Line, LineLength, &cut, nullptr));
         if (cut)
             Report(qvConfigFileReport::LongLine, LineLength + 1, wxString());
         m_Line[length] = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "triggerfile/largearray.h"
+
 #include <wx/string.h>
 #include <wx/textfile.h>
 
@@ -78,7 +80,7 @@ public:
     static qvConfigFileReportHook SetReportHook(qvConfigFileReportHook hook);
 
     // The file's lines as read: line ends removed, unreadable characters as U+FFFD.
-    size_t GetLineCount() const { return m_LineStarts.size(); }
+    size_t GetLineCount() const { return m_LineCount; }
     wxString GetLine(size_t index) const;
 
     // The reader that answers the queries now: this one or the innermost include.
@@ -109,7 +111,7 @@ private:
     bool ScanKeyValues(int lineLength);
     void ScanTabSeparated(int lineLength);
     void StartInclude();
-    void KeepWideText(const wxString& text);
+    void KeepText(const std::string& text);
     void SplitLines();
     void ReportFirstInvalidCharacter();
     size_t DecodeLine(size_t index, wchar_t* out, size_t capacity, bool* cut, int* firstInvalid) const;
@@ -118,8 +120,11 @@ private:
     void Report(qvConfigFileReport::Kind kind, int line, int column, const wxString& text) const;
     const qvConfigFile* Active() const { return m_IncludeFile ? &m_IncludeFile->GetCurrentReader() : this; }
 
-    std::string m_Text;
-    std::vector<size_t> m_LineStarts;
+    qvLargeArray<char> m_Text; // the file's bytes, or its text re-encoded as UTF-8
+    size_t m_TextBegin = 0;    // past a byte-order mark
+    size_t m_TextEnd = 0;
+    qvLargeArray<size_t> m_LineStarts;
+    size_t m_LineCount = 0;
     Encoding m_Encoding = Encoding::Utf8;
     int m_Descriptor = -1; // the file while the toolkit's Open() reads it
 
