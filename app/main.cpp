@@ -1,4 +1,5 @@
 #include "app/flarewickapp.h"
+#include "app/heap.h"
 
 #include <cstdio>
 #include <cstring>
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
                   "  --version  show the version and exit");
         return 0;
     }
+    qvPrepareHeap();
     return wxEntry(argc, argv);
 }
 

@@ -3,6 +3,7 @@
 // Prints the median of several runs of each.
 #include "app/flarewick.h"
 #include "app/flarewickapp.h"
+#include "app/heap.h"
 #include "generator.h"
 #include "tree/triggertreectrl.h"
 #include "wizard/wizard.h"
@@ -175,6 +176,7 @@ int Run(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    qvPrepareHeap(); // as the editor's main does
     wxApp::SetInstance(new BenchApp);
     if (!wxEntryStart(argc, argv)) {
         std::fputs("gui_bench needs a display: run it under xvfb-run\n", stderr);

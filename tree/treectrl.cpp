@@ -3,6 +3,10 @@
 qvTreeCtrl::qvTreeCtrl(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size, long style)
     : wxTreeCtrl(parent, id, position, size, style, wxDefaultValidator, wxTreeCtrlNameStr), m_Parent(parent) {
     AddRoot("REAL ROOT", -1, -1, nullptr);
+    // The toolkit sends one event per deleted item, passed up to the frame and the
+    // application unless handled: clearing a large file sent hundreds of thousands of
+    // them through every level for nobody. They end here.
+    Bind(wxEVT_TREE_DELETE_ITEM, [](wxTreeEvent&) {});
 }
 
 bool qvTreeCtrl::MoveItemDown(wxTreeItemId item, int count) {

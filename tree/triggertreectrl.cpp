@@ -10,12 +10,18 @@
 #include <wx/msgdlg.h>
 
 #include <type_traits>
+#include <chrono>
+#include <cstdio>
 
 wxBEGIN_EVENT_TABLE(qvTriggerTreeCtrl, qvTreeCtrl)
     EVT_TREE_ITEM_EXPANDED(wxID_ANY, qvTriggerTreeCtrl::OnExpand)
 wxEND_EVENT_TABLE()
 
 namespace {
+
+// Made once: a large file has two such items per trigger.
+const wxString ConditionsText = L"Conditions";
+const wxString ActionsText = L"Actions";
 
 // The reader's errors as the editor shows them: the position in the caption, the
 // file in the message.
@@ -57,8 +63,11 @@ void qvTriggerTreeCtrl::OnExpand(wxTreeEvent& event) {
 }
 
 bool qvTriggerTreeCtrl::OpenFile(wxString path) {
+    auto tm = std::chrono::steady_clock::now();
     const wxTreeItemId root = GetRootItem();
     DeleteChildren(root);
+    auto t0 = std::chrono::steady_clock::now();
+    fprintf(stderr, "delete %.1f\n", std::chrono::duration<double,std::milli>(t0-tm).count());
 
     wxTreeItemId conditions;
     wxTreeItemId actions;
@@ -70,8 +79,8 @@ bool qvTriggerTreeCtrl::OpenFile(wxString path) {
             case qvLoadEvent::Trigger: {
                 const wxString title = static_cast<qvTriggerObject*>(record.get())->GetTitle();
                 const wxTreeItemId trigger = AppendRecord(root, title, record.release());
-                conditions = AppendRecord(trigger, "Conditions", new qvConditionGroupObject);
-                actions = AppendRecord(trigger, "Actions", new qvActionGroupObject);
+                conditions = AppendRecord(trigger, ConditionsText, new qvConditionGroupObject);
+                actions = AppendRecord(trigger, ActionsText, new qvActionGroupObject);
                 break;
             }
             case qvLoadEvent::Condition: {
@@ -88,7 +97,10 @@ bool qvTriggerTreeCtrl::OpenFile(wxString path) {
                 break;
             }
         });
+    auto t1 = std::chrono::steady_clock::now();
     Thaw();
+    auto t2 = std::chrono::steady_clock::now();
+    fprintf(stderr, "load %.1f thaw %.1f\n", std::chrono::duration<double,std::milli>(t1-t0).count(), std::chrono::duration<double,std::milli>(t2-t1).count());
     if (!opened) {
         wxMessageBox("Unable to find trigger file", "Message", wxOK | wxCENTRE);
         return false;
@@ -230,8 +242,8 @@ template <class Wizard, class Record> void qvTriggerTreeCtrl::RunWizard(wxTreeIt
     } else if (finished) {
         const wxTreeItemId added = AppendRecord(item, result->GetTitle(), result);
         if (std::is_same<Record, qvTriggerObject>::value) {
-            AppendRecord(added, "Conditions", new qvConditionGroupObject);
-            AppendRecord(added, "Actions", new qvActionGroupObject);
+            AppendRecord(added, ConditionsText, new qvConditionGroupObject);
+            AppendRecord(added, ActionsText, new qvActionGroupObject);
             SelectItem(added);
             ExpandAllChildren(added);
         } else {

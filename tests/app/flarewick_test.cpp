@@ -1,11 +1,17 @@
 #include "app/flarewick.h"
 #include "app/flarewickapp.h"
+#include "app/heap.h"
 #include "guihelpers.h"
 #include "testhelpers.h"
 #include "tree/triggertreectrl.h"
 
 #include <wx/button.h>
 #include <wx/menu.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -200,6 +206,35 @@ TEST(StartUpTest, AFileArgumentIsOpened) {
     EXPECT_EQ(tree->GetItemText(tree->GetFirstChild(tree->GetRootItem(), cookie)), "Contact 5 close");
     frame->Destroy();
     Pump();
+}
+
+
+// The editor's main prepares the heap for large files: the heap then asks for huge
+// pages, and the C library still allocates and frees as ever.
+TEST(HeapTest, PreparedHeapAsksForHugePagesAndStillAllocates) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator owns the heap";
+#else
+    qvPrepareHeap();
+    std::vector<std::unique_ptr<char[]>> blocks;
+    for (int i = 0; i < 20000; ++i) {
+        blocks.emplace_back(new char[3000]);
+        blocks.back()[2999] = 1;
+    }
+    blocks.clear();
+    std::ifstream maps("/proc/self/smaps");
+    std::string line;
+    bool inHeap = false;
+    bool advised = false;
+    while (std::getline(maps, line)) {
+        if (line.find(" rw-p ") != std::string::npos || line.find(" r--p ") != std::string::npos ||
+            line.find(" r-xp ") != std::string::npos || line.find(" ---p ") != std::string::npos)
+            inHeap = line.find("[heap]") != std::string::npos;
+        else if (inHeap && line.rfind("VmFlags:", 0) == 0 && line.find(" hg") != std::string::npos)
+            advised = true;
+    }
+    EXPECT_TRUE(advised);
+#endif
 }
 
 } // namespace
