@@ -10,8 +10,6 @@
 #include <wx/msgdlg.h>
 
 #include <type_traits>
-#include <chrono>
-#include <cstdio>
 
 wxBEGIN_EVENT_TABLE(qvTriggerTreeCtrl, qvTreeCtrl)
     EVT_TREE_ITEM_EXPANDED(wxID_ANY, qvTriggerTreeCtrl::OnExpand)
@@ -63,11 +61,8 @@ void qvTriggerTreeCtrl::OnExpand(wxTreeEvent& event) {
 }
 
 bool qvTriggerTreeCtrl::OpenFile(wxString path) {
-    auto tm = std::chrono::steady_clock::now();
     const wxTreeItemId root = GetRootItem();
     DeleteChildren(root);
-    auto t0 = std::chrono::steady_clock::now();
-    fprintf(stderr, "delete %.1f\n", std::chrono::duration<double,std::milli>(t0-tm).count());
 
     wxTreeItemId conditions;
     wxTreeItemId actions;
@@ -97,10 +92,7 @@ bool qvTriggerTreeCtrl::OpenFile(wxString path) {
                 break;
             }
         });
-    auto t1 = std::chrono::steady_clock::now();
     Thaw();
-    auto t2 = std::chrono::steady_clock::now();
-    fprintf(stderr, "load %.1f thaw %.1f\n", std::chrono::duration<double,std::milli>(t1-t0).count(), std::chrono::duration<double,std::milli>(t2-t1).count());
     if (!opened) {
         wxMessageBox("Unable to find trigger file", "Message", wxOK | wxCENTRE);
         return false;
