@@ -77,13 +77,21 @@ void BM_Compose(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0) * 5);
 }
 
+// As the tool saves: each trigger written once read, the text then saved safely.
 void BM_LoadAndSave(benchmark::State& state) {
     const qvScopedReportHook quiet(Quiet);
     const std::string& source = FileFor(static_cast<int>(state.range(0)));
     const wxString path = wxString::FromUTF8(source.c_str());
     const wxString target = wxString::FromUTF8((source + ".saved").c_str());
-    for (auto _ : state)
-        qvWriteFileSafely(target, qvComposeTriggerFile(Load(path)));
+    for (auto _ : state) {
+        qvTriggerFileWriter writer;
+        qvTriggerStream triggers([&writer](const qvTriggerEntry& entry) { writer.AddEntry(entry); });
+        qvLoadTriggerFile(path, [&](qvLoadEvent event, std::unique_ptr<qvObject> record, const qvConfigFile&) {
+            triggers.Add(event, std::move(record));
+        });
+        triggers.Finish();
+        qvWriteFileSafely(target, writer.TakeText());
+    }
     std::remove((source + ".saved").c_str());
     state.SetItemsProcessed(state.iterations() * state.range(0) * 5);
 }

@@ -129,6 +129,18 @@ std::string qvComposeTriggerFile(const qvTriggerList& list) {
     return writer.TakeText();
 }
 
+void qvTriggerStream::Add(qvLoadEvent event, std::unique_ptr<qvObject> record) {
+    if (event == qvLoadEvent::Trigger)
+        Finish();
+    qvAppendToTriggerList(m_Current, event, std::move(record));
+}
+
+void qvTriggerStream::Finish() {
+    for (const qvTriggerEntry& entry : m_Current)
+        m_Handler(entry);
+    m_Current.clear();
+}
+
 namespace {
 
 wxString SystemError(const wxString& what, int error) {

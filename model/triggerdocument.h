@@ -75,6 +75,21 @@ void qvAppendToTriggerList(qvTriggerList& list, qvLoadEvent event, std::unique_p
 
 std::string qvComposeTriggerFile(const qvTriggerList& list);
 
+// Gathers load events into whole triggers and hands each one on when the next one
+// starts (the last at Finish()): a large file's records are never all held at once.
+class qvTriggerStream {
+public:
+    using Handler = std::function<void(const qvTriggerEntry& entry)>;
+    explicit qvTriggerStream(Handler handler) : m_Handler(std::move(handler)) {}
+
+    void Add(qvLoadEvent event, std::unique_ptr<qvObject> record);
+    void Finish();
+
+private:
+    Handler m_Handler;
+    qvTriggerList m_Current; // the trigger being read, when there is one
+};
+
 // Writes `bytes` to `path` without ever leaving a half-written file: a temporary file
 // beside the target, flushed to disk, then renamed over it. A symbolic link is kept and
 // its target written; an existing file keeps its permissions. On failure the old file

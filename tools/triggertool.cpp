@@ -165,33 +165,26 @@ int qvRunTriggerTool(const wxArrayString& args, std::string& out, std::string& e
 
     Diagnostics diagnostics(command, err);
     qvScopedReportHook hook([&diagnostics](const qvConfigFileReport& report) { diagnostics.OnReport(report); });
-    // Each trigger is written out once the next one starts: only one is ever held, and
-    // with `emit` the output goes on in pieces, so a large file costs no more memory
-    // than a small one.
-    qvTriggerList current;
+    // Each trigger is written out once the next one starts and the output goes on in
+    // pieces, so a large file costs no more memory than a small one.
     qvTriggerFileWriter writer(out);
-    auto flush = [&] {
-        for (const qvTriggerEntry& entry : current) {
-            if (command == Command::Dump)
-                Dump(entry, out);
-            else if (command == Command::Format)
-                writer.AddEntry(entry);
-        }
-        current.clear();
+    qvTriggerStream triggers([&](const qvTriggerEntry& entry) {
+        if (command == Command::Dump)
+            Dump(entry, out);
+        else if (command == Command::Format)
+            writer.AddEntry(entry);
         if (emit && out.size() >= 64 * 1024)
             emit(out);
-    };
+    });
     const bool opened = qvLoadTriggerFile(
         path, [&](qvLoadEvent event, std::unique_ptr<qvObject> record, const qvConfigFile& reader) {
             diagnostics.OnLoad(event, record.get(), reader);
-            if (event == qvLoadEvent::Trigger)
-                flush();
-            qvAppendToTriggerList(current, event, std::move(record));
+            triggers.Add(event, std::move(record));
         });
     if (!opened) {
         err += Utf8(path) + ": Unable to find trigger file\n";
         return 1;
     }
-    flush();
+    triggers.Finish();
     return diagnostics.Reported() ? 2 : 0;
 }
