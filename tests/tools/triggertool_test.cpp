@@ -57,6 +57,34 @@ TEST(TriggerToolTest, FormatPrintsTheSavedBytes) {
                        "\r\ntrigger = close, 2\r\n");
 }
 
+// A large file's output is handed on in pieces; together they are the whole output.
+TEST(TriggerToolTest, OutputInPiecesIsTheWholeOutput) {
+    TempDir dir;
+    std::string text;
+    for (int i = 0; i < 3000; ++i)
+        text += std::string(Sample) + "action = " + std::to_string(i % 8 + 1) + ", stop\n";
+    const wxString path = dir.Write("trigger.txt", text);
+    for (const char* command : {"format", "dump"}) {
+        SCOPED_TRACE(command);
+        const ToolRun whole = Tool(command, path);
+        wxArrayString args;
+        args.push_back(command);
+        args.push_back(path);
+        std::string out;
+        std::string err;
+        std::string pieces;
+        int count = 0;
+        const int status = qvRunTriggerTool(args, out, err, [&](std::string& piece) {
+            pieces += piece;
+            piece.clear();
+            ++count;
+        });
+        EXPECT_EQ(status, whole.status);
+        EXPECT_GT(count, 1);
+        EXPECT_EQ(pieces + out, whole.out);
+    }
+}
+
 TEST(TriggerToolTest, ReaderErrorsAreDiagnostics) {
     TempDir dir;
     const wxString path = dir.Write("trigger.txt", "trigger = close, 3x\n#include = gone.txt\naction = 1 stop\n");
