@@ -47,38 +47,35 @@ bool qvLoadTriggerFile(const wxString& path, const qvLoadCallback& callback) {
 namespace {
 
 // A code point that UTF-8 cannot hold (a lone surrogate) is written as U+FFFD: the
-// toolkit's converter would give nothing for the whole line. Encoded through a small
-// buffer: appending byte by byte cost more than the rest of composing.
+// toolkit's converter would give nothing for the whole line. Written straight into
+// room made ahead (at most three bytes per UTF-32 unit below U+10000, four above).
 void AppendUtf8(std::string& out, const wxString& text) {
     const wchar_t* chars = text.wc_str();
     const size_t length = text.length();
-    char buffer[1024];
-    size_t used = 0;
+    const size_t start = out.size();
+    out.resize(start + 4 * length);
+    char* p = &out[start];
     for (size_t i = 0; i < length; ++i) {
-        if (used > sizeof(buffer) - 4) {
-            out.append(buffer, used);
-            used = 0;
-        }
         uint32_t c = static_cast<uint32_t>(chars[i]);
         if (c < 0x80) {
-            buffer[used++] = static_cast<char>(c);
+            *p++ = static_cast<char>(c);
             continue;
         }
         if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF)
             c = 0xFFFD;
         if (c < 0x800) {
-            buffer[used++] = static_cast<char>(0xC0 | (c >> 6));
+            *p++ = static_cast<char>(0xC0 | (c >> 6));
         } else if (c < 0x10000) {
-            buffer[used++] = static_cast<char>(0xE0 | (c >> 12));
-            buffer[used++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            *p++ = static_cast<char>(0xE0 | (c >> 12));
+            *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
         } else {
-            buffer[used++] = static_cast<char>(0xF0 | (c >> 18));
-            buffer[used++] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            buffer[used++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            *p++ = static_cast<char>(0xF0 | (c >> 18));
+            *p++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
         }
-        buffer[used++] = static_cast<char>(0x80 | (c & 0x3F));
+        *p++ = static_cast<char>(0x80 | (c & 0x3F));
     }
-    out.append(buffer, used);
+    out.resize(static_cast<size_t>(p - out.data()));
 }
 
 } // namespace
