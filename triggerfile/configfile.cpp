@@ -259,7 +259,7 @@ int qvConfigFile::GetStringIndex(const wchar_t* const* list, int index) const {
     if (!text)
         return -2;
     for (int i = 0; list[i]; ++i)
-        if (std::wcscmp(list[i], text) == 0)
+        if (list[i][0] == text[0] && std::wcscmp(list[i], text) == 0) // most differ at once
             return i;
     return -1;
 }
