@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <malloc.h>
 #include <functional>
 #include <string>
 #include <unistd.h>
@@ -111,14 +112,22 @@ int Run(int argc, char** argv) {
     // A separate process per file size keeps each peak memory figure its own.
     if (argc == 3 && std::strcmp(argv[1], "--rss") == 0) {
         const int triggers = std::atoi(argv[2]);
-        const std::string path = WriteFile("rss.txt", GenerateTriggerFile(triggers));
-        const long before = PeakRssKb();
+        const std::string text = GenerateTriggerFile(triggers);
+        const std::string path = WriteFile("rss.txt", text);
         qvFlarewick* frame = qvShowMainWindow(wxArrayString());
+        Paint(frame);
+        Pump();
+        const long before = PeakRssKb();
+        const size_t heapBefore = mallinfo2().uordblks + mallinfo2().hblkhd;
         frame->OpenFile(path);
         Paint(frame);
         Pump();
-        std::printf("peak RSS with %d triggers (%ld bytes on disk): %ld KB (%ld KB before the window)\n", triggers,
-                    static_cast<long>(GenerateTriggerFile(triggers).size()), PeakRssKb(), before);
+        const size_t heapAfter = mallinfo2().uordblks + mallinfo2().hblkhd;
+        std::printf("%d triggers, %zu bytes on disk\n", triggers, text.size());
+        std::printf("  peak RSS: %ld KB, of which %ld KB since the window was shown (%.1f x the file)\n", PeakRssKb(),
+                    PeakRssKb() - before, (PeakRssKb() - before) * 1024.0 / static_cast<double>(text.size()));
+        std::printf("  heap held by the loaded tree: %zu KB (%.1f x the file)\n", (heapAfter - heapBefore) / 1024,
+                    static_cast<double>(heapAfter - heapBefore) / static_cast<double>(text.size()));
         std::remove(path.c_str());
         return 0;
     }
