@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <spawn.h>
 #include <string>
+#include <sys/select.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -34,6 +35,19 @@ double TimeToWindow(Display* display, const std::string& program) {
     }
     double ms = -1;
     while (ms < 0) {
+        if (!XPending(display)) {
+            // Wait for the display, but notice an editor that ended without a window.
+            if (waitpid(pid, nullptr, WNOHANG) == pid) {
+                std::fprintf(stderr, "%s ended without showing a window\n", program.c_str());
+                std::exit(1);
+            }
+            fd_set readable;
+            FD_ZERO(&readable);
+            FD_SET(ConnectionNumber(display), &readable);
+            timeval wait{0, 20000};
+            select(ConnectionNumber(display) + 1, &readable, nullptr, nullptr, &wait);
+            continue;
+        }
         XEvent event;
         XNextEvent(display, &event);
         if (event.type == MapNotify && event.xmap.event == root && !event.xmap.override_redirect)

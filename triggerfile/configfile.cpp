@@ -333,7 +333,8 @@ bool qvConfigFile::OnRead(const wxMBConv& conv) {
 
 void qvConfigFile::KeepText(const std::string& text) {
     m_Text.Allocate(text.size());
-    std::memcpy(m_Text.data(), text.data(), text.size());
+    if (!text.empty()) // an empty array has no storage to copy to
+        std::memcpy(m_Text.data(), text.data(), text.size());
     m_TextBegin = 0;
     m_TextEnd = text.size();
 }
@@ -341,6 +342,9 @@ void qvConfigFile::KeepText(const std::string& text) {
 // Splits the text into lines as the toolkit's text file does (a line ends at CR LF, LF
 // or CR) and settles its encoding: one pass over the bytes.
 void qvConfigFile::SplitLines() {
+    m_LineCount = 0;
+    if (m_TextBegin == m_TextEnd) // no text, no lines (and maybe no storage)
+        return;
     const auto* const data = reinterpret_cast<const unsigned char*>(m_Text.data());
     const size_t size = m_TextEnd;
     size_t i = m_TextBegin;
@@ -351,7 +355,6 @@ void qvConfigFile::SplitLines() {
          (p = static_cast<const char*>(std::memchr(p, '\n', size - (p - m_Text.data())))) != nullptr; ++p)
         ++lineFeeds;
     m_LineStarts.Allocate(lineFeeds + 1);
-    m_LineCount = 0;
     if (i < size)
         m_LineStarts[m_LineCount++] = i;
     bool utf8 = true;
