@@ -501,7 +501,7 @@ bool qvConfigFile::ProcessNextLine() {
             return false;
         if (!m_Key)
             continue;
-        if (std::wcscmp(m_Key, L"#include") != 0)
+        if (m_Key[0] != L'#' || std::wcscmp(m_Key, L"#include") != 0) // keys are letters but for this one
             return true;
         StartInclude();
     }
