@@ -1,6 +1,7 @@
 #include "testhelpers.h"
 #include "triggerfile/configfile.h"
 
+#include <sys/stat.h>
 #include <wx/convauto.h>
 
 namespace {
@@ -245,6 +246,31 @@ TEST(ConfigFileTest, Encodings) {
         EXPECT_TRUE(result.opened);
         EXPECT_EQ(result.lines, expected);
     }
+}
+
+// Only a regular file is read: a directory has no text and a FIFO would wait for a
+// writer forever.
+TEST(ConfigFileTest, OnlyRegularFilesOpen) {
+    TempDir dir;
+    const std::string fifo(dir.Path("fifo").utf8_str());
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const wxString& path : {dir.Dir(), wxString::FromUTF8(fifo.c_str()), dir.Path("missing"), wxString()}) {
+        SCOPED_TRACE(path.utf8_str());
+        qvConfigFile file(path, CONFIG_KEY_VALUES);
+        EXPECT_FALSE(file.OpenFile());
+        EXPECT_EQ(file.GetLineCount(), 0u);
+    }
+}
+
+// A caller that names the encoding gets the text its converter makes.
+TEST(ConfigFileTest, ACallersConverterDecodes) {
+    TempDir dir;
+    qvConfigFile file(dir.Write("trigger.txt", "// Caf\xc3\xa9\ntrigger = poweron\n"), CONFIG_KEY_VALUES);
+    ASSERT_TRUE(file.Open(file.GetFileName(), wxConvISO8859_1));
+    ASSERT_EQ(file.GetLineCount(), 2u);
+    EXPECT_EQ(file.GetLine(0), wxString::FromUTF8("// Caf\xc3\x83\xc2\xa9"));
+    ASSERT_TRUE(file.ProcessNextLine());
+    EXPECT_EQ(wxString(file.GetLastComment()), wxString::FromUTF8("Caf\xc3\x83\xc2\xa9"));
 }
 
 TEST(ConfigFileTest, IncludesAreFollowed) {
