@@ -481,6 +481,10 @@ bool qvConfigFile::ProcessNextLine() {
         }
 
         m_Key = nullptr;
+        // All 32 items start reset; only those of the last line can have been written
+        // (a scan writes no slot at or beyond its item count).
+        for (int i = 0; i < m_ItemCount; ++i)
+            m_Items[i] = Item{ITEM_NONE, 0, nullptr};
         m_ItemCount = 0;
         bool cut = false;
         const int length = static_cast<int>(
@@ -488,8 +492,6 @@ bool qvConfigFile::ProcessNextLine() {
         if (cut)
             Report(qvConfigFileReport::LongLine, LineLength + 1, wxString());
         m_Line[length] = 0;
-        for (Item& item : m_Items)
-            item = Item{ITEM_NONE, 0, nullptr};
 
         if (m_Syntax == CONFIG_TAB_SEPARATED) {
             ScanTabSeparated(length);
