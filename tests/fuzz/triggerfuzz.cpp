@@ -5,8 +5,10 @@
 #include "model/triggerdocument.h"
 #include "triggerfile/configfile.h"
 
+#include <wx/convauto.h>
 #include <wx/init.h>
 #include <wx/log.h>
+#include <wx/textfile.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -223,6 +225,28 @@ void ReadTabSeparated(const std::string& path) {
     FUZZ_CHECK(lines == reader.GetLineCount(), std::to_string(lines));
 }
 
+// The reader decodes lines itself; wherever the toolkit's own text file reads the file
+// at all, it must give the same lines, unreadable characters replaced.
+void ReadsAsTheToolkit(const std::string& path, size_t size) {
+    const qvScopedReportHook quiet([](const qvConfigFileReport&) {});
+    const wxLogNull noLog;
+    wxTextFile toolkit;
+    toolkit.Open(wxString::FromUTF8(path), wxConvAuto());
+    if (toolkit.GetLineCount() == 0 && size > 0)
+        return; // the toolkit gave up on the file: what we read then is our own rule
+    qvConfigFile reader(wxString::FromUTF8(path), CONFIG_KEY_VALUES);
+    FUZZ_CHECK(reader.OpenFile(), "a regular file must open");
+    FUZZ_CHECK(reader.GetLineCount() == toolkit.GetLineCount(), std::to_string(reader.GetLineCount()));
+    for (size_t n = 0; n < toolkit.GetLineCount(); ++n) {
+        wxString expected;
+        for (wxUniChar c : toolkit.GetLine(n)) {
+            const wxUniChar::value_type v = c.GetValue();
+            expected += v != 0 && v <= 0x10ffff && (v < 0xd800 || v > 0xdfff) ? c : wxUniChar(0xfffd);
+        }
+        FUZZ_CHECK(reader.GetLine(n) == expected, "line " + std::to_string(n + 1));
+    }
+}
+
 // Texts are saved without quotes or escapes: one reads back unchanged only when it
 // starts like no number, comment, quoted text or blank, holds no comma and ends in no
 // blank. Saved lines are read back cut to the reader's line length.
@@ -310,6 +334,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Loaded first = Load(workspace.Input());
     FUZZ_CHECK(first.opened, "a regular file must open");
     ReadTabSeparated(workspace.Input());
+    ReadsAsTheToolkit(workspace.Input(), size);
 
     const std::string saved = qvComposeTriggerFile(first.list);
     FUZZ_CHECK(IsUtf8(saved), saved);
