@@ -225,9 +225,15 @@ void ReadTabSeparated(const std::string& path) {
     FUZZ_CHECK(lines == reader.GetLineCount(), std::to_string(lines));
 }
 
-// The reader decodes lines itself; wherever the toolkit's own text file reads the file
-// at all, it must give the same lines, unreadable characters replaced.
-void ReadsAsTheToolkit(const std::string& path, size_t size) {
+// The reader decodes lines itself; wherever the toolkit's own text file reads a file
+// without a UTF-16 or UTF-32 mark, it must give the same lines, unreadable characters
+// replaced. (Those two forms are decoded by rules of our own: each unpaired surrogate is
+// one unreadable character, where the toolkit joins two into one value beyond Unicode,
+// and a file the toolkit gives up on is read as far as it goes.)
+void ReadsAsTheToolkit(const std::string& path, const uint8_t* data, size_t size) {
+    if (size >= 2 && ((data[0] == 0xff && data[1] == 0xfe) || (data[0] == 0xfe && data[1] == 0xff) ||
+                      (size >= 4 && data[0] == 0 && data[1] == 0 && data[2] == 0xfe && data[3] == 0xff)))
+        return;
     const qvScopedReportHook quiet([](const qvConfigFileReport&) {});
     const wxLogNull noLog;
     wxTextFile toolkit;
@@ -334,7 +340,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Loaded first = Load(workspace.Input());
     FUZZ_CHECK(first.opened, "a regular file must open");
     ReadTabSeparated(workspace.Input());
-    ReadsAsTheToolkit(workspace.Input(), size);
+    ReadsAsTheToolkit(workspace.Input(), data, size);
 
     const std::string saved = qvComposeTriggerFile(first.list);
     FUZZ_CHECK(IsUtf8(saved), saved);
