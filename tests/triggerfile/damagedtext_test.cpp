@@ -84,6 +84,8 @@ TEST(DamagedTextTest, KeepsWhatCanBeRead) {
         {"utf-8 mark, then bytes that are not utf-8: latin-1", "\xef\xbb\xbf// Caf\xe9\nx = 1\n",
          "// Caf\xc3\xa9|x = 1", ""},
         {"only a mark", "\xff\xfe", "", ""},
+        {"bytes that only begin a mark are text: latin-1", "\xef\xbb", "\xc3\xaf\xc2\xbb", ""},
+        {"a single byte that could begin a mark", "\xff", "\xc3\xbf", ""},
         {"nul beyond the line length is replaced but never read, so not reported",
          "x = " + std::string(130, 'a') + std::string(1, '\0'),
          "x = " + std::string(130, 'a') + "\xef\xbf\xbd", ""},
