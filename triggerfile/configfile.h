@@ -8,7 +8,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 // Syntax a reader applies to its lines.
 enum qvConfigFileType : int { CONFIG_KEY_VALUES = 0, CONFIG_TAB_SEPARATED = 1 };
