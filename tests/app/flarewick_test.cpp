@@ -215,6 +215,8 @@ TEST(HeapTest, PreparedHeapAsksForHugePagesAndStillAllocates) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizer's allocator owns the heap";
 #else
+    if (!std::ifstream("/sys/kernel/mm/transparent_hugepage/enabled"))
+        GTEST_SKIP() << "this kernel has no transparent huge pages to ask for";
     qvPrepareHeap();
     std::vector<std::unique_ptr<char[]>> blocks;
     for (int i = 0; i < 20000; ++i) {
