@@ -12,11 +12,36 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-bool qvLoadTriggerFile(const wxString& path, const qvLoadCallback& callback) {
+namespace {
+
+const wchar_t* const Keys[] = {L"trigger", L"condition", L"action", nullptr};
+
+// The record kinds on the lines the reader never reached, told by their keys alone.
+void CountUnreadRecords(const qvConfigFile& reader, qvLoadSummary& summary) {
+    for (size_t index = static_cast<size_t>(reader.GetStopLine()); index < reader.GetLineCount(); ++index) {
+        const wxString line = reader.GetLine(index);
+        size_t start = 0;
+        while (start < line.length() && line[start] == L' ')
+            ++start;
+        size_t end = start;
+        while (end < line.length() && line[end] != L' ' && line[end] != L'=')
+            ++end;
+        const wxString key = line.Mid(start, end - start);
+        if (key == Keys[0])
+            ++summary.unreadTriggers;
+        else if (key == Keys[1])
+            ++summary.unreadConditions;
+        else if (key == Keys[2])
+            ++summary.unreadActions;
+    }
+}
+
+} // namespace
+
+bool qvLoadTriggerFile(const wxString& path, const qvLoadCallback& callback, qvLoadSummary* summary) {
     qvConfigFile reader(path, CONFIG_KEY_VALUES);
     if (!reader.OpenFile())
         return false;
-    static const wchar_t* const Keys[] = {L"trigger", L"condition", L"action", nullptr};
     bool haveTrigger = false;
     while (reader.ProcessNextLine()) {
         switch (reader.GetStringIndex(Keys, -1)) {
@@ -40,6 +65,13 @@ bool qvLoadTriggerFile(const wxString& path, const qvLoadCallback& callback) {
             callback(qvLoadEvent::OtherKey, nullptr, reader);
             break;
         }
+    }
+    if (summary) {
+        *summary = qvLoadSummary{};
+        summary->lineCount = static_cast<int>(reader.GetLineCount());
+        summary->stopLine = reader.GetStopLine();
+        if (summary->stopLine > 0)
+            CountUnreadRecords(reader, *summary);
     }
     return true;
 }

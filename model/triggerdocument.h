@@ -30,10 +30,21 @@ enum class qvLoadEvent {
 using qvLoadCallback =
     std::function<void(qvLoadEvent event, std::unique_ptr<qvObject> record, const qvConfigFile& reader)>;
 
+// How far a load got: a syntax error in the file itself ends it, and a save then keeps
+// only what came before.
+struct qvLoadSummary {
+    int lineCount = 0; // lines of the file itself, its includes not counted
+    int stopLine = 0;  // the line whose error ended the reading; 0 when it read to the end
+    // The records on the lines after stopLine that were never read.
+    int unreadTriggers = 0;
+    int unreadConditions = 0;
+    int unreadActions = 0;
+};
+
 // Opens `path` (a byte-order mark selects the Unicode form; otherwise UTF-8, or Latin-1
 // when the bytes are not UTF-8) and hands its records to `callback` in file order.
 // False when the file cannot be opened; reader errors go to the reader's report hook.
-bool qvLoadTriggerFile(const wxString& path, const qvLoadCallback& callback);
+bool qvLoadTriggerFile(const wxString& path, const qvLoadCallback& callback, qvLoadSummary* summary = nullptr);
 
 // A loaded file as a list: each trigger with its conditions and actions.
 struct qvTriggerEntry {

@@ -1,5 +1,6 @@
 #include "tools/triggertool.h"
 
+#include "model/triggercheck.h"
 #include "model/triggerdocument.h"
 #include "triggerfile/configfile.h"
 
@@ -30,105 +31,48 @@ std::string Utf8(const wxString& text) {
     return std::string(buffer.data(), buffer.length());
 }
 
-std::string Location(const wxString& file, int line, int column) {
-    return Utf8(file) + ":" + std::to_string(line) + ":" + std::to_string(column) + ": ";
+// A text for the terminal: control characters from a file or its name are written as
+// escapes, so that a file can neither drive the terminal nor break a diagnostic's line.
+std::string Escaped(const wxString& text) {
+    wxString safe;
+    safe.reserve(text.length());
+    for (const wxUniChar c : text) {
+        const wxUint32 code = c.GetValue();
+        if (code == '\n')
+            safe += "\\n";
+        else if (code == '\r')
+            safe += "\\r";
+        else if (code == '\t')
+            safe += "\\t";
+        else if (code < 0x20 || (code >= 0x7F && code < 0xA0))
+            safe += wxString::Format("\\x%02x", code);
+        else
+            safe += c;
+    }
+    return Utf8(safe);
 }
 
-// Collects what the reader and the load report, in reading order.
-class Diagnostics {
-public:
-    Diagnostics(Command command, std::string& err) : m_Command(command), m_Err(err) {}
+std::string Location(const wxString& file, int line, int column) {
+    return Escaped(file) + ":" + std::to_string(line) + ":" + std::to_string(column) + ": ";
+}
 
-    bool Reported() const { return m_Reported; }
-
-    void OnReport(const qvConfigFileReport& report) {
-        const std::string where = Location(report.file, report.line, report.column);
-        switch (report.kind) {
-        case qvConfigFileReport::Error: {
-            const std::string text = report.text.empty() ? "syntax error" : Utf8(report.text);
-            Emit(where + (m_Command == Command::Check ? "error: " : "") + text);
-            break;
-        }
-        case qvConfigFileReport::Include:
-            if (report.text.empty())
-                Warn(where, "#include line without a file name is dropped");
-            else
-                Warn(where, "records of \"" + Utf8(report.text) +
-                     "\" are saved into this file; the #include line is dropped");
-            break;
-        case qvConfigFileReport::LongLine:
-            Warn(where, "line is longer than " + std::to_string(qvConfigFile::LineLength) +
-                 " characters; the rest is cut");
-            break;
-        }
+// Every command prints the reader's errors; check also marks them and prints what a
+// save would change or lose.
+bool PrintFindings(const std::vector<qvFinding>& findings, Command command, std::string& err) {
+    bool reported = false;
+    for (const qvFinding& finding : findings) {
+        const bool error = finding.kind == qvFinding::Error;
+        if (!error && command != Command::Check)
+            continue;
+        err += Location(finding.file, finding.line, finding.column);
+        if (command == Command::Check)
+            err += error ? "error: " : "warning: ";
+        err += Escaped(finding.text);
+        err += '\n';
+        reported = true;
     }
-
-    void OnLoad(qvLoadEvent event, const qvObject* record, const qvConfigFile& main) {
-        if (m_Command != Command::Check)
-            return;
-        const qvConfigFile& reader = main.GetCurrentReader();
-        const int line = reader.GetLineIndex();
-        const std::string where = Location(reader.GetFileName(), line, 1);
-        switch (event) {
-        case qvLoadEvent::OrphanCondition:
-            Warn(where, "condition before the first trigger is dropped");
-            return;
-        case qvLoadEvent::OrphanAction:
-            Warn(where, "action before the first trigger is dropped");
-            return;
-        case qvLoadEvent::OtherKey:
-            Warn(where, "line with the key \"" + Utf8(reader.GetKey()) + "\" is dropped");
-            return;
-        case qvLoadEvent::Trigger:
-            Compare(reader, static_cast<const qvTriggerObject*>(record)->WriteLine());
-            return;
-        case qvLoadEvent::Condition:
-            Compare(reader, static_cast<const qvConditionObject*>(record)->WriteLine());
-            return;
-        case qvLoadEvent::Action:
-            Compare(reader, static_cast<const qvActionObject*>(record)->WriteLine());
-            return;
-        }
-    }
-
-private:
-    // A record's saved text against the lines it was read from: the name comment
-    // line (when the name came from another line) and the record line.
-    void Compare(const qvConfigFile& reader, const wxString& written) {
-        const int line = reader.GetLineIndex();
-        wxString nameLine;
-        wxString recordLine = written;
-        const int lineEnd = written.Find("\r\n");
-        if (lineEnd != wxNOT_FOUND) {
-            nameLine = written.Left(lineEnd);
-            recordLine = written.Mid(lineEnd + 2);
-        }
-        const int commentLine = reader.GetLastCommentLine();
-        if (!nameLine.empty() && commentLine > 0 && commentLine != line &&
-            reader.GetLine(commentLine - 1) != nameLine)
-            Warn(Location(reader.GetFileName(), commentLine, 1), "name line is saved as \"" + Utf8(nameLine) +
-                 "\"");
-        const wxString& read = reader.GetLine(line - 1);
-        if (read != recordLine || (commentLine == line && !nameLine.empty()))
-            Warn(Location(reader.GetFileName(), line, 1), "record is saved as \"" +
-                 Utf8(commentLine == line ? written : recordLine) + "\"");
-    }
-
-    void Warn(const std::string& where, const std::string& text) {
-        if (m_Command == Command::Check)
-            Emit(where + "warning: " + text);
-    }
-
-    void Emit(const std::string& line) {
-        m_Err += line;
-        m_Err += '\n';
-        m_Reported = true;
-    }
-
-    Command m_Command;
-    std::string& m_Err;
-    bool m_Reported = false;
-};
+    return reported;
+}
 
 void Dump(const qvTriggerEntry& entry, std::string& out) {
     out += Utf8(entry.trigger->GetTitle()) + "\n  Conditions\n";
@@ -163,8 +107,8 @@ int qvRunTriggerTool(const wxArrayString& args, std::string& out, std::string& e
     }
     const wxString& path = args[1];
 
-    Diagnostics diagnostics(command, err);
-    qvScopedReportHook hook([&diagnostics](const qvConfigFileReport& report) { diagnostics.OnReport(report); });
+    qvFileChecker checker(command == Command::Check);
+    qvScopedReportHook hook([&checker](const qvConfigFileReport& report) { checker.OnReport(report); });
     // Each trigger is written out once the next one starts and the output goes on in
     // pieces, so a large file costs no more memory than a small one.
     qvTriggerFileWriter writer(out);
@@ -176,15 +120,19 @@ int qvRunTriggerTool(const wxArrayString& args, std::string& out, std::string& e
         if (emit && out.size() >= 64 * 1024)
             emit(out);
     });
+    qvLoadSummary summary;
     const bool opened = qvLoadTriggerFile(
-        path, [&](qvLoadEvent event, std::unique_ptr<qvObject> record, const qvConfigFile& reader) {
-            diagnostics.OnLoad(event, record.get(), reader);
+        path,
+        [&](qvLoadEvent event, std::unique_ptr<qvObject> record, const qvConfigFile& reader) {
+            checker.OnLoad(event, record.get(), reader);
             triggers.Add(event, std::move(record));
-        });
+        },
+        &summary);
     if (!opened) {
-        err += Utf8(path) + ": Unable to find trigger file\n";
+        err += Escaped(path) + ": Unable to find trigger file\n";
         return 1;
     }
     triggers.Finish();
-    return diagnostics.Reported() ? 2 : 0;
+    checker.Finish(path, summary);
+    return PrintFindings(checker.GetFindings(), command, err) ? 2 : 0;
 }

@@ -499,15 +499,27 @@ bool qvConfigFile::ProcessNextLine() {
         }
         if (m_Syntax != CONFIG_KEY_VALUES)
             continue;
-        if (!ScanKeyValues(length))
+        if (!ScanKeyValues(length)) {
+            m_StopLine = m_LineIndex;
             return false;
+        }
         if (!m_Key)
             continue;
         if (m_Key[0] != L'#' || std::wcscmp(m_Key, L"#include") != 0) // keys are letters but for this one
             return true;
+        DropComment(); // the included file's first record takes its own
         StartInclude();
     }
+    DropComment();
     return false;
+}
+
+void qvConfigFile::DropComment() {
+    if (!m_Comment[0])
+        return;
+    Report(qvConfigFileReport::Comment, m_CommentLine, 1, m_Comment);
+    m_Comment[0] = 0;
+    m_CommentLine = 0;
 }
 
 bool qvConfigFile::ScanKeyValues(int length) {
@@ -626,6 +638,7 @@ bool qvConfigFile::ScanKeyValues(int length) {
             break;
         case CommentStart:
             if (IsLetter(c) || IsDigit(c)) {
+                DropComment(); // only the last comment names the next record
                 m_Comment[0] = c;
                 commentLength = 1;
                 m_CommentLine = m_LineIndex;
@@ -641,6 +654,8 @@ bool qvConfigFile::ScanKeyValues(int length) {
         TrimTrailingSpaces(unquotedStart, &m_Line[length]);
     if (state == InComment)
         m_Comment[commentLength] = 0;
+    if (state == CommentStart) // a comment without a letter or digit is kept nowhere
+        Report(qvConfigFileReport::Comment, 1, wxString());
     return true;
 }
 

@@ -22,6 +22,7 @@ struct qvConfigFileReport {
         Error,    // a syntax error or a refused include; text may be empty
         Include,  // an "#include" line; text is the path it names, empty when it names none
         LongLine, // a line longer than the buffer; text is empty, column the first one cut
+        Comment,  // a comment that names no record; text is what it kept, empty for none
     };
     Kind kind;
     wxString file; // the path the reporting reader was built with
@@ -89,6 +90,9 @@ public:
     int GetLineIndex() const { return m_LineIndex; }
     // 1-based line of the kept comment, 0 when there is none.
     int GetLastCommentLine() const;
+    // 1-based line of this reader at which a syntax error ended the reading, 0 when it
+    // read to the end.
+    int GetStopLine() const { return m_StopLine; }
 
 protected:
     bool OnOpen(const wxString& name, wxTextBufferOpenMode mode) override;
@@ -110,6 +114,8 @@ private:
     bool ScanKeyValues(int lineLength);
     void ScanTabSeparated(int lineLength);
     void StartInclude();
+    // Reports the kept comment as one that names nothing, and forgets it.
+    void DropComment();
     void KeepText(const std::string& text);
     void SplitLines();
     void ReportFirstInvalidCharacter();
@@ -141,6 +147,7 @@ private:
     const qvConfigFile* m_Includer = nullptr;
     int m_IncludeDepth = 0;
     int m_CommentLine = 0;
+    int m_StopLine = 0;
 };
 
 // Installs a report hook for its lifetime and puts the previous one back.

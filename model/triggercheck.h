@@ -1,0 +1,52 @@
+#pragma once
+
+#include "model/triggerdocument.h"
+#include "triggerfile/configfile.h"
+
+#include <wx/string.h>
+
+#include <vector>
+
+// One thing that opening a file met, or that saving it again would change or lose.
+struct qvFinding {
+    enum Kind {
+        Error,          // the reader's error (a syntax error, a refused include)
+        DroppedLine,    // a line a save does not keep
+        DroppedComment, // a comment that names no record
+        Include,        // an included file whose records a save writes into this one
+        LongLine,       // a line cut at the reader's line length
+        Changed,        // a record or name line a save writes differently
+        LoadStopped,    // the lines after an error that ended the reading
+    };
+    Kind kind;
+    wxString file;
+    int line;
+    int column;
+    wxString text; // as `triggertool check` words it, without "error: " or "warning: "
+};
+
+// Gathers the findings of one load, in reading order: feed it the reader's reports and
+// the load's events, then Finish() it with the load's summary. The command-line check
+// prints the list; the editor counts and shows it.
+class qvFileChecker {
+public:
+    // With `records` false only errors are kept: comparing every record costs time
+    // that only a check needs.
+    explicit qvFileChecker(bool records = true) : m_Records(records) {}
+
+    void OnReport(const qvConfigFileReport& report);
+    void OnLoad(qvLoadEvent event, const qvObject* record, const qvConfigFile& main);
+    // `path` is the file the load was given.
+    void Finish(const wxString& path, const qvLoadSummary& summary);
+
+    const std::vector<qvFinding>& GetFindings() const { return m_Findings; }
+    // How many findings are of `kind`.
+    int Count(qvFinding::Kind kind) const;
+
+private:
+    void Compare(const qvConfigFile& reader, const wxString& written);
+    void Add(qvFinding::Kind kind, const wxString& file, int line, int column, const wxString& text);
+
+    bool m_Records;
+    std::vector<qvFinding> m_Findings;
+};
