@@ -11,6 +11,8 @@
 
 #include <type_traits>
 
+wxDEFINE_EVENT(qvEVT_TREE_EDITED, wxCommandEvent);
+
 wxBEGIN_EVENT_TABLE(qvTriggerTreeCtrl, qvTreeCtrl)
     EVT_TREE_ITEM_EXPANDED(wxID_ANY, qvTriggerTreeCtrl::OnExpand)
 wxEND_EVENT_TABLE()
@@ -37,7 +39,110 @@ qvTriggerTreeCtrl::qvTriggerTreeCtrl(wxWindow* parent, wxWindowID id, const wxPo
                                      long style)
     : qvTreeCtrl(parent, id, position, size, style) {
     SetItemData(GetRootItem(), new qvTreeItemData(new qvTriggerGroupObject));
+    m_History = std::make_unique<qvTreeHistory>([this] {
+        wxCommandEvent edited(qvEVT_TREE_EDITED, GetId());
+        edited.SetEventObject(this);
+        ProcessWindowEvent(edited);
+    });
 }
+
+wxString qvTriggerTreeCtrl::GetRecordWord(int type) {
+    switch (type) {
+    case qvItemTrigger:
+        return "trigger";
+    case qvItemCondition:
+        return "condition";
+    case qvItemAction:
+        return "action";
+    default:
+        return wxString();
+    }
+}
+
+qvTreePath qvTriggerTreeCtrl::GetItemPath(wxTreeItemId item) const {
+    qvTreePath path;
+    const wxTreeItemId root = GetRootItem();
+    while (item.IsOk() && item != root) {
+        size_t index = 0;
+        for (wxTreeItemId sibling = GetPrevSibling(item); sibling.IsOk(); sibling = GetPrevSibling(sibling))
+            ++index;
+        path.insert(path.begin(), index);
+        item = GetItemParent(item);
+    }
+    return path;
+}
+
+wxTreeItemId qvTriggerTreeCtrl::GetItemAt(const qvTreePath& path) const {
+    wxTreeItemId item = GetRootItem();
+    for (const size_t index : path) {
+        wxTreeItemIdValue cookie;
+        wxTreeItemId child = GetFirstChild(item, cookie);
+        for (size_t i = 0; i < index && child.IsOk(); ++i)
+            child = GetNextChild(item, cookie);
+        if (!child.IsOk())
+            return wxTreeItemId();
+        item = child;
+    }
+    return item;
+}
+
+qvObject* qvTriggerTreeCtrl::GetObject(wxTreeItemId item) const {
+    const auto* data = static_cast<qvTreeItemData*>(GetItemData(item));
+    return data ? data->m_Object : nullptr;
+}
+
+qvTreeSnapshot qvTriggerTreeCtrl::TakeSnapshot(wxTreeItemId item) const {
+    qvTreeSnapshot snapshot;
+    snapshot.text = GetItemText(item);
+    snapshot.object = qvCloneObject(GetObject(item));
+    snapshot.expanded = IsExpanded(item);
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId child = GetFirstChild(item, cookie); child.IsOk(); child = GetNextChild(item, cookie))
+        snapshot.children.push_back(TakeSnapshot(child));
+    return snapshot;
+}
+
+wxTreeItemId qvTriggerTreeCtrl::InsertSnapshot(wxTreeItemId parent, size_t index, const qvTreeSnapshot& snapshot) {
+    const bool wasMoving = m_Moving;
+    m_Moving = true; // expanding restores a state and asks for nothing more
+    const wxTreeItemId item = InsertItem(parent, index, snapshot.text, -1, -1,
+                                         new qvTreeItemData(qvCloneObject(snapshot.object.get()).release()));
+    InsertSnapshotChildren(item, snapshot);
+    m_Moving = wasMoving;
+    return item;
+}
+
+void qvTriggerTreeCtrl::InsertSnapshotChildren(wxTreeItemId item, const qvTreeSnapshot& snapshot) {
+    for (const qvTreeSnapshot& child : snapshot.children) {
+        const wxTreeItemId added = AppendRecord(item, child.text, qvCloneObject(child.object.get()).release());
+        InsertSnapshotChildren(added, child);
+    }
+    // Only an item with children can be expanded.
+    if (snapshot.expanded)
+        Expand(item);
+}
+
+qvObject* qvTriggerTreeCtrl::ReplaceObject(wxTreeItemId item, qvObject* object) {
+    auto* data = static_cast<qvTreeItemData*>(GetItemData(item));
+    qvObject* previous = data->m_Object;
+    data->m_Object = object;
+    switch (GetItemType(item)) {
+    case qvItemTrigger:
+        SetItemText(item, static_cast<qvTriggerObject*>(object)->GetTitle());
+        break;
+    case qvItemCondition:
+        SetItemText(item, static_cast<qvConditionObject*>(object)->GetTitle());
+        break;
+    case qvItemAction:
+        SetItemText(item, static_cast<qvActionObject*>(object)->GetTitle());
+        break;
+    default:
+        break;
+    }
+    return previous;
+}
+
+void qvTriggerTreeCtrl::Submit(wxCommand* command) { m_History->Submit(command); }
 
 bool qvTriggerTreeCtrl::IsRecord(int type) {
     return type == qvItemTrigger || type == qvItemCondition || type == qvItemAction;
@@ -63,6 +168,7 @@ void qvTriggerTreeCtrl::OnExpand(wxTreeEvent& event) {
 bool qvTriggerTreeCtrl::OpenFile(wxString path) {
     const wxTreeItemId root = GetRootItem();
     DeleteChildren(root);
+    m_History->ClearCommands();
 
     wxTreeItemId conditions;
     wxTreeItemId actions;
@@ -206,46 +312,54 @@ void qvTriggerTreeCtrl::EditTreeItem() {
 
 void qvTriggerTreeCtrl::RemoveTreeItem() {
     const wxTreeItemId selection = GetSelection();
-    if (IsRecord(GetItemType(selection)))
-        Delete(selection);
+    const int type = GetItemType(selection);
+    if (IsRecord(type))
+        Submit(new qvRemoveCommand(this, "Remove " + GetRecordWord(type), GetItemPath(selection)));
 }
 
 void qvTriggerTreeCtrl::MoveItemUp() {
     const wxTreeItemId selection = GetSelection();
-    if (IsRecord(GetItemType(selection)))
-        qvTreeCtrl::MoveItemUp(selection, 1);
+    const int type = GetItemType(selection);
+    if (IsRecord(type) && GetPrevSibling(selection).IsOk())
+        Submit(new qvMoveCommand(this, "Move " + GetRecordWord(type) + " up", GetItemPath(selection), true));
 }
 
 void qvTriggerTreeCtrl::MoveItemDown() {
     const wxTreeItemId selection = GetSelection();
-    if (IsRecord(GetItemType(selection)))
-        qvTreeCtrl::MoveItemDown(selection, 1);
+    const int type = GetItemType(selection);
+    if (IsRecord(type) && GetNextSibling(selection).IsOk())
+        Submit(new qvMoveCommand(this, "Move " + GetRecordWord(type) + " down", GetItemPath(selection), false));
 }
 
 template <class Wizard, class Record> void qvTriggerTreeCtrl::RunWizard(wxTreeItemId item, qvObject* object) {
     auto* wizard = new Wizard(static_cast<Record*>(object), m_Parent);
     wizard->Run();
-    Record* result = wizard->GetObject();
+    std::unique_ptr<qvObject> result(wizard->GetObject());
     const bool finished = wizard->GetReturnCode() == wxID_OK;
-    if (finished && object) {
-        delete object;
-        static_cast<qvTreeItemData*>(GetItemData(item))->m_Object = result;
-        SetItemText(item, result->GetTitle());
-    } else if (finished) {
-        const wxTreeItemId added = AppendRecord(item, result->GetTitle(), result);
-        if (std::is_same<Record, qvTriggerObject>::value) {
-            AppendRecord(added, ConditionsText, new qvConditionGroupObject);
-            AppendRecord(added, ActionsText, new qvActionGroupObject);
-            SelectItem(added);
-            ExpandAllChildren(added);
-        } else {
-            Expand(item);
-            SelectItem(added);
-        }
-    }
     wizard->Destroy();
     if (!finished)
-        delete result; // the pages bound to it are never shown again
+        return; // the pages bound to the copy are never shown again
+    const auto* record = static_cast<Record*>(result.get());
+    const wxString word = GetRecordWord(qvClassInfoEnum::GetEnum(record));
+    if (object) {
+        Submit(new qvEditCommand(this, "Edit " + word, GetItemPath(item), std::move(result)));
+        return;
+    }
+    qvTreeSnapshot added;
+    added.text = record->GetTitle();
+    added.object = std::move(result);
+    if (std::is_same<Record, qvTriggerObject>::value) {
+        added.expanded = true; // a new trigger opens with all below it
+        added.children.resize(2);
+        added.children[0].text = ConditionsText;
+        added.children[0].object = std::make_unique<qvConditionGroupObject>();
+        added.children[0].expanded = true;
+        added.children[1].text = ActionsText;
+        added.children[1].object = std::make_unique<qvActionGroupObject>();
+        added.children[1].expanded = true;
+    }
+    Submit(new qvInsertCommand(this, "Add " + word, GetItemPath(item), GetChildrenCount(item, false),
+                               std::move(added)));
 }
 
 void qvTriggerTreeCtrl::AddNewTriggerWizard(wxTreeItemId item, qvObject* object) {

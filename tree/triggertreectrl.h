@@ -1,12 +1,20 @@
 #pragma once
 
+#include "tree/treecommands.h"
 #include "tree/treectrl.h"
+
+#include <memory>
 
 class qvObject;
 class qvTriggerFileWriter;
 
+// Sent (a wxCommandEvent, up to the parent windows) once after every edit that was done,
+// undone or redone through the tree's history.
+wxDECLARE_EVENT(qvEVT_TREE_EDITED, wxCommandEvent);
+
 // The trigger file on screen: a hidden root whose children are the triggers, each with
-// a "Conditions" and an "Actions" item holding its records.
+// a "Conditions" and an "Actions" item holding its records. The tree is the document,
+// so it keeps the document's edit history: every editing command goes through it.
 class qvTriggerTreeCtrl : public qvTreeCtrl {
 public:
     qvTriggerTreeCtrl(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size, long style);
@@ -46,9 +54,30 @@ public:
     void AddNewConditionWizard(wxTreeItemId item, qvObject* object);
     void AddNewActionWizard(wxTreeItemId item, qvObject* object);
 
+    // The edit history; it is emptied when a file is opened.
+    qvTreeHistory& GetHistory() { return *m_History; }
+
+    // Places and copies for the history's commands.
+    qvTreePath GetItemPath(wxTreeItemId item) const;
+    wxTreeItemId GetItemAt(const qvTreePath& path) const; // the root for an empty path
+    qvObject* GetObject(wxTreeItemId item) const;
+    qvTreeSnapshot TakeSnapshot(wxTreeItemId item) const;
+    // Inserts copies of the snapshot's records as child `index` of `parent`, expanded
+    // as the snapshot says.
+    wxTreeItemId InsertSnapshot(wxTreeItemId parent, size_t index, const qvTreeSnapshot& snapshot);
+    // Gives `item` the record `object` (and its title) and hands back the one it had.
+    qvObject* ReplaceObject(wxTreeItemId item, qvObject* object);
+
+    // "trigger", "condition" or "action": how commands name the record they act on.
+    static wxString GetRecordWord(int type);
+
 private:
+    void InsertSnapshotChildren(wxTreeItemId item, const qvTreeSnapshot& snapshot);
     template <class Wizard, class Record> void RunWizard(wxTreeItemId item, qvObject* object);
     wxTreeItemId AppendRecord(wxTreeItemId parent, const wxString& text, qvObject* object);
+    void Submit(wxCommand* command);
+
+    std::unique_ptr<qvTreeHistory> m_History;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -1,0 +1,150 @@
+#include "tree/treecommands.h"
+
+#include "model/actionobject.h"
+#include "model/conditionobject.h"
+#include "model/triggerobject.h"
+#include "tree/triggertreectrl.h"
+
+std::unique_ptr<qvObject> qvCloneObject(const qvObject* object) {
+    switch (qvClassInfoEnum::GetEnum(object)) {
+    case qvItemTrigger:
+        return std::make_unique<qvTriggerObject>(static_cast<const qvTriggerObject*>(object));
+    case qvItemCondition:
+        return std::make_unique<qvConditionObject>(static_cast<const qvConditionObject*>(object));
+    case qvItemAction:
+        return std::make_unique<qvActionObject>(static_cast<const qvActionObject*>(object));
+    case qvItemConditionGroup:
+        return std::make_unique<qvConditionGroupObject>();
+    case qvItemActionGroup:
+        return std::make_unique<qvActionGroupObject>();
+    default:
+        return std::make_unique<qvTriggerGroupObject>();
+    }
+}
+
+bool qvTreeHistory::Submit(wxCommand* command, bool storeIt) {
+    const bool done = wxCommandProcessor::Submit(command, storeIt);
+    if (done && m_OnChange)
+        m_OnChange();
+    return done;
+}
+
+bool qvTreeHistory::Undo() {
+    const bool done = wxCommandProcessor::Undo();
+    if (done && m_OnChange)
+        m_OnChange();
+    return done;
+}
+
+bool qvTreeHistory::Redo() {
+    const bool done = wxCommandProcessor::Redo();
+    if (done && m_OnChange)
+        m_OnChange();
+    return done;
+}
+
+void qvTreeCommand::Select(const qvTreePath& path) {
+    const wxTreeItemId item = path.empty() ? wxTreeItemId() : m_Tree->GetItemAt(path);
+    if (!item.IsOk()) {
+        m_Tree->UnselectAll();
+        return;
+    }
+    m_Tree->SelectItem(item);
+    m_Tree->EnsureVisible(item);
+}
+
+qvInsertCommand::qvInsertCommand(qvTriggerTreeCtrl* tree, const wxString& name, qvTreePath parent, size_t index,
+                                 qvTreeSnapshot snapshot)
+    : qvTreeCommand(tree, name), m_Parent(std::move(parent)), m_Index(index), m_Snapshot(std::move(snapshot)) {}
+
+bool qvInsertCommand::Do() {
+    const wxTreeItemId parent = m_Tree->GetItemAt(m_Parent);
+    if (!parent.IsOk() || m_Index > m_Tree->GetChildrenCount(parent, false))
+        return false;
+    m_SelectionBefore = m_Tree->GetItemPath(m_Tree->GetSelection());
+    m_ParentExpanded = parent == m_Tree->GetRootItem() || m_Tree->IsExpanded(parent);
+    const wxTreeItemId added = m_Tree->InsertSnapshot(parent, m_Index, m_Snapshot);
+    if (parent != m_Tree->GetRootItem())
+        m_Tree->Expand(parent);
+    m_Tree->SelectItem(added);
+    m_Tree->EnsureVisible(added);
+    return true;
+}
+
+bool qvInsertCommand::Undo() {
+    const wxTreeItemId parent = m_Tree->GetItemAt(m_Parent);
+    qvTreePath path = m_Parent;
+    path.push_back(m_Index);
+    const wxTreeItemId added = m_Tree->GetItemAt(path);
+    if (!added.IsOk())
+        return false;
+    m_Tree->Delete(added);
+    if (!m_ParentExpanded)
+        m_Tree->Collapse(parent);
+    Select(m_SelectionBefore);
+    return true;
+}
+
+qvEditCommand::qvEditCommand(qvTriggerTreeCtrl* tree, const wxString& name, qvTreePath path,
+                             std::unique_ptr<qvObject> record)
+    : qvTreeCommand(tree, name), m_Path(std::move(path)), m_Other(std::move(record)) {}
+
+bool qvEditCommand::Swap() {
+    const wxTreeItemId item = m_Tree->GetItemAt(m_Path);
+    if (!item.IsOk() || !m_Other)
+        return false;
+    m_Other.reset(m_Tree->ReplaceObject(item, m_Other.release()));
+    Select(m_Path);
+    return true;
+}
+
+bool qvEditCommand::Do() { return Swap(); }
+
+bool qvEditCommand::Undo() { return Swap(); }
+
+qvRemoveCommand::qvRemoveCommand(qvTriggerTreeCtrl* tree, const wxString& name, qvTreePath path)
+    : qvTreeCommand(tree, name), m_Path(std::move(path)) {}
+
+bool qvRemoveCommand::Do() {
+    const wxTreeItemId item = m_Tree->GetItemAt(m_Path);
+    if (!item.IsOk() || m_Path.empty())
+        return false;
+    m_Snapshot = m_Tree->TakeSnapshot(item);
+    m_Tree->Delete(item);
+    return true;
+}
+
+bool qvRemoveCommand::Undo() {
+    qvTreePath parentPath(m_Path.begin(), m_Path.end() - 1);
+    const wxTreeItemId parent = m_Tree->GetItemAt(parentPath);
+    if (!parent.IsOk() || m_Path.back() > m_Tree->GetChildrenCount(parent, false))
+        return false;
+    const wxTreeItemId item = m_Tree->InsertSnapshot(parent, m_Path.back(), m_Snapshot);
+    m_Tree->SelectItem(item);
+    m_Tree->EnsureVisible(item);
+    return true;
+}
+
+qvMoveCommand::qvMoveCommand(qvTriggerTreeCtrl* tree, const wxString& name, qvTreePath path, bool up)
+    : qvTreeCommand(tree, name), m_Path(std::move(path)), m_Up(up) {}
+
+bool qvMoveCommand::Move(const qvTreePath& from, bool up) {
+    const wxTreeItemId item = m_Tree->GetItemAt(from);
+    if (!item.IsOk())
+        return false;
+    const bool moved = up ? m_Tree->qvTreeCtrl::MoveItemUp(item, 1) : m_Tree->qvTreeCtrl::MoveItemDown(item, 1);
+    if (moved)
+        m_Tree->EnsureVisible(m_Tree->GetSelection());
+    return moved;
+}
+
+bool qvMoveCommand::Do() { return !m_Path.empty() && Move(m_Path, m_Up); }
+
+bool qvMoveCommand::Undo() {
+    qvTreePath moved = m_Path;
+    if (m_Up)
+        --moved.back();
+    else
+        ++moved.back();
+    return Move(moved, !m_Up);
+}

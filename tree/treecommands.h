@@ -1,0 +1,117 @@
+#pragma once
+
+#include <wx/cmdproc.h>
+#include <wx/string.h>
+#include <wx/treebase.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class qvObject;
+class qvTriggerTreeCtrl;
+
+// A place in the tree as child indices from the root: it stays true while items are
+// re-created, which a wxTreeItemId does not.
+using qvTreePath = std::vector<size_t>;
+
+// An item with everything below it, as copies: what a removal must give back and what
+// an insertion puts in.
+struct qvTreeSnapshot {
+    wxString text;
+    std::unique_ptr<qvObject> object;
+    bool expanded = false;
+    std::vector<qvTreeSnapshot> children;
+};
+
+// A copy of a tree item's model object, whatever its kind.
+std::unique_ptr<qvObject> qvCloneObject(const qvObject* object);
+
+// The document's edit history: the toolkit's command processor, telling its owner once
+// after every command that was done, undone or redone.
+class qvTreeHistory : public wxCommandProcessor {
+public:
+    explicit qvTreeHistory(std::function<void()> onChange) : m_OnChange(std::move(onChange)) {}
+
+    bool Submit(wxCommand* command, bool storeIt = true) override;
+    bool Undo() override;
+    bool Redo() override;
+
+private:
+    std::function<void()> m_OnChange;
+};
+
+// One edit of the trigger tree. Each keeps what it needs to put the tree back: records
+// as copies, places as paths.
+class qvTreeCommand : public wxCommand {
+public:
+    qvTreeCommand(qvTriggerTreeCtrl* tree, const wxString& name) : wxCommand(true, name), m_Tree(tree) {}
+
+protected:
+    // Selects the item at `path` (none when the path is empty) and scrolls it into view.
+    void Select(const qvTreePath& path);
+
+    qvTriggerTreeCtrl* m_Tree;
+};
+
+// Puts a snapshot in as the child `index` of the item at `parent`: Add, and later paste
+// and duplicate. A new trigger is expanded with all below it; a new condition or action
+// opens its group. The new item is selected.
+class qvInsertCommand : public qvTreeCommand {
+public:
+    qvInsertCommand(qvTriggerTreeCtrl* tree, const wxString& name, qvTreePath parent, size_t index,
+                    qvTreeSnapshot snapshot);
+
+    bool Do() override;
+    bool Undo() override;
+
+private:
+    qvTreePath m_Parent;
+    size_t m_Index;
+    qvTreeSnapshot m_Snapshot;
+    qvTreePath m_SelectionBefore;
+    bool m_ParentExpanded = false;
+};
+
+// Replaces the record at a place by another: the wizard's Finish on an existing record.
+class qvEditCommand : public qvTreeCommand {
+public:
+    qvEditCommand(qvTriggerTreeCtrl* tree, const wxString& name, qvTreePath path, std::unique_ptr<qvObject> record);
+
+    bool Do() override;
+    bool Undo() override;
+
+private:
+    bool Swap();
+
+    qvTreePath m_Path;
+    std::unique_ptr<qvObject> m_Other; // the record that is not in the tree now
+};
+
+// Deletes the item at a place with everything below it.
+class qvRemoveCommand : public qvTreeCommand {
+public:
+    qvRemoveCommand(qvTriggerTreeCtrl* tree, const wxString& name, qvTreePath path);
+
+    bool Do() override;
+    bool Undo() override;
+
+private:
+    qvTreePath m_Path;
+    qvTreeSnapshot m_Snapshot;
+};
+
+// Changes places of the item at a place with its previous or next sibling.
+class qvMoveCommand : public qvTreeCommand {
+public:
+    qvMoveCommand(qvTriggerTreeCtrl* tree, const wxString& name, qvTreePath path, bool up);
+
+    bool Do() override;
+    bool Undo() override;
+
+private:
+    bool Move(const qvTreePath& from, bool up);
+
+    qvTreePath m_Path;
+    bool m_Up;
+};
