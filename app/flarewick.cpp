@@ -5,12 +5,18 @@
 
 #include <wx/app.h>
 #include <wx/button.h>
+#include <wx/dialog.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
+#include <wx/generic/aboutdlgg.h>
 #include <wx/icon.h>
+#include <wx/infobar.h>
 #include <wx/menu.h>
+#include <wx/msgdlg.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
+#include <wx/textctrl.h>
+#include <wx/utils.h>
 
 namespace {
 
@@ -26,6 +32,18 @@ wxString AskForPath(wxWindow* parent, const wxString& message, const wxString& d
     return path;
 }
 
+// "1 line is dropped", "2 lines are dropped".
+wxString Counted(int count, const char* one, const char* many, const char* what) {
+    return wxString::Format("%d %s %s", count, count == 1 ? one : many, what);
+}
+
+// Asks a question with two answers; true for the first.
+bool AskYesNo(wxWindow* parent, const wxString& message, const wxString& yes, const wxString& no = "Cancel") {
+    wxMessageDialog dialog(parent, message, "Flarewick", wxYES_NO | wxNO_DEFAULT | wxICON_WARNING | wxCENTRE);
+    dialog.SetYesNoLabels(yes, no);
+    return dialog.ShowModal() == wxID_YES;
+}
+
 } // namespace
 
 // clang-format off
@@ -35,8 +53,22 @@ wxBEGIN_EVENT_TABLE(qvFlarewick, wxFrame)
     EVT_MENU(wxID_SAVE, qvFlarewick::OnFileSave)
     EVT_MENU(wxID_SAVEAS, qvFlarewick::OnFileSaveAs)
     EVT_MENU(wxID_ABOUT, qvFlarewick::OnAbout)
-    // GTK has no default handling of the exit command: close by force here.
+    // GTK has no default handling of the exit command; the close asks about unsaved edits.
     EVT_MENU(wxID_EXIT, qvFlarewick::OnExit)
+    EVT_MENU(wxID_UNDO, qvFlarewick::OnUndo)
+    EVT_MENU(wxID_REDO, qvFlarewick::OnRedo)
+    // The Edit menu's record commands are the buttons' own.
+    EVT_MENU(ID_BUTTON_ADD, qvFlarewick::OnButtonAdd)
+    EVT_MENU(ID_BUTTON_EDIT, qvFlarewick::OnButtonEdit)
+    EVT_MENU(ID_BUTTON_REMOVE, qvFlarewick::OnButtonRemove)
+    EVT_MENU(ID_BUTTON_UP, qvFlarewick::OnButtonUp)
+    EVT_MENU(ID_BUTTON_DOWN, qvFlarewick::OnButtonDown)
+    EVT_BUTTON(ID_INFOBAR_DETAILS, qvFlarewick::OnInfoBarDetails)
+    EVT_BUTTON(ID_INFOBAR_RELOAD, qvFlarewick::OnInfoBarReload)
+    EVT_CLOSE(qvFlarewick::OnClose)
+    EVT_QUERY_END_SESSION(qvFlarewick::OnQueryEndSession)
+    EVT_ACTIVATE(qvFlarewick::OnActivate)
+    EVT_TIMER(wxID_ANY, qvFlarewick::OnRecoveryTimer)
     EVT_BUTTON(ID_BUTTON_ADD, qvFlarewick::OnButtonAdd)
     EVT_BUTTON(ID_BUTTON_EDIT, qvFlarewick::OnButtonEdit)
     EVT_BUTTON(ID_BUTTON_REMOVE, qvFlarewick::OnButtonRemove)
@@ -50,7 +82,8 @@ wxEND_EVENT_TABLE()
 
 qvFlarewick::qvFlarewick(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& position,
                          const wxSize& size, long style)
-    : wxFrame(parent, id, title, position, size, style | wxRESIZE_BORDER) {
+    : wxFrame(parent, id, title, position, size, style | wxRESIZE_BORDER),
+      m_Recovery(wxGetProcessId()), m_RecoveryTimer(this) {
     wxTheApp->SetVendorName("Norvane");
     SetIcon(wxIcon(flarewick_xpm));
     m_CurrentPath.clear();
@@ -59,6 +92,8 @@ qvFlarewick::qvFlarewick(wxWindow* parent, wxWindowID id, const wxString& title,
 
     auto* panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER);
     auto* column = new wxBoxSizer(wxVERTICAL);
+    m_InfoBar = new wxInfoBar(panel);
+    column->Add(m_InfoBar, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 5);
     m_Tree = new qvTriggerTreeCtrl(panel, ID_TRIGGER_TREE, wxDefaultPosition, wxDefaultSize,
                                    wxSIMPLE_BORDER | wxTR_HIDE_ROOT | wxTR_LINES_AT_ROOT | wxTR_HAS_BUTTONS);
     column->Add(m_Tree, 1, wxEXPAND | wxALL, 5);
@@ -83,11 +118,19 @@ qvFlarewick::qvFlarewick(wxWindow* parent, wxWindowID id, const wxString& title,
     SetSize(580, 580);
     SetMinSize(wxSize(580, 580));
     Centre(wxBOTH);
+    m_Tree->Bind(qvEVT_TREE_EDITED, &qvFlarewick::OnTreeEdited, this);
+    m_Tree->GetHistory().SetEditMenu(m_EditMenu);
+    m_Tree->GetHistory().SetMenuStrings();
     UpdateUI();
 }
 
+qvFlarewick::~qvFlarewick() {
+    // The history outlives the menu bar only as long as the tree: let it forget the menu.
+    m_Tree->GetHistory().SetEditMenu(nullptr);
+}
+
 void qvFlarewick::SetTitle() {
-    wxString title = "Flarewick by Norvane";
+    wxString title = IsModified() ? "*Flarewick by Norvane" : "Flarewick by Norvane";
     if (!m_CurrentPath.empty())
         title << " - " << wxFileName(m_CurrentPath, wxPATH_NATIVE).GetName();
     wxFrame::SetTitle(title);
@@ -101,10 +144,21 @@ void qvFlarewick::CreateMenubar() {
     file->Append(wxID_SAVEAS, "&Save As...\tCtrl-Shift-s", "Save file as...");
     file->AppendSeparator();
     file->Append(wxID_EXIT, "E&xit\tCtrl-e", "Quit this program");
+    m_EditMenu = new wxMenu;
+    m_EditMenu->Append(wxID_UNDO, "&Undo\tCtrl+Z", "Undo the last change");
+    wxMenuItem* redo = m_EditMenu->Append(wxID_REDO, "&Redo\tCtrl+Y", "Redo the change undone last");
+    redo->AddExtraAccel(wxAcceleratorEntry(wxACCEL_CTRL | wxACCEL_SHIFT, 'Z', wxID_REDO));
+    m_EditMenu->AppendSeparator();
+    m_EditMenu->Append(ID_BUTTON_ADD, "Add trigger", "Add a record through its wizard");
+    m_EditMenu->Append(ID_BUTTON_EDIT, "Edit", "Edit the selected record through its wizard");
+    m_EditMenu->Append(ID_BUTTON_REMOVE, "Remove\tDel", "Remove the selected record");
+    m_EditMenu->Append(ID_BUTTON_UP, "Move &Up\tAlt+Up", "Move the selected record up among its siblings");
+    m_EditMenu->Append(ID_BUTTON_DOWN, "Move &Down\tAlt+Down", "Move the selected record down among its siblings");
     auto* help = new wxMenu;
     help->Append(wxID_ABOUT, "&About\tF1", "Show about dialog");
     auto* bar = new wxMenuBar;
     bar->Append(file, "&File");
+    bar->Append(m_EditMenu, "&Edit");
     bar->Append(help, "&Help");
     SetMenuBar(bar);
 }
@@ -117,30 +171,85 @@ wxAboutDialogInfo qvFlarewick::GetAboutInfo() {
     return info;
 }
 
-void qvFlarewick::OnAbout(wxCommandEvent&) { wxAboutBox(GetAboutInfo()); }
+// The generic box, because the native GTK one is not modal: the tree behind it took
+// edits while it was open.
+void qvFlarewick::OnAbout(wxCommandEvent&) { wxGenericAboutBox(GetAboutInfo(), this); }
 
-void qvFlarewick::OnExit(wxCommandEvent&) { Close(true); }
+void qvFlarewick::OnExit(wxCommandEvent&) { Close(false); }
+
+void qvFlarewick::OnClose(wxCloseEvent& event) {
+    if (event.CanVeto() && !ConfirmDiscard("before closing?")) {
+        event.Veto();
+        return;
+    }
+    m_RecoveryTimer.Stop();
+    // A close that could not ask keeps the recovery copy of unsaved edits.
+    if (!IsModified() || event.CanVeto())
+        m_Recovery.Remove();
+    Destroy();
+}
+
+void qvFlarewick::OnQueryEndSession(wxCloseEvent& event) {
+    if (event.CanVeto() && !ConfirmDiscard("before the session ends?"))
+        event.Veto();
+}
+
+bool qvFlarewick::IsModified() const { return m_Recovered || (m_Tree && m_Tree->GetHistory().IsDirty()); }
+
+wxString qvFlarewick::GetDocumentName() const {
+    return m_CurrentPath.empty() ? wxString("Untitled") : wxFileName(m_CurrentPath, wxPATH_NATIVE).GetName();
+}
+
+bool qvFlarewick::ConfirmDiscard(const wxString& when) {
+    if (!IsModified())
+        return true;
+    wxMessageDialog dialog(this, wxString::Format(L"Save changes to \u201c%s\u201d %s", GetDocumentName(), when),
+                           "Flarewick", wxYES_NO | wxCANCEL | wxICON_WARNING | wxCENTRE);
+    dialog.SetYesNoCancelLabels(wxID_SAVE, "Do&n't Save", wxID_CANCEL);
+    switch (dialog.ShowModal()) {
+    case wxID_YES:
+        return Save();
+    case wxID_NO:
+        m_RecoveryTimer.Stop();
+        m_Recovery.Remove();
+        return true;
+    default:
+        return false;
+    }
+}
 
 void qvFlarewick::OnFileNew(wxCommandEvent&) {
+    if (!ConfirmDiscard("before starting a new file?"))
+        return;
     m_CurrentPath.clear();
     m_Tree->DeleteChildren(m_Tree->GetRootItem());
-    SetTitle();
+    m_Tree->GetHistory().ClearCommands();
+    m_Tree->ClearLoadCheck();
+    m_LoadedPath.clear();
+    m_OnDisk = qvFileIdentity();
+    m_OpenFailed = false;
+    SetDocumentClean();
 }
 
 void qvFlarewick::OnFileOpen(wxCommandEvent&) {
+    if (!ConfirmDiscard("before opening another file?"))
+        return;
     const wxString path = AskForPath(this, "Load file", m_CurrentPath, wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (!path.empty())
         OpenFile(path);
 }
 
-void qvFlarewick::OnFileSave(wxCommandEvent&) {
-    if (!m_CurrentPath.empty()) {
-        SaveFile(m_CurrentPath);
-        return;
-    }
-    const wxString path = AskForPath(this, "Save file", "trigger.txt", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (!path.empty())
-        SaveFile(path);
+void qvFlarewick::OnFileSave(wxCommandEvent&) { Save(); }
+
+bool qvFlarewick::Save() {
+    // After a failed open the path names a file that was never read: writing the empty
+    // tree over it would destroy it, so Save asks where, as Save As does.
+    if (!m_CurrentPath.empty() && !m_OpenFailed)
+        return SaveFile(m_CurrentPath);
+    const wxString path = m_OpenFailed
+                              ? AskForPath(this, "Save file as", m_CurrentPath, wxFD_SAVE | wxFD_OVERWRITE_PROMPT)
+                              : AskForPath(this, "Save file", "trigger.txt", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    return !path.empty() && SaveFile(path);
 }
 
 void qvFlarewick::OnFileSaveAs(wxCommandEvent&) {
@@ -151,14 +260,142 @@ void qvFlarewick::OnFileSaveAs(wxCommandEvent&) {
 
 void qvFlarewick::OpenFile(wxString path) {
     m_CurrentPath = path;
+    m_Recovered = false;
     SetTitle();
-    m_Tree->OpenFile(m_CurrentPath);
+    HideInfoBar();
+    m_OpenFailed = !m_Tree->OpenFile(m_CurrentPath);
+    m_LoadedPath = m_OpenFailed ? wxString() : m_CurrentPath;
+    m_OnDisk = m_OpenFailed ? qvFileIdentity() : qvFileIdentity::Of(m_CurrentPath);
+    const qvFileChecker& check = m_Tree->GetLoadCheck();
+    m_LoadStopped = m_Tree->GetLoadSummary().stopLine > 0;
+    m_AskBeforeSave = false;
+    for (const qvFinding& finding : check.GetFindings())
+        m_AskBeforeSave |= finding.kind != qvFinding::Error;
+    SetDocumentClean();
+    ShowFindings();
 }
 
-void qvFlarewick::SaveFile(wxString path) {
+bool qvFlarewick::ConfirmSaveOver(const wxString& path) {
+    if (m_LoadedPath.empty() || path != m_LoadedPath)
+        return true; // another file: what this one held is not touched
+    const wxString name = GetDocumentName();
+    if (m_LoadStopped) {
+        const qvLoadSummary& summary = m_Tree->GetLoadSummary();
+        const int dropped = summary.lineCount - summary.stopLine + 1;
+        if (!AskYesNo(this,
+                      wxString::Format(L"Only lines 1-%d of \u201c%s\u201d could be read: saving will drop the "
+                                       L"rest, %s. Save anyway?",
+                                       summary.stopLine - 1, name, Counted(dropped, "line", "lines", "")).Trim(),
+                      "&Save"))
+            return false;
+    } else if (m_AskBeforeSave) {
+        int lines = 0;
+        for (const qvFinding& finding : m_Tree->GetLoadCheck().GetFindings())
+            lines += finding.kind != qvFinding::Error;
+        if (!AskYesNo(this,
+                      wxString::Format(L"Saving will drop or change %d %s of \u201c%s\u201d (Details in the bar "
+                                       L"above the tree lists them). Save anyway?",
+                                       lines, lines == 1 ? "line" : "lines", name),
+                      "&Save"))
+            return false;
+        m_AskBeforeSave = false;
+    }
+    if (m_OnDisk.exists || wxFileExists(path)) {
+        if (m_OnDisk.ChangedOnDisk(path) &&
+            !AskYesNo(this,
+                      wxString::Format(L"\u201c%s\u201d has changed on disk since it was opened. Overwrite it?",
+                                       name),
+                      "&Overwrite"))
+            return false;
+    }
+    return true;
+}
+
+bool qvFlarewick::SaveFile(wxString path) {
+    if (!ConfirmSaveOver(path))
+        return false;
     m_CurrentPath = path;
     SetTitle();
-    m_Tree->SaveFile(m_CurrentPath);
+    if (!m_Tree->SaveFile(m_CurrentPath)) {
+        WriteRecovery(); // the edits are still only in this window
+        return false;
+    }
+    m_LoadedPath = m_CurrentPath;
+    m_OnDisk = qvFileIdentity::Of(m_CurrentPath);
+    m_OpenFailed = false;
+    m_LoadStopped = false;
+    m_AskBeforeSave = false;
+    m_Tree->ClearLoadCheck();
+    m_Tree->GetHistory().MarkAsSaved();
+    m_Recovered = false;
+    SetDocumentClean();
+    HideInfoBar();
+    return true;
+}
+
+void qvFlarewick::SetDocumentClean() {
+    m_RecoveryTimer.Stop();
+    m_RecoveryStale = false;
+    m_Recovery.Remove();
+    m_DiskChangeShown = false;
+    SetTitle();
+    UpdateUI();
+}
+
+void qvFlarewick::OnUndo(wxCommandEvent&) { m_Tree->GetHistory().Undo(); }
+
+void qvFlarewick::OnRedo(wxCommandEvent&) { m_Tree->GetHistory().Redo(); }
+
+void qvFlarewick::OnTreeEdited(wxCommandEvent&) {
+    SetTitle();
+    UpdateUI();
+    if (!IsModified()) {
+        m_RecoveryTimer.Stop();
+        m_Recovery.Remove();
+        return;
+    }
+    m_RecoveryStale = true;
+    if (!m_RecoveryTimer.IsRunning())
+        m_RecoveryTimer.Start(m_RecoveryPeriod);
+}
+
+void qvFlarewick::OnRecoveryTimer(wxTimerEvent&) {
+    if (!IsModified()) {
+        m_RecoveryTimer.Stop();
+        return;
+    }
+    if (m_RecoveryStale)
+        WriteRecovery();
+}
+
+bool qvFlarewick::WriteRecovery() {
+    qvTriggerFileWriter file;
+    m_Tree->WriteChildren(m_Tree->GetRootItem(), file);
+    if (!m_Recovery.Write(file.TakeText(), m_CurrentPath))
+        return false; // the next period tries again
+    m_RecoveryStale = false;
+    return true;
+}
+
+bool qvFlarewick::Recover(const qvRecoveryFile::Leftover& leftover) {
+    wxString name = leftover.originalPath;
+    if (!m_Tree->OpenFile(leftover.textPath))
+        return false;
+    m_Tree->ClearLoadCheck();
+    m_CurrentPath = leftover.originalPath;
+    m_LoadedPath = m_CurrentPath;
+    m_OnDisk = m_CurrentPath.empty() ? qvFileIdentity() : qvFileIdentity::Of(m_CurrentPath);
+    m_OpenFailed = false;
+    m_LoadStopped = false;
+    m_AskBeforeSave = false;
+    SetDocumentClean();
+    m_Recovered = true;
+    SetTitle();
+    // Kept under this window's name before the old copy goes.
+    if (WriteRecovery())
+        qvRecoveryFile::Discard(leftover);
+    m_RecoveryTimer.Start(m_RecoveryPeriod);
+    return true;
 }
 
 void qvFlarewick::OnButtonAdd(wxCommandEvent&) { m_Tree->AddTreeItem(); }
@@ -178,6 +415,106 @@ void qvFlarewick::UpdateUI() {
     m_AddButton->SetLabel(labels[0]);
     m_EditButton->SetLabel(labels[1]);
     m_RemoveButton->SetLabel(labels[2]);
+
+    // The menu says what the buttons say; where a button would do nothing ("-"), the
+    // item keeps its plain name and is greyed.
+    const wxTreeItemId selection = m_Tree->GetSelection();
+    const bool record = qvTriggerTreeCtrl::IsRecord(m_Tree->GetItemType(selection));
+    m_EditMenu->SetLabel(ID_BUTTON_ADD, labels[0]);
+    m_EditMenu->SetLabel(ID_BUTTON_EDIT, labels[1] == "-" ? wxString("Edit") : labels[1]);
+    m_EditMenu->Enable(ID_BUTTON_EDIT, labels[1] != "-");
+    m_EditMenu->SetLabel(ID_BUTTON_REMOVE, (labels[2] == "-" ? wxString("Remove") : labels[2]) + "\tDel");
+    m_EditMenu->Enable(ID_BUTTON_REMOVE, labels[2] != "-");
+    m_EditMenu->Enable(ID_BUTTON_UP, record && m_Tree->GetPrevSibling(selection).IsOk());
+    m_EditMenu->Enable(ID_BUTTON_DOWN, record && m_Tree->GetNextSibling(selection).IsOk());
+}
+
+void qvFlarewick::ShowFindings() {
+    const qvFileChecker& check = m_Tree->GetLoadCheck();
+    const qvLoadSummary& summary = m_Tree->GetLoadSummary();
+    wxString text;
+    if (summary.stopLine > 0) {
+        const int dropped = summary.lineCount - summary.stopLine + 1;
+        text = wxString::Format("Only lines 1-%d of this file could be read: saving will drop the rest, %s.",
+                                summary.stopLine - 1, Counted(dropped, "line", "lines", "").Trim());
+    } else {
+        wxArrayString parts;
+        const int dropped = check.Count(qvFinding::DroppedLine) + check.Count(qvFinding::DroppedComment);
+        if (dropped > 0)
+            parts.push_back(Counted(dropped, "line is", "lines are", "dropped"));
+        if (const int includes = check.Count(qvFinding::Include))
+            parts.push_back(Counted(includes, "included file is", "included files are", "written inline"));
+        if (const int cut = check.Count(qvFinding::LongLine))
+            parts.push_back(Counted(cut, "long line is", "long lines are", "cut"));
+        if (const int changed = check.Count(qvFinding::Changed))
+            parts.push_back(Counted(changed, "line is", "lines are", "written differently"));
+        if (parts.empty())
+            return;
+        text = "Saving will change this file: " + wxJoin(parts, ',', 0).Trim() + ".";
+        text.Replace(",", ", ");
+    }
+    m_InfoBar->RemoveButton(ID_INFOBAR_RELOAD);
+    if (!m_InfoBar->HasButtonId(ID_INFOBAR_DETAILS))
+        m_InfoBar->AddButton(ID_INFOBAR_DETAILS, "&Details...");
+    m_InfoBarText = text;
+    m_InfoBar->ShowMessage(text, summary.stopLine > 0 ? wxICON_ERROR : wxICON_WARNING);
+}
+
+void qvFlarewick::HideInfoBar() {
+    if (m_InfoBar->IsShown())
+        m_InfoBar->Dismiss();
+}
+
+wxString qvFlarewick::GetInfoBarText() const {
+    return m_InfoBar->IsShown() ? m_InfoBarText : wxString();
+}
+
+wxString qvFlarewick::GetFindingsText() const {
+    wxString text;
+    for (const qvFinding& finding : m_Tree->GetLoadCheck().GetFindings())
+        text << qvFormatFinding(finding) << "\n";
+    return text;
+}
+
+void qvFlarewick::OnInfoBarDetails(wxCommandEvent&) {
+    wxDialog dialog(this, wxID_ANY, "What saving will change", wxDefaultPosition, wxSize(640, 360),
+                    wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(new wxTextCtrl(&dialog, wxID_ANY, GetFindingsText(), wxDefaultPosition, wxDefaultSize,
+                              wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP),
+               1, wxEXPAND | wxALL, 8);
+    sizer->Add(dialog.CreateStdDialogButtonSizer(wxCLOSE), 0, wxEXPAND | wxALL, 8);
+    dialog.SetSizer(sizer);
+    dialog.SetEscapeId(wxID_CLOSE);
+    dialog.SetAffirmativeId(wxID_CLOSE);
+    dialog.ShowModal();
+}
+
+void qvFlarewick::OnActivate(wxActivateEvent& event) {
+    event.Skip();
+    if (event.GetActive())
+        CallAfter(&qvFlarewick::CheckDiskChange); // not inside the activation itself
+}
+
+void qvFlarewick::CheckDiskChange() {
+    if (m_LoadedPath.empty() || m_DiskChangeShown || !m_OnDisk.ChangedOnDisk(m_LoadedPath))
+        return;
+    m_DiskChangeShown = true;
+    m_InfoBar->RemoveButton(ID_INFOBAR_DETAILS);
+    if (!m_InfoBar->HasButtonId(ID_INFOBAR_RELOAD))
+        m_InfoBar->AddButton(ID_INFOBAR_RELOAD, "&Reload");
+    m_InfoBarText = wxString::Format(L"\u201c%s\u201d has changed on disk since it was opened.", GetDocumentName());
+    m_InfoBar->ShowMessage(m_InfoBarText, wxICON_WARNING);
+}
+
+void qvFlarewick::OnInfoBarReload(wxCommandEvent&) {
+    if (IsModified() &&
+        !AskYesNo(this,
+                  wxString::Format(L"Reloading \u201c%s\u201d drops your unsaved changes. Reload it?",
+                                   GetDocumentName()),
+                  "&Reload"))
+        return;
+    OpenFile(m_LoadedPath);
 }
 
 void qvFlarewick::OnTreeItemActivated(wxTreeEvent& event) {

@@ -1,10 +1,16 @@
 #pragma once
 
+#include "model/fileidentity.h"
+#include "model/recoveryfile.h"
+
 #include <wx/aboutdlg.h>
 #include <wx/frame.h>
+#include <wx/timer.h>
 
 class qvTriggerTreeCtrl;
 class wxButton;
+class wxInfoBar;
+class wxMenu;
 class wxTreeEvent;
 
 // Window and command ids; the menus use the toolkit's standard ids.
@@ -15,16 +21,20 @@ enum {
     ID_BUTTON_REMOVE = 6003,
     ID_BUTTON_UP = 6004,
     ID_BUTTON_DOWN = 6005,
+    ID_INFOBAR_DETAILS = 6010,
+    ID_INFOBAR_RELOAD = 6011,
 };
 
-// The main window: the trigger tree above five buttons, the File and Help menus, and
-// the path of the current file, from which the title is composed. The tree is the
-// document; the window keeps no model data of its own.
+// The main window: the trigger tree above five buttons, the File, Edit and Help menus,
+// and the path of the current file, from which the title is composed. The tree is the
+// document and keeps its edit history; the window watches over the user's work: it
+// asks before unsaved edits are dropped, says what a save would lose, notices a file
+// changed by another program and keeps a recovery copy while there are unsaved edits.
 class qvFlarewick : public wxFrame {
 public:
     qvFlarewick(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& position,
                 const wxSize& size, long style);
-    ~qvFlarewick() override = default;
+    ~qvFlarewick() override;
 
     // Composes the title from the current path and sets it.
     void SetTitle();
@@ -32,6 +42,15 @@ public:
 
     void OnAbout(wxCommandEvent& event);
     void OnExit(wxCommandEvent& event);
+    void OnClose(wxCloseEvent& event);
+    void OnQueryEndSession(wxCloseEvent& event);
+    void OnActivate(wxActivateEvent& event);
+    void OnUndo(wxCommandEvent& event);
+    void OnRedo(wxCommandEvent& event);
+    void OnTreeEdited(wxCommandEvent& event);
+    void OnInfoBarDetails(wxCommandEvent& event);
+    void OnInfoBarReload(wxCommandEvent& event);
+    void OnRecoveryTimer(wxTimerEvent& event);
     void OnFileNew(wxCommandEvent& event);
     void OnFileOpen(wxCommandEvent& event);
     void OnFileSave(wxCommandEvent& event);
@@ -47,12 +66,35 @@ public:
     void OnTreeItemActivated(wxTreeEvent& event);
     void OnTreeKeyDown(wxTreeEvent& event);
 
-    // Refreshes the Add, Edit and Remove labels from the tree's selection.
+    // Refreshes the Add, Edit and Remove labels, and the Edit menu, from the tree's
+    // selection.
     void UpdateUI();
 
-    // Make the path current and hand it to the tree.
+    // Make the path current and hand it to the tree. SaveFile is true when the file
+    // was written.
     void OpenFile(wxString path);
-    void SaveFile(wxString path);
+    bool SaveFile(wxString path);
+
+    // Unsaved edits: the history's step differs from the one at the last load or save,
+    // or the document was recovered.
+    bool IsModified() const;
+    // Asks whether to save unsaved edits before they would be lost ("before closing?"):
+    // true when the caller may go on (nothing to save, saved, or not wanted).
+    bool ConfirmDiscard(const wxString& when);
+    // The Save command: true when the document was written.
+    bool Save();
+    // Opens the document a recovery file holds as a modified document of its file.
+    bool Recover(const qvRecoveryFile::Leftover& leftover);
+    // Writes the recovery file now; the timer does it every period while modified.
+    bool WriteRecovery();
+    void SetRecoveryPeriod(int milliseconds) { m_RecoveryPeriod = milliseconds; }
+    const qvRecoveryFile& GetRecoveryFile() const { return m_Recovery; }
+    // What the bar above the tree says, empty when it is hidden.
+    wxString GetInfoBarText() const;
+    // The list behind the bar's Details button, one finding a line.
+    wxString GetFindingsText() const;
+    // Looks whether the file changed on disk, as activating the window does.
+    void CheckDiskChange();
 
     // What the About box shows.
     static wxAboutDialogInfo GetAboutInfo();
@@ -61,7 +103,33 @@ public:
     qvTriggerTreeCtrl* GetTree() const { return m_Tree; }
 
 private:
+    void ShowFindings();
+    void HideInfoBar();
+    // True when the user agrees that saving over the file as read may drop or change
+    // what the bar says, and overwrite a change made on disk.
+    bool ConfirmSaveOver(const wxString& path);
+    void SetDocumentClean();
+    wxString GetDocumentName() const;
+
     wxString m_CurrentPath;
+    wxInfoBar* m_InfoBar = nullptr;
+    wxString m_InfoBarText;
+    wxMenu* m_EditMenu = nullptr;
+    // The document came from a recovery file: modified, though its history is empty.
+    bool m_Recovered = false;
+    // The current path names a file that could not be read: Save must not write over it.
+    bool m_OpenFailed = false;
+    // Loading stopped at an error: every Save over the file asks.
+    bool m_LoadStopped = false;
+    // Saving would drop or change lines of the file: the first Save over it asks.
+    bool m_AskBeforeSave = false;
+    wxString m_LoadedPath;    // the file the tree was last read from or written to
+    qvFileIdentity m_OnDisk;  // that file as it was then
+    bool m_DiskChangeShown = false;
+    qvRecoveryFile m_Recovery;
+    wxTimer m_RecoveryTimer;
+    int m_RecoveryPeriod = 30000;
+    bool m_RecoveryStale = false; // edits since the recovery file was last written
     qvTriggerTreeCtrl* m_Tree = nullptr;
     wxButton* m_AddButton = nullptr;
     wxButton* m_EditButton = nullptr;

@@ -11,7 +11,10 @@ public:
 
 class qvFlarewick;
 
-// Builds, shows and returns the main window; with one argument, opens that file.
+// Builds, shows and returns the main window; with one argument, opens that file. Edits
+// left by an editor that did not close cleanly are offered first.
 qvFlarewick* qvShowMainWindow(const wxArrayString& args);
+// Offers each left-over recovery file; true when one was recovered into `frame`.
+bool qvOfferRecovery(qvFlarewick* frame);
 
 wxDECLARE_APP(qvFlarewickApp);

@@ -1,5 +1,12 @@
 #include "model/triggercheck.h"
 
+wxString qvFormatFinding(const qvFinding& finding, bool marked) {
+    wxString line = wxString::Format("%s:%d:%d: ", finding.file, finding.line, finding.column);
+    if (marked)
+        line += finding.kind == qvFinding::Error ? "error: " : "warning: ";
+    return line + finding.text;
+}
+
 void qvFileChecker::Add(qvFinding::Kind kind, const wxString& file, int line, int column, const wxString& text) {
     m_Findings.push_back(qvFinding{kind, file, line, column, text});
 }

@@ -25,6 +25,10 @@ struct qvFinding {
     wxString text; // as `triggertool check` words it, without "error: " or "warning: "
 };
 
+// A finding as `triggertool check` prints it ("PATH:LINE:COLUMN: warning: TEXT"); with
+// `marked` false, as the other commands print errors (no "error: " mark).
+wxString qvFormatFinding(const qvFinding& finding, bool marked = true);
+
 // Gathers the findings of one load, in reading order: feed it the reader's reports and
 // the load's events, then Finish() it with the load's summary. The command-line check
 // prints the list; the editor counts and shows it.

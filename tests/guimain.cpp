@@ -6,6 +6,7 @@
 #include <wx/modalhook.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -37,6 +38,11 @@ int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     if (testing::GTEST_FLAG(list_tests))
         return RUN_ALL_TESTS(); // discovery needs no display
+
+    // Recovery files of the tests go to a folder of their own, never the user's.
+    char stateHome[] = "/tmp/flarewick-test-state-XXXXXX";
+    if (mkdtemp(stateHome))
+        setenv("XDG_STATE_HOME", stateHome, 1);
 
     wxApp::SetInstance(new TestApp);
     if (!wxEntryStart(argc, argv)) {
