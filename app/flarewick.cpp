@@ -453,7 +453,8 @@ void qvFlarewick::ShowFindings() {
         text = "Saving will change this file: " + wxJoin(parts, ',', 0).Trim() + ".";
         text.Replace(",", ", ");
     }
-    m_InfoBar->RemoveButton(ID_INFOBAR_RELOAD);
+    if (m_InfoBar->HasButtonId(ID_INFOBAR_RELOAD))
+        m_InfoBar->RemoveButton(ID_INFOBAR_RELOAD);
     if (!m_InfoBar->HasButtonId(ID_INFOBAR_DETAILS))
         m_InfoBar->AddButton(ID_INFOBAR_DETAILS, "&Details...");
     m_InfoBarText = text;
@@ -500,7 +501,8 @@ void qvFlarewick::CheckDiskChange() {
     if (m_LoadedPath.empty() || m_DiskChangeShown || !m_OnDisk.ChangedOnDisk(m_LoadedPath))
         return;
     m_DiskChangeShown = true;
-    m_InfoBar->RemoveButton(ID_INFOBAR_DETAILS);
+    if (m_InfoBar->HasButtonId(ID_INFOBAR_DETAILS))
+        m_InfoBar->RemoveButton(ID_INFOBAR_DETAILS);
     if (!m_InfoBar->HasButtonId(ID_INFOBAR_RELOAD))
         m_InfoBar->AddButton(ID_INFOBAR_RELOAD, "&Reload");
     m_InfoBarText = wxString::Format(L"\u201c%s\u201d has changed on disk since it was opened.", GetDocumentName());

@@ -21,6 +21,7 @@ TEST(BadFilesTest, TheEditorSaysWhatIsWrongAndShowsWhatCouldBeRead) {
         std::vector<std::string> expected;
         if (!file.opens)
             expected.push_back("Message | Unable to find trigger file");
+        const size_t reasonAt = expected.size(); // the reason's line varies with the case
         for (const BadFileReport& report : file.reports)
             expected.push_back(std::string(wxString::Format("Config File Error on Line %d:%d\n%s",
                                                             report.line, report.column, report.text)
@@ -32,6 +33,11 @@ TEST(BadFilesTest, TheEditorSaysWhatIsWrongAndShowsWhatCouldBeRead) {
         std::vector<std::string> shown;
         for (const auto& box : boxes.m_Boxes)
             shown.push_back(std::string(box.first.utf8_str()) + " | " + std::string(box.second.utf8_str()));
+        if (!file.opens && reasonAt <= shown.size()) {
+            std::string& unable = shown[reasonAt - 1];
+            EXPECT_NE(unable.find('\n'), std::string::npos) << "no reason given";
+            unable = unable.substr(0, unable.find('\n'));
+        }
         EXPECT_EQ(shown, expected);
         EXPECT_EQ(TreeShape(tree, tree->GetRootItem(), false), file.tree);
         EXPECT_EQ(frame->GetCurrentPath(), file.path);

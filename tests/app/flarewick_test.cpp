@@ -82,9 +82,10 @@ TEST_F(MainWindowTest, WindowAndLayout) {
 TEST_F(MainWindowTest, Menus) {
     wxMenuBar* bar = m_Frame->GetMenuBar();
     ASSERT_TRUE(bar);
-    ASSERT_EQ(bar->GetMenuCount(), 2u);
+    ASSERT_EQ(bar->GetMenuCount(), 3u);
     EXPECT_EQ(bar->GetMenuLabel(0), "&File");
-    EXPECT_EQ(bar->GetMenuLabel(1), "&Help");
+    EXPECT_EQ(bar->GetMenuLabel(1), "&Edit");
+    EXPECT_EQ(bar->GetMenuLabel(2), "&Help");
     struct Item {
         int menu;
         int id;
@@ -97,7 +98,12 @@ TEST_F(MainWindowTest, Menus) {
         {0, 5003, "&Save", "Ctrl+S", "Save trigger file"},
         {0, 5004, "&Save As...", "Ctrl+Shift+S", "Save file as..."},
         {0, 5006, "E&xit", "Ctrl+E", "Quit this program"},
-        {1, 5014, "&About", "F1", "Show about dialog"},
+        {2, 5014, "&About", "F1", "Show about dialog"},
+        {1, wxID_UNDO, "&Undo", "Ctrl+Z", "Undo the last change"},
+        {1, wxID_REDO, "&Redo", "Ctrl+Y", "Redo the change undone last"},
+        {1, 6003, "Remove", "Delete", "Remove the selected record"},
+        {1, 6004, "Move &Up", "Alt+Up", "Move the selected record up among its siblings"},
+        {1, 6005, "Move &Down", "Alt+Down", "Move the selected record down among its siblings"},
     };
     for (const Item& item : items) {
         SCOPED_TRACE(item.label);
@@ -114,6 +120,13 @@ TEST_F(MainWindowTest, Menus) {
     ASSERT_EQ(file->GetMenuItemCount(), 6u);
     EXPECT_TRUE(file->FindItemByPosition(4)->IsSeparator());
     EXPECT_EQ(file->FindItemByPosition(5)->GetId(), wxID_EXIT);
+    // Redo also answers to Ctrl+Shift+Z; nothing to undo or redo greys both.
+    wxMenu* edit = bar->GetMenu(1);
+    ASSERT_EQ(edit->FindItem(wxID_REDO)->GetExtraAccels().size(), 1u);
+    EXPECT_EQ(edit->FindItem(wxID_REDO)->GetExtraAccels()[0].ToString(), "Ctrl+Shift+Z");
+    EXPECT_FALSE(edit->IsEnabled(wxID_UNDO));
+    EXPECT_FALSE(edit->IsEnabled(wxID_REDO));
+    EXPECT_TRUE(edit->FindItemByPosition(2)->IsSeparator());
 }
 
 TEST_F(MainWindowTest, AboutInfo) {
@@ -166,14 +179,16 @@ TEST_F(MainWindowTest, OpenSaveAndNewFollowThePath) {
 
 TEST_F(MainWindowTest, FailuresAreShownAndThePathStillFollows) {
     const wxString missing = m_Dir.Path("trigger.txt");
-    wxTEST_DIALOG(m_Frame->OpenFile(missing), ExpectMessage("Unable to find trigger file", "Message"));
+    wxTEST_DIALOG(m_Frame->OpenFile(missing), ExpectMessage("Unable to find trigger file\nNo such file.", "Message"));
     EXPECT_EQ(m_Frame->GetCurrentPath(), missing);
     EXPECT_EQ(m_Frame->GetTitle(), "Flarewick by Norvane - trigger");
 
+    // The file was never read, so Save asks where, starting at its path.
     const wxString old = m_Dir.Write("trigger.txt", "old");
     ASSERT_EQ(chmod(m_Dir.Dir().fn_str(), 0555), 0);
     if (access(m_Dir.Dir().fn_str(), W_OK) != 0) { // root writes anyway
-        wxTEST_DIALOG(Command(wxID_SAVE), wxExpectModal<wxMessageDialog>(wxID_OK));
+        wxTEST_DIALOG(Command(wxID_SAVE), ExpectFileDialog("Save file as", missing, SaveStyle, old),
+                      wxExpectModal<wxMessageDialog>(wxID_OK));
         EXPECT_EQ(ReadBytes(old), "old");
     }
     chmod(m_Dir.Dir().fn_str(), 0755);

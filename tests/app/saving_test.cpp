@@ -154,7 +154,9 @@ TEST_F(EditorSaveTest, AFailedSaveIsReportedAndChangesNothingOnDisk) {
 TEST_F(EditorSaveTest, SavingOverAFileKeepsItsPermissions) {
     for (const mode_t mode : {0600, 0640, 0664, 0444}) {
         SCOPED_TRACE(mode);
-        const wxString path = m_Dir.Write("trigger.txt", "old");
+        // A file of its own each time: the window takes the same file, rewritten behind
+        // its back, for one changed on disk and asks.
+        const wxString path = m_Dir.Write(wxString::Format("trigger-%o.txt", mode), "old");
         ASSERT_EQ(chmod(path.fn_str(), mode), 0);
         MessageBoxRecorder boxes;
         m_Frame->SaveFile(path);
@@ -165,6 +167,7 @@ TEST_F(EditorSaveTest, SavingOverAFileKeepsItsPermissions) {
         ASSERT_EQ(stat(path.fn_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 07777, mode);
         EXPECT_EQ(m_Dir.Entries().size(), 1u);
+        ASSERT_EQ(unlink(path.fn_str()), 0);
     }
 }
 

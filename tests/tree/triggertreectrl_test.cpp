@@ -118,7 +118,7 @@ TEST_F(TriggerTreeTest, SavingWritesWhatTheCoreComposes) {
 TEST_F(TriggerTreeTest, AFileThatCannotBeOpened) {
     Open(Sample);
     wxTEST_DIALOG(EXPECT_FALSE(m_Tree->OpenFile(m_Dir.Path("missing.txt"))),
-                  ExpectMessage("Unable to find trigger file", "Message"));
+                  ExpectMessage("Unable to find trigger file\nNo such file.", "Message"));
     EXPECT_EQ(m_Tree->GetChildrenCount(m_Tree->GetRootItem()), 0u);
 }
 
