@@ -456,7 +456,7 @@ void qvFlarewick::ShowFindings() {
     if (m_InfoBar->HasButtonId(ID_INFOBAR_RELOAD))
         m_InfoBar->RemoveButton(ID_INFOBAR_RELOAD);
     if (!m_InfoBar->HasButtonId(ID_INFOBAR_DETAILS))
-        m_InfoBar->AddButton(ID_INFOBAR_DETAILS, "&Details...");
+        m_InfoBar->AddButton(ID_INFOBAR_DETAILS, "Details...");
     m_InfoBarText = text;
     m_InfoBar->ShowMessage(text, summary.stopLine > 0 ? wxICON_ERROR : wxICON_WARNING);
 }
@@ -504,7 +504,7 @@ void qvFlarewick::CheckDiskChange() {
     if (m_InfoBar->HasButtonId(ID_INFOBAR_DETAILS))
         m_InfoBar->RemoveButton(ID_INFOBAR_DETAILS);
     if (!m_InfoBar->HasButtonId(ID_INFOBAR_RELOAD))
-        m_InfoBar->AddButton(ID_INFOBAR_RELOAD, "&Reload");
+        m_InfoBar->AddButton(ID_INFOBAR_RELOAD, "Reload");
     m_InfoBarText = wxString::Format(L"\u201c%s\u201d has changed on disk since it was opened.", GetDocumentName());
     m_InfoBar->ShowMessage(m_InfoBarText, wxICON_WARNING);
 }
@@ -514,7 +514,7 @@ void qvFlarewick::OnInfoBarReload(wxCommandEvent&) {
         !AskYesNo(this,
                   wxString::Format(L"Reloading \u201c%s\u201d drops your unsaved changes. Reload it?",
                                    GetDocumentName()),
-                  "&Reload"))
+                  "Reload"))
         return;
     OpenFile(m_LoadedPath);
 }

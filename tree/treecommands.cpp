@@ -110,7 +110,19 @@ bool qvRemoveCommand::Do() {
     if (!item.IsOk() || m_Path.empty())
         return false;
     m_Snapshot = m_Tree->TakeSnapshot(item);
+    // What the user meets next: the record that took its place, else the one before it,
+    // else the group it was in. The same every time, so that a redo repeats the do.
+    wxTreeItemId next = m_Tree->GetNextSibling(item);
+    if (!next.IsOk())
+        next = m_Tree->GetPrevSibling(item);
+    if (!next.IsOk() && m_Tree->GetItemParent(item) != m_Tree->GetRootItem())
+        next = m_Tree->GetItemParent(item);
+    const qvTreePath nextPath = m_Tree->GetItemPath(next);
     m_Tree->Delete(item);
+    qvTreePath selected = nextPath;
+    if (!selected.empty() && next.IsOk() && selected.size() == m_Path.size() && selected.back() > m_Path.back())
+        --selected.back(); // the next sibling moved up into the removed one's place
+    Select(next.IsOk() ? selected : qvTreePath());
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "tree/triggertreectrl.h"
 
+#include "model/fileidentity.h"
 #include "model/triggerdocument.h"
 #include "tree/treeitemdata.h"
 #include "triggerfile/configfile.h"
@@ -8,6 +9,7 @@
 #include "wizard/triggerwizard.h"
 
 #include <wx/msgdlg.h>
+#include <wx/utils.h>
 
 #include <type_traits>
 
@@ -169,13 +171,23 @@ bool qvTriggerTreeCtrl::OpenFile(wxString path) {
     const wxTreeItemId root = GetRootItem();
     DeleteChildren(root);
     m_History->ClearCommands();
+    ClearLoadCheck();
 
     wxTreeItemId conditions;
     wxTreeItemId actions;
-    const qvScopedReportHook errors(ShowReaderError);
+    // The reader's errors wait until the tree is filled and shown: a box over a window
+    // that is frozen half-way would stand on an unpainted window.
+    std::vector<qvConfigFileReport> errors;
+    const qvScopedReportHook hook([&](const qvConfigFileReport& report) {
+        m_LoadCheck.OnReport(report);
+        if (report.kind == qvConfigFileReport::Error)
+            errors.push_back(report);
+    });
     Freeze(); // one repaint for the whole file
     const bool opened = qvLoadTriggerFile(
-        path, [&](qvLoadEvent event, std::unique_ptr<qvObject> record, const qvConfigFile&) {
+        path,
+        [&](qvLoadEvent event, std::unique_ptr<qvObject> record, const qvConfigFile& reader) {
+            m_LoadCheck.OnLoad(event, record.get(), reader);
             switch (event) {
             case qvLoadEvent::Trigger: {
                 const wxString title = static_cast<qvTriggerObject*>(record.get())->GetTitle();
@@ -197,13 +209,26 @@ bool qvTriggerTreeCtrl::OpenFile(wxString path) {
             default: // dropped lines
                 break;
             }
-        });
+        },
+        &m_LoadSummary);
     Thaw();
     if (!opened) {
-        wxMessageBox("Unable to find trigger file", "Message", wxOK | wxCENTRE);
+        ClearLoadCheck();
+        wxMessageBox("Unable to find trigger file\n" + qvDescribeOpenFailure(path), "Message", wxOK | wxCENTRE);
         return false;
     }
+    m_LoadCheck.Finish(path, m_LoadSummary);
+    if (!errors.empty()) {
+        wxSafeYield(nullptr, true); // paints the window, taking no input meanwhile
+        for (const qvConfigFileReport& report : errors)
+            ShowReaderError(report);
+    }
     return true;
+}
+
+void qvTriggerTreeCtrl::ClearLoadCheck() {
+    m_LoadCheck = qvFileChecker();
+    m_LoadSummary = qvLoadSummary();
 }
 
 bool qvTriggerTreeCtrl::SaveFile(wxString path) {

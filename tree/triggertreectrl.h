@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/triggercheck.h"
 #include "tree/treecommands.h"
 #include "tree/treectrl.h"
 
@@ -26,8 +27,13 @@ public:
     static bool IsRecord(int type);
 
     // Replaces the tree by the file's records. False, after a message box, when the
-    // file cannot be opened; reader errors show their own boxes while loading.
+    // file cannot be opened; reader errors show their own boxes once the tree is filled.
     bool OpenFile(wxString path);
+    // What the last OpenFile met and what a save would change of that file.
+    const qvFileChecker& GetLoadCheck() const { return m_LoadCheck; }
+    const qvLoadSummary& GetLoadSummary() const { return m_LoadSummary; }
+    // Forgets them (a new document, or one just saved).
+    void ClearLoadCheck();
     // Writes the whole tree to the file. False, after a message box naming the path,
     // when it could not be saved; the file on disk is then as it was.
     bool SaveFile(wxString path);
@@ -78,6 +84,8 @@ private:
     void Submit(wxCommand* command);
 
     std::unique_ptr<qvTreeHistory> m_History;
+    qvFileChecker m_LoadCheck;
+    qvLoadSummary m_LoadSummary;
 
     wxDECLARE_EVENT_TABLE();
 };
