@@ -37,6 +37,19 @@ wxString Counted(int count, const char* one, const char* many, const char* what)
     return wxString::Format("%d %s %s", count, count == 1 ? one : many, what);
 }
 
+// What a load that stopped at an error leaves: "Only lines 1-8 of WHAT could be read:
+// saving will drop the rest, 40 lines."
+wxString StoppedLoadText(const qvLoadSummary& summary, const wxString& what) {
+    const int read = summary.stopLine - 1;
+    const wxString dropped = Counted(summary.lineCount - read, "line", "lines", "").Trim();
+    if (read == 0)
+        return wxString::Format("No line of %s could be read: saving will drop all of it, %s.", what, dropped);
+    if (read == 1)
+        return wxString::Format("Only line 1 of %s could be read: saving will drop the rest, %s.", what, dropped);
+    return wxString::Format("Only lines 1-%d of %s could be read: saving will drop the rest, %s.", read, what,
+                            dropped);
+}
+
 // Asks a question with two answers; true for the first.
 bool AskYesNo(wxWindow* parent, const wxString& message, const wxString& yes, const wxString& no = "Cancel") {
     wxMessageDialog dialog(parent, message, "Flarewick", wxYES_NO | wxNO_DEFAULT | wxICON_WARNING | wxCENTRE);
@@ -171,9 +184,12 @@ wxAboutDialogInfo qvFlarewick::GetAboutInfo() {
     return info;
 }
 
-// The generic box, because the native GTK one is not modal: the tree behind it took
-// edits while it was open.
-void qvFlarewick::OnAbout(wxCommandEvent&) { wxGenericAboutBox(GetAboutInfo(), this); }
+// The generic box shown modally: the toolkit shows About boxes on GTK without a modal
+// loop, and the tree behind took edits while one was open.
+void qvFlarewick::OnAbout(wxCommandEvent&) {
+    wxGenericAboutDialog dialog(GetAboutInfo(), this);
+    dialog.ShowModal();
+}
 
 void qvFlarewick::OnExit(wxCommandEvent&) { Close(false); }
 
@@ -280,12 +296,8 @@ bool qvFlarewick::ConfirmSaveOver(const wxString& path) {
         return true; // another file: what this one held is not touched
     const wxString name = GetDocumentName();
     if (m_LoadStopped) {
-        const qvLoadSummary& summary = m_Tree->GetLoadSummary();
-        const int dropped = summary.lineCount - summary.stopLine + 1;
         if (!AskYesNo(this,
-                      wxString::Format(L"Only lines 1-%d of \u201c%s\u201d could be read: saving will drop the "
-                                       L"rest, %s. Save anyway?",
-                                       summary.stopLine - 1, name, Counted(dropped, "line", "lines", "")).Trim(),
+                      StoppedLoadText(m_Tree->GetLoadSummary(), L"\u201c" + name + L"\u201d") + " Save anyway?",
                       "&Save"))
             return false;
     } else if (m_AskBeforeSave) {
@@ -293,8 +305,8 @@ bool qvFlarewick::ConfirmSaveOver(const wxString& path) {
         for (const qvFinding& finding : m_Tree->GetLoadCheck().GetFindings())
             lines += finding.kind != qvFinding::Error;
         if (!AskYesNo(this,
-                      wxString::Format(L"Saving will drop or change %d %s of \u201c%s\u201d (Details in the bar "
-                                       L"above the tree lists them). Save anyway?",
+                      wxString::Format(L"Saving will drop or change %d %s of \u201c%s\u201d (listed under "
+                                       L"Details above the tree). Save anyway?",
                                        lines, lines == 1 ? "line" : "lines", name),
                       "&Save"))
             return false;
@@ -434,9 +446,7 @@ void qvFlarewick::ShowFindings() {
     const qvLoadSummary& summary = m_Tree->GetLoadSummary();
     wxString text;
     if (summary.stopLine > 0) {
-        const int dropped = summary.lineCount - summary.stopLine + 1;
-        text = wxString::Format("Only lines 1-%d of this file could be read: saving will drop the rest, %s.",
-                                summary.stopLine - 1, Counted(dropped, "line", "lines", "").Trim());
+        text = StoppedLoadText(summary, "this file");
     } else {
         wxArrayString parts;
         const int dropped = check.Count(qvFinding::DroppedLine) + check.Count(qvFinding::DroppedComment);
@@ -521,7 +531,9 @@ void qvFlarewick::OnInfoBarReload(wxCommandEvent&) {
 
 void qvFlarewick::OnTreeItemActivated(wxTreeEvent& event) {
     if (!qvTriggerTreeCtrl::IsRecord(m_Tree->GetItemType(event.GetItem()))) {
-        event.Skip(); // "Conditions" and "Actions" keep the tree's own expand and collapse
+        // "Conditions" and "Actions" open or close, by Enter as by a double-click.
+        if (m_Tree->ItemHasChildren(event.GetItem()))
+            m_Tree->Toggle(event.GetItem());
         return;
     }
     if (m_Tree->GetSelection() != event.GetItem())

@@ -53,7 +53,8 @@ public: // the helpers serve tables of cases too
         Pump();
     }
     void TearDown() override {
-        m_Frame->Destroy();
+        if (m_Frame && !wxTheApp->IsScheduledForDestruction(m_Frame))
+            m_Frame->Destroy();
         Pump();
     }
 

@@ -40,6 +40,23 @@ private:
     wxString m_Caption;
 };
 
+// A question whose message is checked, answered with `answer` (wxID_YES, wxID_NO,
+// wxID_CANCEL).
+class ExpectQuestion : public wxExpectModalBase<wxMessageDialog, ExpectQuestion> {
+public:
+    ExpectQuestion(const wxString& message, int answer) : m_Message(message), m_Answer(answer) {}
+
+protected:
+    int OnInvoked(wxMessageDialog* dialog) const override {
+        EXPECT_EQ(dialog->GetMessage(), m_Message);
+        return m_Answer;
+    }
+
+private:
+    wxString m_Message;
+    int m_Answer;
+};
+
 // A file dialog checked for its message, default file and style, then answered with
 // `path` (OK) or, when `path` is empty, cancelled. GTK takes a set path a little later,
 // so wait until the dialog reports it.
