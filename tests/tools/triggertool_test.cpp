@@ -1,6 +1,7 @@
 #include "testhelpers.h"
 #include "tools/triggertool.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <sys/wait.h>
 
@@ -135,6 +136,63 @@ TEST(TriggerToolTest, CheckReportsWhatASaveWouldChange) {
                            "\" are saved into this file; the #include line is dropped\n" +
                            where + ":9:131: warning: line is longer than 130 characters; the rest is cut\n" +
                            where + ":9:1: warning: name line is saved as \"// " + longName.substr(0, 127) + "\"\n");
+}
+
+TEST(TriggerToolTest, CheckReportsCommentsThatNameNothing) {
+    TempDir dir;
+    dir.Write("inc.txt", "trigger = close, 2\n");
+    const wxString path = dir.Write("trigger.txt", "// replaced by the next comment\n" // 1
+                                                   "// Names the trigger\n"           // 2
+                                                   "trigger = poweron\n"              // 3
+                                                   "//-----\n"                        // 4: names nothing
+                                                   "// goes with the dropped line\n"  // 5
+                                                   "speed = 3\n"                      // 6
+                                                   "// before an include\n"           // 7
+                                                   "#include = inc.txt\n"             // 8
+                                                   "action = 1, stop, // Named here\n" // 9
+                                                   "// at the end\n");                // 10
+    const std::string where = std::string(path.utf8_str());
+    const std::string inc = std::string(dir.Dir().utf8_str()) + "//inc.txt";
+    EXPECT_EQ(Tool("check", path).err,
+              where + ":1:1: warning: comment is dropped\n" + where + ":4:1: warning: comment is dropped\n" +
+                  where + ":5:1: warning: comment is dropped\n" + where +
+                  ":6:1: warning: line with the key \"speed\" is dropped\n" + where +
+                  ":7:1: warning: comment is dropped\n" + where + ":8:1: warning: records of \"" + inc +
+                  "\" are saved into this file; the #include line is dropped\n" + where +
+                  ":9:1: warning: record is saved as \"// Named here\\r\\naction = 1, stop\"\n" +
+                  where + ":10:1: warning: comment is dropped\n");
+}
+
+TEST(TriggerToolTest, CheckSaysWhatALoadThatStoppedLeavesOut) {
+    TempDir dir;
+    std::string text = "trigger = poweron\ntri%gger = close, 1\n";
+    for (int i = 0; i < 1000; ++i)
+        text += "trigger = close, 2\ncondition = hour, 3\n";
+    text += "action = 1, stop\n";
+    const wxString path = dir.Write("trigger.txt", text);
+    const std::string where = std::string(path.utf8_str());
+    const ToolRun run = Tool("check", path);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, where + ":2:4: error: syntax error\n" + where +
+                           ":2:1: warning: reading stops here: lines 3-2003 (1000 triggers, 1000 conditions, 1 action) "
+                           "are not loaded and a save drops them [load-stopped]\n");
+    // format and dump print the error alone, as ever.
+    EXPECT_EQ(Tool("format", path).err, where + ":2:4: syntax error\n");
+}
+
+TEST(TriggerToolTest, ControlCharactersReachTheTerminalEscaped) {
+    TempDir dir;
+    const wxString folder = dir.Path("new\nline");
+    ASSERT_TRUE(wxFileName::Mkdir(folder));
+    const wxString path = folder + "/trigger.txt";
+    std::ofstream(std::string(path.utf8_str()), std::ios::binary) << "trigger = close, 1, // Show\x1b]0;owned\x07\n";
+    const ToolRun run = Tool("check", path);
+    EXPECT_EQ(run.err.find('\x1b'), std::string::npos);
+    EXPECT_EQ(run.err.find('\x07'), std::string::npos);
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_NE(run.err.find("new\\nline/trigger.txt:1:1: warning: record is saved as \"// Show\\x1b]0;owned\\x07\\r\\ntrigger = close, 1\""),
+              std::string::npos)
+        << run.err;
 }
 
 TEST(TriggerToolTest, CleanFileAndUsage) {
