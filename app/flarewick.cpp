@@ -82,6 +82,7 @@ wxBEGIN_EVENT_TABLE(qvFlarewick, wxFrame)
     EVT_QUERY_END_SESSION(qvFlarewick::OnQueryEndSession)
     EVT_ACTIVATE(qvFlarewick::OnActivate)
     EVT_TIMER(wxID_ANY, qvFlarewick::OnRecoveryTimer)
+    EVT_DROP_FILES(qvFlarewick::OnDropFiles)
     EVT_BUTTON(ID_BUTTON_ADD, qvFlarewick::OnButtonAdd)
     EVT_BUTTON(ID_BUTTON_EDIT, qvFlarewick::OnButtonEdit)
     EVT_BUTTON(ID_BUTTON_REMOVE, qvFlarewick::OnButtonRemove)
@@ -132,6 +133,7 @@ qvFlarewick::qvFlarewick(wxWindow* parent, wxWindowID id, const wxString& title,
     SetMinSize(wxSize(580, 580));
     Centre(wxBOTH);
     m_Tree->Bind(qvEVT_TREE_EDITED, &qvFlarewick::OnTreeEdited, this);
+    DragAcceptFiles(true); // a trigger file dropped from the file manager opens
     m_Tree->GetHistory().SetEditMenu(m_EditMenu);
     m_Tree->GetHistory().SetMenuStrings();
     UpdateUI();
@@ -253,6 +255,14 @@ void qvFlarewick::OnFileOpen(wxCommandEvent&) {
     const wxString path = AskForPath(this, "Load file", m_CurrentPath, wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (!path.empty())
         OpenFile(path);
+}
+
+void qvFlarewick::OnDropFiles(wxDropFilesEvent& event) {
+    if (event.GetNumberOfFiles() < 1 || !ConfirmDiscard("before opening another file?"))
+        return;
+    wxFileName file(event.GetFiles()[0]);
+    file.MakeAbsolute();
+    OpenFile(file.GetFullPath());
 }
 
 void qvFlarewick::OnFileSave(wxCommandEvent&) { Save(); }

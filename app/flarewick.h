@@ -11,6 +11,7 @@ class qvTriggerTreeCtrl;
 class wxButton;
 class wxInfoBar;
 class wxMenu;
+class wxDropFilesEvent;
 class wxTreeEvent;
 
 // Window and command ids; the menus use the toolkit's standard ids.
@@ -51,6 +52,7 @@ public:
     void OnInfoBarDetails(wxCommandEvent& event);
     void OnInfoBarReload(wxCommandEvent& event);
     void OnRecoveryTimer(wxTimerEvent& event);
+    void OnDropFiles(wxDropFilesEvent& event);
     void OnFileNew(wxCommandEvent& event);
     void OnFileOpen(wxCommandEvent& event);
     void OnFileSave(wxCommandEvent& event);

@@ -43,6 +43,14 @@ protected:
 };
 
 TEST_F(MainWindowTest, WindowAndLayout) {
+    // Under a window manager the frame takes its size only once it is mapped, and the
+    // panel is laid out after that: wait for both.
+    const wxLongLong start = wxGetLocalTimeMillis();
+    while ((m_Frame->GetSize() != wxSize(580, 580) || m_Frame->FindWindow(6004)->GetPosition().y < 100) &&
+           wxGetLocalTimeMillis() - start < 5000) {
+        Pump();
+        wxMilliSleep(5);
+    }
     EXPECT_EQ(m_Frame->GetTitle(), "Flarewick by Norvane");
     EXPECT_EQ(wxTheApp->GetVendorName(), "Norvane");
     EXPECT_EQ(m_Frame->GetMinSize(), wxSize(580, 580));

@@ -122,6 +122,12 @@ TEST_F(UnsavedTest, NewOpenAndTheSessionEndAskFirst) {
                   ExpectQuestion(L"Save changes to \u201ctrigger\u201d before the session ends?", wxID_CANCEL));
     EXPECT_TRUE(query.GetVeto());
 
+    const wxString dropped = m_Dir.Write("other.txt", "trigger = close, 5\n");
+    wxDropFilesEvent drop(wxEVT_DROP_FILES, 1, new wxString[1]{dropped}); // the event owns the names
+    wxTEST_DIALOG(m_Frame->ProcessWindowEvent(drop),
+                  ExpectQuestion(L"Save changes to \u201ctrigger\u201d before opening another file?", wxID_CANCEL));
+    EXPECT_EQ(m_Frame->GetCurrentPath(), path);
+
     // A new file that was never saved: Save asks where, and cancelling that keeps it all.
     wxTEST_DIALOG(Command(wxID_NEW), ExpectQuestion(L"Save changes to \u201ctrigger\u201d before starting a new file?",
                                                     wxID_NO));
@@ -131,6 +137,10 @@ TEST_F(UnsavedTest, NewOpenAndTheSessionEndAskFirst) {
                   ExpectFileDialog("Save file", "trigger.txt", wxFD_SAVE | wxFD_OVERWRITE_PROMPT, ""));
     EXPECT_TRUE(m_Frame->IsModified());
     EXPECT_EQ(ReadBytes(path), Sample);
+    // Don't Save lets the dropped file open.
+    wxTEST_DIALOG(m_Frame->ProcessWindowEvent(drop),
+                  ExpectQuestion(L"Save changes to \u201cUntitled\u201d before opening another file?", wxID_NO));
+    EXPECT_EQ(m_Frame->GetCurrentPath(), dropped);
 }
 
 TEST_F(UnsavedTest, TheBarSaysWhatASaveWouldChangeAsCheckDoes) {
