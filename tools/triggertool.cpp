@@ -52,10 +52,6 @@ std::string Escaped(const wxString& text) {
     return Utf8(safe);
 }
 
-std::string Location(const wxString& file, int line, int column) {
-    return Escaped(file) + ":" + std::to_string(line) + ":" + std::to_string(column) + ": ";
-}
-
 // Every command prints the reader's errors; check also marks them and prints what a
 // save would change or lose.
 bool PrintFindings(const std::vector<qvFinding>& findings, Command command, std::string& err) {
@@ -64,10 +60,7 @@ bool PrintFindings(const std::vector<qvFinding>& findings, Command command, std:
         const bool error = finding.kind == qvFinding::Error;
         if (!error && command != Command::Check)
             continue;
-        err += Location(finding.file, finding.line, finding.column);
-        if (command == Command::Check)
-            err += error ? "error: " : "warning: ";
-        err += Escaped(finding.text);
+        err += Escaped(qvFormatFinding(finding, command == Command::Check));
         err += '\n';
         reported = true;
     }
