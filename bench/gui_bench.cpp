@@ -9,6 +9,8 @@
 #include "wizard/wizard.h"
 
 #include <wx/app.h>
+#include <wx/filename.h>
+#include <wx/utils.h>
 #include <wx/evtloop.h>
 #include <wx/modalhook.h>
 
@@ -168,6 +170,59 @@ int Run(int argc, char** argv) {
         std::remove(path.c_str());
     }
 
+    // Undo and redo through the history, in the middle of the file: a removal of a
+    // trigger with everything below it, and a move.
+    for (int triggers : {10, 10000}) {
+        const std::string path = WriteFile("undo.txt", GenerateTriggerFile(triggers));
+        frame->OpenFile(path);
+        qvTreeHistory& history = tree->GetHistory();
+        const wxTreeItemId middle = tree->GetItemAt({static_cast<size_t>(triggers / 2)});
+        tree->SelectItem(middle);
+        tree->ExpandAllChildren(middle);
+        const std::string size = ", " + std::to_string(triggers) + " triggers";
+        tree->RemoveTreeItem();
+        Paint(frame);
+        std::vector<double> undo, redo;
+        for (int i = 0; i < 5; ++i) {
+            auto start = Clock::now();
+            history.Undo();
+            Paint(frame);
+            undo.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            start = Clock::now();
+            history.Redo();
+            Paint(frame);
+            redo.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        }
+        history.Undo();
+        Report(("  undo of Remove trigger" + size).c_str(), Median(undo));
+        Report(("  redo of Remove trigger" + size).c_str(), Median(redo));
+        tree->SelectItem(tree->GetItemAt({static_cast<size_t>(triggers / 2)}));
+        tree->MoveItemDown();
+        undo.clear();
+        redo.clear();
+        for (int i = 0; i < 5; ++i) {
+            auto start = Clock::now();
+            history.Undo();
+            Paint(frame);
+            undo.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            start = Clock::now();
+            history.Redo();
+            Paint(frame);
+            redo.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        }
+        Report(("  undo of Move trigger down" + size).c_str(), Median(undo));
+        Report(("  redo of Move trigger down" + size).c_str(), Median(redo));
+        if (triggers == 10000) {
+            Report("recovery copy of 10000 triggers", Time({}, [&] { frame->WriteRecovery(); }));
+            qvRecoveryFile(wxGetProcessId()).Remove();
+        }
+        std::remove(path.c_str());
+    }
+    frame->Destroy(); // not through Close: the bench's edits are nobody's to save
+    Pump();
+    frame = qvShowMainWindow(wxArrayString());
+    tree = frame->GetTree();
+
     FinishWizards answer;
     answer.Register();
     frame->OpenFile(WriteFile("add.txt", GenerateTriggerFile(1000)));
@@ -186,6 +241,10 @@ int Run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     qvPrepareHeap(); // as the editor's main does
+    // Recovery copies go to a folder of the bench's, never the user's.
+    char state[] = "/tmp/flarewick-gui-bench-state-XXXXXX";
+    if (mkdtemp(state))
+        setenv("XDG_STATE_HOME", state, 1);
     wxApp::SetInstance(new BenchApp);
     if (!wxEntryStart(argc, argv)) {
         std::fputs("gui_bench needs a display: run it under xvfb-run\n", stderr);
@@ -200,5 +259,6 @@ int main(int argc, char** argv) {
     }
     wxTheApp->OnExit();
     wxEntryCleanup();
+    wxFileName::Rmdir(state, wxPATH_RMDIR_RECURSIVE);
     return result;
 }
