@@ -68,3 +68,24 @@ action=$(wizard "Edit Action")
 keys Return
 shot "$action" action-wizard-show
 keys Escape
+
+# An edit, and the Edit menu naming the step Undo would take back.
+keys Home Down Down Down Down alt+Down
+xdotool mousemove --window "$main" 58 12 click 1 # the Edit menu's title in the menu bar
+sleep 0.6
+eval "$(xdotool getwindowgeometry --shell "$main")"
+import -window root -crop "$((WIDTH + 2))x$((HEIGHT + 26))+$((X - 1))+$((Y - 25))" "$out/edit-menu.png"
+echo "$out/edit-menu.png"
+keys Escape ctrl+z
+
+# A hand-written file that a save would change: the bar above the tree.
+lossy=$(mktemp -d)
+printf '%s\n' 'condition = weekday, mo' '// A note that names nothing' '' '// Doors' 'trigger = poweron' \
+    'speed = 3' 'action = 1,load,2' > "$lossy/trigger.txt"
+build/flarewick "$lossy/trigger.txt" &
+pids+=($!)
+sleep 1.5
+bar=$(timeout 20 xdotool search --sync --onlyvisible --name "Flarewick by Norvane" | tail -1)
+xdotool windowactivate --sync "$bar"
+shot "$bar" info-bar
+rm -r "$lossy"
