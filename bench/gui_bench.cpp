@@ -180,38 +180,29 @@ int Run(int argc, char** argv) {
         tree->SelectItem(middle);
         tree->ExpandAllChildren(middle);
         const std::string size = ", " + std::to_string(triggers) + " triggers";
+        // Undoes and redoes the step just done, five times, each followed by its paint.
+        auto undoRedo = [&](const std::string& step) {
+            std::vector<double> undo, redo;
+            for (int i = 0; i < 5; ++i) {
+                auto start = Clock::now();
+                history.Undo();
+                Paint(frame);
+                undo.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+                start = Clock::now();
+                history.Redo();
+                Paint(frame);
+                redo.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            }
+            Report(("  undo of " + step + size).c_str(), Median(undo));
+            Report(("  redo of " + step + size).c_str(), Median(redo));
+        };
         tree->RemoveTreeItem();
         Paint(frame);
-        std::vector<double> undo, redo;
-        for (int i = 0; i < 5; ++i) {
-            auto start = Clock::now();
-            history.Undo();
-            Paint(frame);
-            undo.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-            start = Clock::now();
-            history.Redo();
-            Paint(frame);
-            redo.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-        }
+        undoRedo("Remove trigger");
         history.Undo();
-        Report(("  undo of Remove trigger" + size).c_str(), Median(undo));
-        Report(("  redo of Remove trigger" + size).c_str(), Median(redo));
         tree->SelectItem(tree->GetItemAt({static_cast<size_t>(triggers / 2)}));
         tree->MoveItemDown();
-        undo.clear();
-        redo.clear();
-        for (int i = 0; i < 5; ++i) {
-            auto start = Clock::now();
-            history.Undo();
-            Paint(frame);
-            undo.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-            start = Clock::now();
-            history.Redo();
-            Paint(frame);
-            redo.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-        }
-        Report(("  undo of Move trigger down" + size).c_str(), Median(undo));
-        Report(("  redo of Move trigger down" + size).c_str(), Median(redo));
+        undoRedo("Move trigger down");
         if (triggers == 10000) {
             Report("recovery copy of 10000 triggers", Time({}, [&] { frame->WriteRecovery(); }));
             qvRecoveryFile(wxGetProcessId()).Remove();
