@@ -201,8 +201,11 @@ void qvFlarewick::OnClose(wxCloseEvent& event) {
         return;
     }
     m_RecoveryTimer.Stop();
-    // A close that could not ask keeps the recovery copy of unsaved edits.
-    if (!IsModified() || event.CanVeto())
+    // A close that could not ask keeps unsaved edits in the recovery copy, brought up
+    // to date; one that asked was answered.
+    if (IsModified() && !event.CanVeto())
+        WriteRecovery();
+    else
         m_Recovery.Remove();
     Destroy();
 }
@@ -322,15 +325,9 @@ bool qvFlarewick::ConfirmSaveOver(const wxString& path) {
             return false;
         m_AskBeforeSave = false;
     }
-    if (m_OnDisk.exists || wxFileExists(path)) {
-        if (m_OnDisk.ChangedOnDisk(path) &&
-            !AskYesNo(this,
-                      wxString::Format(L"\u201c%s\u201d has changed on disk since it was opened. Overwrite it?",
-                                       name),
-                      "&Overwrite"))
-            return false;
-    }
-    return true;
+    return !m_OnDisk.ChangedOnDisk(path) ||
+           AskYesNo(this, wxString::Format(L"\u201c%s\u201d has changed on disk since it was opened. Overwrite it?", name),
+                    "&Overwrite");
 }
 
 bool qvFlarewick::SaveFile(wxString path) {
