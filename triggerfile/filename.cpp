@@ -1,0 +1,42 @@
+#include "triggerfile/filename.h"
+
+#include <wx/strconv.h>
+
+namespace {
+
+// The toolkit's own file-name converter guesses UTF-8, then the locale, then Latin-1, and
+// writes back UTF-8: "caf\xe9" would come back as "caf\xc3\xa9", another file. Its UTF-8
+// converter with bytes mapped to private characters gives every byte back.
+const wxMBConv& Converter() {
+#ifdef _WIN32
+    return *wxConvFileName; // names are UTF-16 there: nothing to keep
+#else
+    static const wxMBConvUTF8 converter(wxMBConvUTF8::MAP_INVALID_UTF8_TO_PUA);
+    return converter;
+#endif
+}
+
+// Where the converter above puts a byte that is no UTF-8: wxUnicodePUA + byte.
+constexpr wxUint32 FirstMappedByte = 0x100000 + 0x80;
+constexpr wxUint32 LastMappedByte = 0x100000 + 0xff;
+
+} // namespace
+
+std::string qvFileNameBytes(const wxString& name) {
+    const wxScopedCharBuffer bytes = name.mb_str(Converter());
+    return std::string(bytes.data() ? bytes.data() : "", bytes.length());
+}
+
+wxString qvFileNameFromBytes(const char* bytes) {
+    return wxString(bytes, Converter());
+}
+
+wxString qvFileNameForDisplay(const wxString& name) {
+    wxString shown;
+    shown.reserve(name.length());
+    for (wxUniChar c : name) {
+        const wxUint32 value = c.GetValue();
+        shown += value >= FirstMappedByte && value <= LastMappedByte ? wxUniChar(0xfffd) : c;
+    }
+    return shown;
+}
