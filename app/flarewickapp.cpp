@@ -1,8 +1,13 @@
 #include "app/flarewickapp.h"
 
 #include "app/flarewick.h"
+#include "triggerfile/filename.h"
 
 #include <wx/filename.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
 
 qvFlarewick* qvShowMainWindow(const wxArrayString& args) {
     auto* frame = new qvFlarewick(nullptr, wxID_ANY, "Flarewick", wxDefaultPosition, wxDefaultSize,
@@ -18,11 +23,37 @@ qvFlarewick* qvShowMainWindow(const wxArrayString& args) {
     return frame;
 }
 
+namespace {
+
+// The arguments as the system's bytes, where the system keeps them (Linux): the toolkit
+// decodes them in the locale and drops one that is no text there.
+std::vector<std::string> SystemArguments() {
+    std::vector<std::string> args;
+#ifdef __linux__
+    std::ifstream in("/proc/self/cmdline", std::ios::binary);
+    for (std::string arg; std::getline(in, arg, '\0');)
+        args.push_back(arg);
+    if (!args.empty())
+        args.erase(args.begin());
+#endif
+    return args;
+}
+
+} // namespace
+
 // The toolkit's own argument parsing would refuse a file name: it is not used.
 bool qvFlarewickApp::OnInit() {
     wxArrayString args;
     for (int i = 1; i < argc; ++i)
         args.push_back(argv[i]);
+    // A file name is the system's bytes, text or not: taken from there when they line up
+    // with what the toolkit kept (it removes its own options) or it dropped the only one.
+    const std::vector<std::string> bytes = SystemArguments();
+    if (bytes.size() == args.size() || (args.empty() && bytes.size() == 1 && bytes[0].rfind("--", 0) != 0)) {
+        args.clear();
+        for (const std::string& arg : bytes)
+            args.push_back(qvFileNameFromBytes(arg.c_str()));
+    }
     qvShowMainWindow(args);
     return true;
 }
