@@ -257,7 +257,7 @@ void CopyExtendedAttributes(const std::string& from, int to) {
 int ReserveSpace(int fd, off_t size) {
 #ifndef _WIN32
     const int result = posix_fallocate(fd, 0, size);
-    return result == EINVAL || result == EOPNOTSUPP ? 0 : result;
+    return result == EINVAL || result == EOPNOTSUPP || result == EBADF ? 0 : result;
 #else
     (void)fd;
     (void)size;
@@ -271,7 +271,11 @@ int ReserveSpace(int fd, off_t size) {
 bool RewriteInPlace(const std::string& target, off_t oldSize, const std::string& bytes,
                     const std::string& temp, const std::function<bool(const wxString&)>& fail) {
     const wxString shown = Shown(target);
-    const int fd = open(target.c_str(), O_WRONLY | O_CLOEXEC);
+    // Read access too where we have it: reserving room without the file system's help
+    // reads the file.
+    int fd = open(target.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0 && errno == EACCES)
+        fd = open(target.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd < 0) {
         const int saved = errno;
         unlink(temp.c_str());
