@@ -211,7 +211,7 @@ struct qvConfigFile::Load {
 };
 
 qvConfigFile::qvConfigFile(const wxString& path, qvConfigFileType type)
-    : qvConfigFile(path, path.empty() ? path : NormalisedPath(path), type, nullptr) {}
+    : qvConfigFile(path, qvAbsoluteFileName(path), type, nullptr) {}
 
 qvConfigFile::qvConfigFile(const wxString& path, const wxString& openPath, qvConfigFileType type,
                            const qvConfigFile* includer)

@@ -1,6 +1,11 @@
 #include "triggerfile/filename.h"
 
+#include <wx/filename.h>
 #include <wx/strconv.h>
+
+#include <cerrno>
+#include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -39,4 +44,24 @@ wxString qvFileNameForDisplay(const wxString& name) {
         shown += value >= FirstMappedByte && value <= LastMappedByte ? wxUniChar(0xfffd) : c;
     }
     return shown;
+}
+
+wxString qvAbsoluteFileName(const wxString& name) {
+    if (name.empty() || wxIsAbsolutePath(name))
+        return name;
+#ifdef _WIN32
+    wxFileName file(name);
+    file.MakeAbsolute();
+    return file.GetFullPath();
+#else
+    // The working folder's own bytes, which need not be text either.
+    std::string folder(256, '\0');
+    while (!getcwd(&folder[0], folder.size())) {
+        if (errno != ERANGE)
+            return name;
+        folder.resize(folder.size() * 2);
+    }
+    folder.resize(folder.find('\0'));
+    return qvFileNameFromBytes(folder.c_str()) + (folder == "/" ? "" : "/") + name;
+#endif
 }
