@@ -215,8 +215,8 @@ qvConfigFile::qvConfigFile(const wxString& path, qvConfigFileType type)
 
 qvConfigFile::qvConfigFile(const wxString& path, const wxString& openPath, qvConfigFileType type,
                            const qvConfigFile* includer)
-    : m_FileName(path), m_Directory(DirectoryOf(path)), m_OpenPath(openPath),
-      m_OpenDirectory(DirectoryOf(openPath)), m_Syntax(type), m_Includer(includer),
+    : m_FileName(path), m_ShownName(qvFileNameForDisplay(path)), m_Directory(DirectoryOf(path)),
+      m_OpenPath(openPath), m_OpenDirectory(DirectoryOf(openPath)), m_Syntax(type), m_Includer(includer),
       m_IncludeDepth(includer ? includer->m_IncludeDepth + 1 : 0), m_OwnLoad(includer ? nullptr : new Load),
       m_Load(includer ? includer->m_Load : m_OwnLoad.get()) {
     m_Comment[0] = 0;
@@ -240,7 +240,7 @@ void qvConfigFile::Report(qvConfigFileReport::Kind kind, int column, const wxStr
 void qvConfigFile::Report(qvConfigFileReport::Kind kind, int line, int column, const wxString& text) const {
     if (m_Includer && !m_Load->reported.emplace(m_FileIndex, kind, line, column, text).second)
         return;
-    const qvConfigFileReport report{kind, qvFileNameForDisplay(m_FileName), line, column,
+    const qvConfigFileReport report{kind, m_ShownName, line, column,
                                     kind == qvConfigFileReport::Include ? qvFileNameForDisplay(text) : text};
     if (ReportHook()) {
         ReportHook()(report);

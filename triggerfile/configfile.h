@@ -92,8 +92,9 @@ public:
 
     // The reader that answers the queries now: this one or the innermost include.
     const qvConfigFile& GetCurrentReader() const;
-    // The path as given (an include's: the including file's folder as given, "//", the name).
-    const wxString& GetFileName() const { return m_FileName; }
+    // The path as given (an include's: the including file's folder as given, "//", the name),
+    // as it is shown: what is no text in it as U+FFFD (qvFileNameForDisplay).
+    const wxString& GetFileName() const { return m_ShownName; }
     // 1-based number of the line delivered last (of this reader, not of its includes).
     int GetLineIndex() const { return m_LineIndex; }
     // 1-based line of the kept comment, 0 when there is none.
@@ -151,7 +152,8 @@ private:
     int m_Descriptor = -1; // the file while the toolkit's Open() reads it
 
     std::unique_ptr<qvConfigFile> m_IncludeFile;
-    wxString m_FileName;      // as given, for reports
+    wxString m_FileName;      // as given
+    wxString m_ShownName;     // m_FileName as it is shown
     wxString m_Directory;     // of m_FileName
     wxString m_OpenPath;      // what is opened: absolute, as the editor has it
     wxString m_OpenDirectory; // of m_OpenPath

@@ -183,7 +183,7 @@ TEST(BadFilesTest, ANameThatIsNoTextOpens) {
     const std::string name = folder + "/caf\xe9.txt";
     std::FILE* file = std::fopen(name.c_str(), "wb");
     ASSERT_NE(file, nullptr);
-    std::fputs("trigger = poweron\nx y\n", file);
+    std::fputs("trigger = poweron \nx y\n", file); // the space is not saved: check warns
     std::fclose(file);
     const std::string shown = folder + "/caf\xef\xbf\xbd.txt";
     for (const char* locale : {"C.UTF-8", "C"}) {
@@ -193,6 +193,12 @@ TEST(BadFilesTest, ANameThatIsNoTextOpens) {
         EXPECT_EQ(run.status, 2);
         EXPECT_EQ(run.err, shown + ":2:3: syntax error\n");
         EXPECT_EQ(ReadBytes(wxString::FromUTF8(out.c_str())), "Power on\n  Conditions\n  Actions\n");
+        // check's warnings name the file as its errors do.
+        run = Execute({"check", name}, OutputTo(out), locale);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find(shown + ":2:3: error: syntax error\n"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(shown + ":1:1: warning: "), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("caf\xf4"), std::string::npos) << run.err;
         run = Execute({"dump", folder + "/missing\xff.txt"}, OutputTo(out), locale);
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.err, folder + "/missing\xef\xbf\xbd.txt: Unable to find trigger file\n");
