@@ -3,8 +3,6 @@
 #include "app/flarewick.h"
 #include "triggerfile/filename.h"
 
-#include <wx/filename.h>
-
 #include <fstream>
 #include <string>
 #include <vector>
@@ -15,10 +13,9 @@ qvFlarewick* qvShowMainWindow(const wxArrayString& args) {
     wxTheApp->SetTopWindow(frame);
     frame->Show(true);
     if (args.size() == 1) {
-        // As File, Open would after its dialog, which gives a full path.
-        wxFileName file(args[0]);
-        file.MakeAbsolute();
-        frame->OpenFile(file.GetFullPath());
+        // As File, Open would after its dialog, which gives a full path; made as the
+        // system resolves the name, as triggertool makes it.
+        frame->OpenFile(qvAbsoluteFileName(args[0]));
     }
     return frame;
 }

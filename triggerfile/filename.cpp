@@ -1,5 +1,6 @@
 #include "triggerfile/filename.h"
 
+#include <wx/arrstr.h>
 #include <wx/filename.h>
 #include <wx/strconv.h>
 
@@ -62,6 +63,11 @@ wxString qvAbsoluteFileName(const wxString& name) {
         folder.resize(folder.size() * 2);
     }
     folder.resize(folder.find('\0'));
-    return qvFileNameFromBytes(folder.c_str()) + (folder == "/" ? "" : "/") + name;
+    // "." and empty parts of the name say nothing and are dropped; ".." is kept.
+    wxString path = qvFileNameFromBytes(folder.c_str());
+    for (const wxString& part : wxSplit(name, '/', '\0'))
+        if (!part.empty() && part != ".")
+            path += (path.EndsWith("/") ? "" : "/") + part;
+    return path;
 #endif
 }

@@ -15,7 +15,7 @@ std::string qvFileNameBytes(const wxString& name);
 wxString qvFileNameFromBytes(const char* bytes);
 // The name to show: bytes that are no text shown as U+FFFD.
 wxString qvFileNameForDisplay(const wxString& name);
-// `name` from the working folder, as the system resolves it: nothing is removed from the
-// name (through a link, ".." is not the folder above the link). Unchanged when it is
-// absolute already or the working folder is unknown.
+// `name` from the working folder, as the system resolves it: ".." is kept (through a
+// link, it is not the folder above the link), "." and repeated slashes are dropped.
+// Unchanged when it is absolute already or the working folder is unknown.
 wxString qvAbsoluteFileName(const wxString& name);

@@ -361,7 +361,7 @@ TEST(ConfigFileTest, ARelativePathIsResolvedAsTheSystemResolvesIt) {
     ReportRecorder recorder;
     std::vector<std::string> lines;
     {
-        qvConfigFile file("link/../trigger.txt", CONFIG_KEY_VALUES);
+        qvConfigFile file(".//link/../trigger.txt", CONFIG_KEY_VALUES);
         EXPECT_TRUE(file.OpenFile());
         wxSetWorkingDirectory(cwd); // taken at construction
         while (file.ProcessNextLine())
