@@ -1,10 +1,15 @@
 #include "app/flarewickapp.h"
 
 #include "app/flarewick.h"
+#include "triggerfile/filename.h"
 
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
 
 bool qvOfferRecovery(qvFlarewick* frame) {
     for (const qvRecoveryFile::Leftover& leftover : qvRecoveryFile::FindLeftovers(wxGetProcessId())) {
@@ -36,19 +41,44 @@ qvFlarewick* qvShowMainWindow(const wxArrayString& args) {
     if (qvOfferRecovery(frame))
         return frame;
     if (args.size() == 1) {
-        // As File, Open would after its dialog, which gives a full path.
-        wxFileName file(args[0]);
-        file.MakeAbsolute();
-        frame->OpenFile(file.GetFullPath());
+        // As File, Open would after its dialog, which gives a full path; made as the
+        // system resolves the name, as triggertool makes it.
+        frame->OpenFile(qvAbsoluteFileName(args[0]));
     }
     return frame;
 }
+
+namespace {
+
+// The arguments as the system's bytes, where the system keeps them (Linux): the toolkit
+// decodes them in the locale and drops one that is no text there.
+std::vector<std::string> SystemArguments() {
+    std::vector<std::string> args;
+#ifdef __linux__
+    std::ifstream in("/proc/self/cmdline", std::ios::binary);
+    for (std::string arg; std::getline(in, arg, '\0');)
+        args.push_back(arg);
+    if (!args.empty())
+        args.erase(args.begin());
+#endif
+    return args;
+}
+
+} // namespace
 
 // The toolkit's own argument parsing would refuse a file name: it is not used.
 bool qvFlarewickApp::OnInit() {
     wxArrayString args;
     for (int i = 1; i < argc; ++i)
         args.push_back(argv[i]);
+    // A file name is the system's bytes, text or not: taken from there when they line up
+    // with what the toolkit kept (it removes its own options) or it dropped the only one.
+    const std::vector<std::string> bytes = SystemArguments();
+    if (bytes.size() == args.size() || (args.empty() && bytes.size() == 1 && bytes[0].rfind("--", 0) != 0)) {
+        args.clear();
+        for (const std::string& arg : bytes)
+            args.push_back(qvFileNameFromBytes(arg.c_str()));
+    }
     qvShowMainWindow(args);
     return true;
 }

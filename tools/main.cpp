@@ -1,29 +1,47 @@
 #include "tools/triggertool.h"
+#include "triggerfile/filename.h"
 
 #include <wx/init.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// A closed stdout would be taken by the next file the tool opens, and the output written
+// into that file. Held by /dev/null opened for reading, writing to it fails as it should.
+void HoldClosedOutputs() {
+#ifndef _WIN32
+    for (int fd = 1; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        const int held = open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (held >= 0 && held != fd) {
+            dup2(held, fd);
+            close(held);
+        }
+    }
+#endif
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
-    std::setlocale(LC_CTYPE, ""); // file names and arguments in the user's encoding
-    wxInitializer init(argc, argv);
+    HoldClosedOutputs();
+    std::setlocale(LC_CTYPE, ""); // texts in the user's encoding
+    // The toolkit would drop an argument that is not text in the locale (a file name in
+    // another encoding): it is given none, and names are taken as the system's bytes.
+    int toolkitArgc = 1;
+    wxInitializer init(toolkitArgc, argv);
     if (!init.IsOk()) {
         std::fputs("triggertool: cannot initialise wxWidgets\n", stderr);
         return 1;
     }
     wxArrayString args;
     for (int i = 1; i < argc; ++i)
-        args.push_back(wxString(argv[i]));
-    std::string out;
-    std::string err;
-    auto write = [](std::string& text) {
-        std::fwrite(text.data(), 1, text.size(), stdout);
-        text.clear(); // keeps its capacity for the next piece
-    };
-    const int status = qvRunTriggerTool(args, out, err, write);
-    write(out);
-    std::fflush(stdout);
-    std::fwrite(err.data(), 1, err.size(), stderr);
-    return status;
+        args.push_back(qvFileNameFromBytes(argv[i]));
+    return qvRunTriggerToolOn(args, stdout, stderr);
 }

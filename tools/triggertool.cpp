@@ -3,6 +3,10 @@
 #include "model/triggercheck.h"
 #include "model/triggerdocument.h"
 #include "triggerfile/configfile.h"
+#include "triggerfile/filename.h"
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -22,7 +26,8 @@ const char Usage[] = "Usage: triggertool COMMAND FILE\n"
                      "\n"
                      "Diagnostics go to stderr as PATH:LINE:COLUMN: TEXT.\n"
                      "Exit status: 0 nothing reported, 1 FILE cannot be opened,\n"
-                     "2 something was reported, 64 bad usage.\n";
+                     "2 something was reported, 64 bad usage, 74 the output could not\n"
+                     "be written whole.\n";
 
 enum class Command { Dump, Format, Check };
 
@@ -122,10 +127,39 @@ int qvRunTriggerTool(const wxArrayString& args, std::string& out, std::string& e
         },
         &summary);
     if (!opened) {
-        err += Escaped(path) + ": Unable to find trigger file\n";
+        err += Escaped(qvFileNameForDisplay(path)) + ": Unable to find trigger file\n";
         return 1;
     }
     triggers.Finish();
     checker.Finish(path, summary);
     return PrintFindings(checker.GetFindings(), command, err) ? 2 : 0;
+}
+
+int qvRunTriggerToolOn(const wxArrayString& args, std::FILE* out, std::FILE* err) {
+    int failure = 0; // errno of the first write to `out` that failed
+    auto write = [&](std::string& text) {
+        if (failure == 0 && !text.empty()) {
+            errno = 0;
+            if (std::fwrite(text.data(), 1, text.size(), out) != text.size())
+                failure = errno ? errno : EIO;
+        }
+        text.clear(); // keeps its capacity for the next piece
+    };
+    std::string outText;
+    std::string errText;
+    int status = qvRunTriggerTool(args, outText, errText, write);
+    write(outText);
+    errno = 0;
+    if (std::fflush(out) != 0 && failure == 0)
+        failure = errno ? errno : EIO;
+    errno = 0;
+    if (std::fclose(out) != 0 && failure == 0)
+        failure = errno ? errno : EIO;
+    if (failure != 0) {
+        errText += std::string("triggertool: cannot write the output: ") + std::strerror(failure) + "\n";
+        status = 74;
+    }
+    std::fwrite(errText.data(), 1, errText.size(), err);
+    std::fflush(err);
+    return status;
 }

@@ -2,6 +2,7 @@
 
 #include <wx/arrstr.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -14,4 +15,12 @@ using qvToolOutput = std::function<void(std::string& text)>;
 // then as well as left at the end, so that a large file's output is never held whole.
 // Returns the exit status: 0 loaded with nothing reported, 1 file cannot be opened,
 // 2 something was reported, 64 bad usage.
-int qvRunTriggerTool(const wxArrayString& args, std::string& out, std::string& err, const qvToolOutput& emit = {});
+int qvRunTriggerTool(const wxArrayString& args, std::string& out, std::string& err,
+                     const qvToolOutput& emit = {});
+
+// The tool with its output on `out` and `err` (stdout and stderr in the program). Every
+// write to `out`, its flush and its closing are checked: output that did not arrive
+// whole ends with "triggertool: cannot write the output: REASON" on `err` and status 74,
+// so that "triggertool format x > y && mv y x" cannot replace x with a cut text.
+// Closes `out`.
+int qvRunTriggerToolOn(const wxArrayString& args, std::FILE* out, std::FILE* err);

@@ -1,5 +1,7 @@
 #include "triggerfile/configfile.h"
 
+#include "triggerfile/filename.h"
+
 #include <wx/convauto.h>
 #include <wx/filename.h>
 #include <wx/log.h>
@@ -12,10 +14,13 @@
 #include <cstring>
 #include <cwchar>
 #include <fcntl.h>
+#include <set>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -48,6 +53,24 @@ wxString NormalisedPath(const wxString& path) {
     wxFileName name(path);
     name.MakeAbsolute();
     return name.GetFullPath();
+}
+
+wxString DirectoryOf(const wxString& path) {
+    return wxFileName(path).GetPath(wxPATH_GET_VOLUME);
+}
+
+// Device and inode name a file whatever path, link or hard link reaches it. False where
+// the system has no such numbers (Windows' stat gives no inode).
+bool FileIdentity(const struct stat& info, unsigned long long& device, unsigned long long& inode) {
+#ifdef _WIN32
+    (void)info;
+    device = inode = 0;
+    return false;
+#else
+    device = static_cast<unsigned long long>(info.st_dev);
+    inode = static_cast<unsigned long long>(info.st_ino);
+    return true;
+#endif
 }
 
 // A NUL would end every text it is in (texts are C strings into the line buffer); the
@@ -148,13 +171,19 @@ bool DecodeUnicode(std::string_view bytes, std::string& text) {
     return true;
 }
 
-bool ReadAll(int descriptor, qvLargeArray<char>& bytes, size_t& size) {
+// Reads to the end, or stops with `tooLarge` past `limit` bytes.
+bool ReadAll(int descriptor, qvLargeArray<char>& bytes, size_t& size, size_t limit, bool& tooLarge) {
     struct stat info;
     const size_t expected =
         fstat(descriptor, &info) == 0 && info.st_size > 0 ? static_cast<size_t>(info.st_size) : 0;
-    bytes.Allocate(expected + 1); // one more: a file that grew is noticed at once
+    bytes.Allocate(std::min(expected, limit) + 1); // one more: a file that grew is noticed at once
     size = 0;
+    tooLarge = false;
     for (;;) {
+        if (size > limit) {
+            tooLarge = true;
+            return false;
+        }
         if (size == bytes.capacity())
             bytes.Grow(bytes.capacity() * 2, size);
         const ssize_t got = read(descriptor, bytes.data() + size, bytes.capacity() - size);
@@ -170,11 +199,26 @@ bool ReadAll(int descriptor, qvLargeArray<char>& bytes, size_t& size) {
 
 } // namespace
 
-qvConfigFile::qvConfigFile(const wxString& path, qvConfigFileType type) : qvConfigFile(path, type, nullptr) {}
+// What one load has spent on includes, and what its included files reported: a file
+// read many times over reports each thing once.
+struct qvConfigFile::Load {
+    int includes = 0; // #include lines followed, whether the file opened or not
+    size_t includedBytes = 0;
+    bool tooManyReported = false;
+    bool tooLargeReported = false;
+    std::vector<std::pair<Identity, wxString>> files;            // read so far: identity, open path
+    std::set<std::tuple<int, int, int, int, wxString>> reported; // file, kind, line, column, text
+};
 
-qvConfigFile::qvConfigFile(const wxString& path, qvConfigFileType type, const qvConfigFile* includer)
-    : m_FileName(path), m_Directory(wxFileName(path).GetPath(wxPATH_GET_VOLUME)), m_Syntax(type),
-      m_Includer(includer), m_IncludeDepth(includer ? includer->m_IncludeDepth + 1 : 0) {
+qvConfigFile::qvConfigFile(const wxString& path, qvConfigFileType type)
+    : qvConfigFile(path, qvAbsoluteFileName(path), type, nullptr) {}
+
+qvConfigFile::qvConfigFile(const wxString& path, const wxString& openPath, qvConfigFileType type,
+                           const qvConfigFile* includer)
+    : m_FileName(path), m_ShownName(qvFileNameForDisplay(path)), m_Directory(DirectoryOf(path)),
+      m_OpenPath(openPath), m_OpenDirectory(DirectoryOf(openPath)), m_Syntax(type), m_Includer(includer),
+      m_IncludeDepth(includer ? includer->m_IncludeDepth + 1 : 0), m_OwnLoad(includer ? nullptr : new Load),
+      m_Load(includer ? includer->m_Load : m_OwnLoad.get()) {
     m_Comment[0] = 0;
     m_Line[0] = 0;
     for (Item& item : m_Items)
@@ -194,11 +238,14 @@ void qvConfigFile::Report(qvConfigFileReport::Kind kind, int column, const wxStr
 }
 
 void qvConfigFile::Report(qvConfigFileReport::Kind kind, int line, int column, const wxString& text) const {
-    const qvConfigFileReport report{kind, m_FileName, line, column, text};
+    if (m_Includer && !m_Load->reported.emplace(m_FileIndex, kind, line, column, text).second)
+        return;
+    const qvConfigFileReport report{kind, m_ShownName, line, column,
+                                    kind == qvConfigFileReport::Include ? qvFileNameForDisplay(text) : text};
     if (ReportHook()) {
         ReportHook()(report);
     } else if (kind == qvConfigFileReport::Error) {
-        std::fprintf(stderr, "%s:%d:%d: %s\n", static_cast<const char*>(m_FileName.utf8_str()), line, column,
+        std::fprintf(stderr, "%s:%d:%d: %s\n", static_cast<const char*>(report.file.utf8_str()), line, column,
                      text.empty() ? "syntax error" : static_cast<const char*>(text.utf8_str()));
     }
 }
@@ -268,22 +315,40 @@ bool qvConfigFile::OpenFile() {
     if (m_FileName.empty()) // the toolkit insists on a name
         return false;
     wxLogNull quiet; // callers report failure in their own words
-    return Open(m_FileName, wxConvAuto());
+    return Open(m_OpenPath, wxConvAuto());
 }
 
+// Only a regular file has an end to read up to. Its type is looked at before it is
+// opened: opening a FIFO would connect a writer waiting on it, and opening a device
+// can act on the device.
 bool qvConfigFile::OnOpen(const wxString& name, wxTextBufferOpenMode mode) {
     if (mode != ReadAccess)
         return wxTextFile::OnOpen(name, mode);
-    // Non-blocking, so that a FIFO is refused rather than waited on.
-    const int descriptor = open(static_cast<const char*>(name.fn_str()), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    m_Refusal = Refusal::None;
+    const std::string path = qvFileNameBytes(name);
+    struct stat before;
+    if (path.empty() || stat(path.c_str(), &before) != 0 || !S_ISREG(before.st_mode))
+        return false;
+    Identity identity;
+    identity.known = FileIdentity(before, identity.device, identity.inode);
+    if (m_Includer) {
+        m_Refusal = CheckInclude(identity, name, static_cast<unsigned long long>(before.st_size));
+        if (m_Refusal != Refusal::None)
+            return false;
+    }
+    // Non-blocking and looked at again: the path may name another file by now.
+    const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (descriptor < 0)
         return false;
-    // Only a regular file has an end to read up to.
     struct stat info;
-    if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+    Identity opened;
+    if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode) ||
+        FileIdentity(info, opened.device, opened.inode) != identity.known ||
+        opened.device != identity.device || opened.inode != identity.inode) {
         close(descriptor);
         return false;
     }
+    m_Identity = identity;
     m_Descriptor = descriptor;
     return true;
 }
@@ -305,8 +370,18 @@ bool qvConfigFile::OnRead(const wxMBConv& conv) {
         return false;
     try {
         size_t size = 0;
-        if (!ReadAll(m_Descriptor, m_Text, size))
+        bool tooLarge = false;
+        // Included text counts against the load's limit; the main file is read whole.
+        const size_t limit = m_Includer ? MaxIncludedBytes - m_Load->includedBytes : SIZE_MAX;
+        if (!ReadAll(m_Descriptor, m_Text, size, limit, tooLarge)) {
+            if (tooLarge)
+                m_Refusal = Refusal::TooLarge;
+            m_Text.Allocate(0);
             return false;
+        }
+        if (m_Includer)
+            m_Load->includedBytes += size;
+        RememberFile();
         m_TextBegin = 0;
         m_TextEnd = size;
         const std::string_view bytes(m_Text.data(), size);
@@ -698,12 +773,43 @@ void qvConfigFile::ScanTabSeparated(int length) {
     }
 }
 
-bool qvConfigFile::IsInIncludeChain(const wxString& path) const {
-    const wxString wanted = NormalisedPath(path);
-    for (const qvConfigFile* reader = this; reader; reader = reader->m_Includer)
-        if (NormalisedPath(reader->m_FileName) == wanted)
+// By identity where the system has one: a link to a folder (d -> .) or a hard link
+// reaches a file under endless new paths.
+bool qvConfigFile::IsInIncludeChain(const Identity& identity, const wxString& path) const {
+    const wxString wanted = identity.known ? wxString() : NormalisedPath(path);
+    for (const qvConfigFile* reader = m_Includer; reader; reader = reader->m_Includer) {
+        if (identity.known && reader->m_Identity.known
+                ? reader->m_Identity.device == identity.device && reader->m_Identity.inode == identity.inode
+                : NormalisedPath(reader->m_OpenPath) == wanted)
             return true;
+    }
     return false;
+}
+
+qvConfigFile::Refusal qvConfigFile::CheckInclude(const Identity& identity, const wxString& path,
+                                                 unsigned long long size) const {
+    if (IsInIncludeChain(identity, path))
+        return Refusal::Cycle;
+    if (size > MaxIncludedBytes - m_Load->includedBytes)
+        return Refusal::TooLarge;
+    return Refusal::None;
+}
+
+// Numbers the file among those this load has read, so that its reports are told apart
+// from another file's and told alike when it is read again.
+void qvConfigFile::RememberFile() {
+    auto& files = m_Load->files;
+    for (size_t i = 0; i < files.size(); ++i) {
+        const Identity& known = files[i].first;
+        if (known.known && m_Identity.known
+                ? known.device == m_Identity.device && known.inode == m_Identity.inode
+                : files[i].second == m_OpenPath) {
+            m_FileIndex = static_cast<int>(i);
+            return;
+        }
+    }
+    m_FileIndex = static_cast<int>(files.size());
+    files.emplace_back(m_Identity, m_OpenPath);
 }
 
 void qvConfigFile::StartInclude() {
@@ -715,19 +821,41 @@ void qvConfigFile::StartInclude() {
     name.Replace("\\", "/");
     // With no directory the path would start at the file system's root; the file
     // names a neighbour, so keep it relative to where the including file was found.
-    const wxString path = m_Directory.empty() ? name : m_Directory + "//" + name;
+    auto beside = [&name](const wxString& directory) {
+        return directory.empty() ? name : directory + "//" + name;
+    };
+    const wxString path = beside(m_Directory);
     Report(qvConfigFileReport::Include, 1, path);
 
     if (m_IncludeDepth >= MaxIncludeDepth) {
         ErrorMsg(1, "Include files nested too deeply");
         return;
     }
-    if (IsInIncludeChain(path)) {
-        ErrorMsg(1, "Include file includes itself");
+    // Past a limit one error says so; later includes of the load are refused quietly.
+    if (m_Load->includes >= MaxIncludeFiles) {
+        if (!m_Load->tooManyReported)
+            ErrorMsg(1, "Too many include files");
+        m_Load->tooManyReported = true;
         return;
     }
-    auto include = std::unique_ptr<qvConfigFile>(new qvConfigFile(path, CONFIG_KEY_VALUES, this));
-    if (!include->OpenFile())
+    ++m_Load->includes;
+    auto include = std::unique_ptr<qvConfigFile>(
+        new qvConfigFile(path, beside(m_OpenDirectory), CONFIG_KEY_VALUES, this));
+    if (include->OpenFile()) {
+        m_IncludeFile = std::move(include);
+        return;
+    }
+    switch (include->m_Refusal) {
+    case Refusal::Cycle:
+        ErrorMsg(1, "Include file includes itself");
+        break;
+    case Refusal::TooLarge:
+        if (!m_Load->tooLargeReported)
+            ErrorMsg(1, "Included files too large");
+        m_Load->tooLargeReported = true;
+        break;
+    default:
         ErrorMsg(1, "Unable to open include file");
-    m_IncludeFile = std::move(include);
+        break;
+    }
 }

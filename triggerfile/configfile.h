@@ -25,7 +25,7 @@ struct qvConfigFileReport {
         Comment,  // a comment that names no record; text is what it kept, empty for none
     };
     Kind kind;
-    wxString file; // the path the reporting reader was built with
+    wxString file; // the path the reporting reader was built with, as shown (qvFileNameForDisplay)
     int line;      // 1-based line of that file
     int column;    // 1-based column
     wxString text;
@@ -48,6 +48,12 @@ public:
     static constexpr int LineLength = 130;
     // Deeper include chains are refused: a file including itself would never end.
     static constexpr int MaxIncludeDepth = 16;
+    // The work one load may spend on includes: a few small files that each include the
+    // next several times would otherwise be read billions of times. Past a limit the
+    // include is refused with one error and reading goes on; trigger files hold at most
+    // a few MB, so neither limit is near what a real show uses.
+    static constexpr int MaxIncludeFiles = 1000;
+    static constexpr size_t MaxIncludedBytes = size_t(64) << 20;
 
     qvConfigFile(const wxString& path, qvConfigFileType type);
     ~qvConfigFile() override;
@@ -57,7 +63,9 @@ public:
 
     // Opens the file given at construction, its encoding told by a byte-order mark
     // (else UTF-8, or Latin-1 when the bytes are not UTF-8). False, without a message,
-    // when it is not a readable regular file. NUL bytes, and what a UTF-16 or UTF-32
+    // when it is not a readable regular file. A relative path is taken from the working
+    // folder as the editor takes it (absolute), so includes resolve the same way in
+    // both; reports keep the path as given. NUL bytes, and what a UTF-16 or UTF-32
     // file holds that is no character, are read as U+FFFD, with an error report at the
     // first.
     bool OpenFile();
@@ -85,7 +93,9 @@ public:
 
     // The reader that answers the queries now: this one or the innermost include.
     const qvConfigFile& GetCurrentReader() const;
-    const wxString& GetFileName() const { return m_FileName; }
+    // The path as given (an include's: the including file's folder as given, "//", the name),
+    // as it is shown: what is no text in it as U+FFFD (qvFileNameForDisplay).
+    const wxString& GetFileName() const { return m_ShownName; }
     // 1-based number of the line delivered last (of this reader, not of its includes).
     int GetLineIndex() const { return m_LineIndex; }
     // 1-based line of the kept comment, 0 when there is none.
@@ -100,7 +110,19 @@ protected:
     bool OnRead(const wxMBConv& conv) override;
 
 private:
-    qvConfigFile(const wxString& path, qvConfigFileType type, const qvConfigFile* includer);
+    struct Load;
+
+    qvConfigFile(const wxString& path, const wxString& openPath, qvConfigFileType type,
+                 const qvConfigFile* includer);
+
+    // A file's identity where the system has one (device and inode); else its path.
+    struct Identity {
+        bool known = false;
+        unsigned long long device = 0;
+        unsigned long long inode = 0;
+    };
+    // Why an include was not opened, when it was refused rather than not found.
+    enum class Refusal { None, Cycle, TooLarge };
 
     // How the kept bytes encode the text: a file that is not UTF-8 throughout is Latin-1.
     enum class Encoding { Utf8, Latin1 };
@@ -120,7 +142,9 @@ private:
     void SplitLines();
     void ReportFirstInvalidCharacter();
     size_t DecodeLine(size_t index, wchar_t* out, size_t capacity, bool* cut, int* firstInvalid) const;
-    bool IsInIncludeChain(const wxString& path) const;
+    bool IsInIncludeChain(const Identity& identity, const wxString& path) const;
+    Refusal CheckInclude(const Identity& identity, const wxString& path, unsigned long long size) const;
+    void RememberFile();
     void Report(qvConfigFileReport::Kind kind, int column, const wxString& text) const;
     void Report(qvConfigFileReport::Kind kind, int line, int column, const wxString& text) const;
     const qvConfigFile* Active() const { return m_IncludeFile ? &m_IncludeFile->GetCurrentReader() : this; }
@@ -134,8 +158,14 @@ private:
     int m_Descriptor = -1; // the file while the toolkit's Open() reads it
 
     std::unique_ptr<qvConfigFile> m_IncludeFile;
-    wxString m_FileName;
-    wxString m_Directory;
+    wxString m_FileName;      // as given
+    wxString m_ShownName;     // m_FileName as it is shown
+    wxString m_Directory;     // of m_FileName
+    wxString m_OpenPath;      // what is opened: absolute, as the editor has it
+    wxString m_OpenDirectory; // of m_OpenPath
+    Identity m_Identity;
+    int m_FileIndex = -1; // among the files this load has read, once it is open
+    Refusal m_Refusal = Refusal::None;
     int m_LineIndex = 0;
     wchar_t m_Comment[LineLength + 1];
     wchar_t m_Line[LineLength + 1];
@@ -146,6 +176,8 @@ private:
 
     const qvConfigFile* m_Includer = nullptr;
     int m_IncludeDepth = 0;
+    std::unique_ptr<Load> m_OwnLoad; // the main file's: what the load has spent
+    Load* m_Load;
     int m_CommentLine = 0;
     int m_StopLine = 0;
 };

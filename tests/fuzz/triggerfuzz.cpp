@@ -54,8 +54,8 @@ std::string Utf16Le(const std::string& ascii) {
     return bytes;
 }
 
-// What an input may include: records, errors, cycles, other encodings, a directory and a
-// chain deeper than the reader follows.
+// What an input may include: records, errors, cycles, other encodings, a directory, a
+// chain deeper than the reader follows, and bombs past the load's include limits.
 std::vector<std::pair<std::string, std::string>> IncludeTargets() {
     std::vector<std::pair<std::string, std::string>> files = {
         {"inc.txt", "// Included\ntrigger = dmx_on, 5\ncondition = hour, 8, 9\naction = 2, hold\n"},
@@ -77,6 +77,23 @@ std::vector<std::pair<std::string, std::string>> IncludeTargets() {
             text += "#include = chain" + std::to_string(i + 1) + ".txt\n";
         files.emplace_back("chain" + std::to_string(i) + ".txt", text);
     }
+    // Five levels of four includes each cross the 1,000 includes of one load.
+    for (int i = 0; i <= 5; ++i) {
+        std::string text = "action = " + std::to_string(i) + ", loop\n";
+        for (int k = 0; i < 5 && k < 4; ++k)
+            text += "#include = bomb" + std::to_string(i + 1) + ".txt\n";
+        files.emplace_back("bomb" + std::to_string(i) + ".txt", text);
+    }
+    // Reached again through the folder link loop/ (made beside them): a cycle all the same.
+    files.emplace_back("loop.txt",
+                       "condition = hour, 1, 2\n#include = loop/loop.txt\n#include = loop/loop.txt\n");
+    // Five quarters of the included text one load may read.
+    const size_t quarter = qvConfigFile::MaxIncludedBytes / 4;
+    files.emplace_back("big.txt", "action = 7, hold\n//" + std::string(quarter - 20, 'x') + "\n");
+    std::string bigBomb;
+    for (int k = 0; k < 5; ++k)
+        bigBomb += "#include = big.txt\n";
+    files.emplace_back("bigbomb.txt", bigBomb + "action = 8, stop\n");
     return files;
 }
 
@@ -90,6 +107,8 @@ public:
         m_Dir = name;
         mkdir((m_Dir + "/folder").c_str(), 0755);
         mkdir((m_Dir + "/out").c_str(), 0755);
+        if (symlink(".", (m_Dir + "/loop").c_str()) != 0)
+            Fail("cannot make a link", m_Dir + "/loop");
         for (const auto& file : IncludeTargets())
             WriteFile(m_Dir + "/" + file.first, file.second);
     }
@@ -98,6 +117,7 @@ public:
             unlink((m_Dir + "/" + file.first).c_str());
         unlink(Input().c_str());
         unlink(Saved().c_str());
+        unlink((m_Dir + "/loop").c_str());
         rmdir((m_Dir + "/folder").c_str());
         rmdir((m_Dir + "/out").c_str());
         rmdir(m_Dir.c_str());

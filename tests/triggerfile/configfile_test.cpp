@@ -347,6 +347,31 @@ TEST(ConfigFileTest, IncludeNextToARelativeFile) {
     EXPECT_EQ(result.lines, std::vector<std::string>{"i: N1'1'"});
 }
 
+// A relative path is made absolute as the system resolves it: "link/.." is the folder
+// above the link's target, not the folder the link is in. Includes follow the file.
+TEST(ConfigFileTest, ARelativePathIsResolvedAsTheSystemResolvesIt) {
+    TempDir dir;
+    wxFileName::Mkdir(dir.Path("real/sub"), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    ASSERT_EQ(symlink("real/sub", dir.Path("link").fn_str()), 0);
+    dir.Write("real/trigger.txt", "r = 1\n#include = inc.txt\n");
+    dir.Write("real/inc.txt", "i = 1\n");
+    dir.Write("trigger.txt", "wrong = 1\n");
+    const wxString cwd = wxGetCwd();
+    ASSERT_TRUE(wxSetWorkingDirectory(dir.Dir()));
+    ReportRecorder recorder;
+    std::vector<std::string> lines;
+    {
+        qvConfigFile file(".//link/../trigger.txt", CONFIG_KEY_VALUES);
+        EXPECT_TRUE(file.OpenFile());
+        wxSetWorkingDirectory(cwd); // taken at construction
+        while (file.ProcessNextLine())
+            lines.push_back(Describe(file));
+    }
+    wxSetWorkingDirectory(cwd);
+    EXPECT_EQ(lines, (std::vector<std::string>{"r: N1'1'", "i: N1'1'"}));
+    EXPECT_EQ(recorder.ErrorSummary(), "");
+}
+
 TEST(ConfigFileTest, TabSeparatedSyntax) {
     std::string many;
     for (int i = 0; i < 40; ++i)
