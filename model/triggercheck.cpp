@@ -1,14 +1,37 @@
 #include "model/triggercheck.h"
 
+wxString qvFindingRule(qvFinding::Kind kind) {
+    switch (kind) {
+    case qvFinding::DroppedLine:
+        return "dropped-line";
+    case qvFinding::DroppedComment:
+        return "comment-dropped";
+    case qvFinding::Include:
+        return "include-inlined";
+    case qvFinding::LongLine:
+        return "line-cut";
+    case qvFinding::Changed:
+        return "saved-differently";
+    case qvFinding::LoadStopped:
+        return "load-stopped";
+    case qvFinding::Error:
+        break;
+    }
+    return wxString();
+}
+
 wxString qvFormatFinding(const qvFinding& finding, bool marked) {
     wxString line = wxString::Format("%s:%d:%d: ", finding.file, finding.line, finding.column);
     if (marked)
         line += finding.kind == qvFinding::Error ? "error: " : "warning: ";
-    return line + finding.text;
+    line += finding.text;
+    if (marked && !finding.rule.empty())
+        line += " [" + finding.rule + "]";
+    return line;
 }
 
 void qvFileChecker::Add(qvFinding::Kind kind, const wxString& file, int line, int column, const wxString& text) {
-    m_Findings.push_back(qvFinding{kind, file, line, column, text});
+    m_Findings.push_back(qvFinding{kind, file, line, column, text, qvFindingRule(kind)});
 }
 
 int qvFileChecker::Count(qvFinding::Kind kind) const {
@@ -119,6 +142,6 @@ void qvFileChecker::Finish(const wxString& path, const qvLoadSummary& summary) {
     if (records.empty())
         records = "no records";
     Add(qvFinding::LoadStopped, path, summary.stopLine, 1,
-        wxString::Format("reading stops here: lines %d-%d (%s) are not loaded and a save drops them [load-stopped]",
+        wxString::Format("reading stops here: lines %d-%d (%s) are not loaded and a save drops them",
                          summary.stopLine + 1, summary.lineCount, records));
 }

@@ -23,9 +23,13 @@ struct qvFinding {
     int line;
     int column;
     wxString text; // as `triggertool check` words it, without "error: " or "warning: "
+    wxString rule; // the warning's name, written after it in brackets; empty for errors
 };
 
-// A finding as `triggertool check` prints it ("PATH:LINE:COLUMN: warning: TEXT"); with
+// The rule name of each kind of finding the load itself makes.
+wxString qvFindingRule(qvFinding::Kind kind);
+
+// A finding as `triggertool check` prints it ("PATH:LINE:COLUMN: warning: TEXT [RULE]"); with
 // `marked` false, as the other commands print errors (no "error: " mark).
 wxString qvFormatFinding(const qvFinding& finding, bool marked = true);
 

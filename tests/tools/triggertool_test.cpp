@@ -101,9 +101,9 @@ TEST(TriggerToolTest, ReaderErrorsAreDiagnostics) {
     run = Tool("check", path);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, where + ":1:19: error: syntax error\n" + where + ":1:1: warning: record is saved as \"trigger = close, 3\"\n" +
+    EXPECT_EQ(run.err, where + ":1:19: error: syntax error\n" + where + ":1:1: warning: record is saved as \"trigger = close, 3\" [saved-differently]\n" +
                            where + ":2:1: warning: records of \"" + std::string(dir.Dir().utf8_str()) +
-                           "//gone.txt\" are saved into this file; the #include line is dropped\n" + where +
+                           "//gone.txt\" are saved into this file; the #include line is dropped [include-inlined]\n" + where +
                            ":2:1: error: Unable to open include file\n" + where + ":3:12: error: syntax error\n");
 }
 
@@ -127,15 +127,15 @@ TEST(TriggerToolTest, CheckReportsWhatASaveWouldChange) {
     const std::string inc = std::string(dir.Dir().utf8_str()) + "//inc.txt";
     const ToolRun run = Tool("check", path);
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.err, where + ":1:1: warning: condition before the first trigger is dropped\n" +
-                           where + ":2:1: warning: action before the first trigger is dropped\n" +
-                           where + ":4:1: warning: line with the key \"speed\" is dropped\n" +
-                           where + ":5:1: warning: record is saved as \"action = 1, stop\"\n" +
-                           where + ":6:1: warning: name line is saved as \"// Named\"\n" +
+    EXPECT_EQ(run.err, where + ":1:1: warning: condition before the first trigger is dropped [dropped-line]\n" +
+                           where + ":2:1: warning: action before the first trigger is dropped [dropped-line]\n" +
+                           where + ":4:1: warning: line with the key \"speed\" is dropped [dropped-line]\n" +
+                           where + ":5:1: warning: record is saved as \"action = 1, stop\" [saved-differently]\n" +
+                           where + ":6:1: warning: name line is saved as \"// Named\" [saved-differently]\n" +
                            where + ":8:1: warning: records of \"" + inc +
-                           "\" are saved into this file; the #include line is dropped\n" +
-                           where + ":9:131: warning: line is longer than 130 characters; the rest is cut\n" +
-                           where + ":9:1: warning: name line is saved as \"// " + longName.substr(0, 127) + "\"\n");
+                           "\" are saved into this file; the #include line is dropped [include-inlined]\n" +
+                           where + ":9:131: warning: line is longer than 130 characters; the rest is cut [line-cut]\n" +
+                           where + ":9:1: warning: name line is saved as \"// " + longName.substr(0, 127) + "\" [saved-differently]\n");
 }
 
 TEST(TriggerToolTest, CheckReportsCommentsThatNameNothing) {
@@ -154,13 +154,13 @@ TEST(TriggerToolTest, CheckReportsCommentsThatNameNothing) {
     const std::string where = std::string(path.utf8_str());
     const std::string inc = std::string(dir.Dir().utf8_str()) + "//inc.txt";
     EXPECT_EQ(Tool("check", path).err,
-              where + ":1:1: warning: comment is dropped\n" + where + ":4:1: warning: comment is dropped\n" +
-                  where + ":5:1: warning: comment is dropped\n" + where +
-                  ":6:1: warning: line with the key \"speed\" is dropped\n" + where +
-                  ":7:1: warning: comment is dropped\n" + where + ":8:1: warning: records of \"" + inc +
-                  "\" are saved into this file; the #include line is dropped\n" + where +
-                  ":9:1: warning: record is saved as \"// Named here\\r\\naction = 1, stop\"\n" +
-                  where + ":10:1: warning: comment is dropped\n");
+              where + ":1:1: warning: comment is dropped [comment-dropped]\n" + where + ":4:1: warning: comment is dropped [comment-dropped]\n" +
+                  where + ":5:1: warning: comment is dropped [comment-dropped]\n" + where +
+                  ":6:1: warning: line with the key \"speed\" is dropped [dropped-line]\n" + where +
+                  ":7:1: warning: comment is dropped [comment-dropped]\n" + where + ":8:1: warning: records of \"" + inc +
+                  "\" are saved into this file; the #include line is dropped [include-inlined]\n" + where +
+                  ":9:1: warning: record is saved as \"// Named here\\r\\naction = 1, stop\" [saved-differently]\n" +
+                  where + ":10:1: warning: comment is dropped [comment-dropped]\n");
 }
 
 TEST(TriggerToolTest, CheckSaysWhatALoadThatStoppedLeavesOut) {
