@@ -15,6 +15,8 @@
 #include <wx/msgdlg.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
+#include <wx/config.h>
+#include <wx/srchctrl.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
@@ -83,6 +85,18 @@ wxBEGIN_EVENT_TABLE(qvFlarewick, wxFrame)
     EVT_ACTIVATE(qvFlarewick::OnActivate)
     EVT_TIMER(wxID_ANY, qvFlarewick::OnRecoveryTimer)
     EVT_DROP_FILES(qvFlarewick::OnDropFiles)
+    EVT_MENU(wxID_CUT, qvFlarewick::OnCut)
+    EVT_MENU(wxID_COPY, qvFlarewick::OnCopy)
+    EVT_MENU(wxID_PASTE, qvFlarewick::OnPaste)
+    EVT_MENU(wxID_DUPLICATE, qvFlarewick::OnDuplicate)
+    EVT_MENU(wxID_FIND, qvFlarewick::OnFind)
+    EVT_MENU(ID_FIND_NEXT, qvFlarewick::OnFindNext)
+    EVT_MENU(ID_FIND_PREVIOUS, qvFlarewick::OnFindPrevious)
+    EVT_MENU(ID_EXPAND_ALL, qvFlarewick::OnExpandAll)
+    EVT_MENU(ID_COLLAPSE_ALL, qvFlarewick::OnCollapseAll)
+    EVT_MENU_RANGE(wxID_FILE1, wxID_FILE9, qvFlarewick::OnRecentFile)
+    EVT_TREE_ITEM_MENU(ID_TRIGGER_TREE, qvFlarewick::OnTreeItemMenu)
+    EVT_TEXT(ID_FIND_FIELD, qvFlarewick::OnFindText)
     EVT_BUTTON(ID_BUTTON_ADD, qvFlarewick::OnButtonAdd)
     EVT_BUTTON(ID_BUTTON_EDIT, qvFlarewick::OnButtonEdit)
     EVT_BUTTON(ID_BUTTON_REMOVE, qvFlarewick::OnButtonRemove)
@@ -110,6 +124,14 @@ qvFlarewick::qvFlarewick(wxWindow* parent, wxWindowID id, const wxString& title,
     column->Add(m_InfoBar, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 5);
     m_Tree = new qvTriggerTreeCtrl(panel, ID_TRIGGER_TREE, wxDefaultPosition, wxDefaultSize,
                                    wxSIMPLE_BORDER | wxTR_HIDE_ROOT | wxTR_LINES_AT_ROOT | wxTR_HAS_BUTTONS);
+    m_Find = new wxSearchCtrl(panel, ID_FIND_FIELD, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                              wxTE_PROCESS_ENTER);
+    m_Find->SetDescriptiveText("Find a title");
+    m_Find->ShowCancelButton(true);
+    m_Find->Hide();
+    m_Find->Bind(wxEVT_KEY_DOWN, &qvFlarewick::OnFindKey, this);
+    m_Find->Bind(wxEVT_SEARCH_CANCEL, [this](wxCommandEvent&) { HideFind(); });
+    column->Add(m_Find, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 5);
     column->Add(m_Tree, 1, wxEXPAND | wxALL, 5);
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
@@ -155,6 +177,14 @@ void qvFlarewick::CreateMenubar() {
     auto* file = new wxMenu;
     file->Append(wxID_NEW, "&New\tCtrl-n", "Create new trigger file");
     file->Append(wxID_OPEN, "&Open\tCtrl-o", "Open trigger file");
+    auto* recent = new wxMenu;
+    file->AppendSubMenu(recent, "Open &Recent", "Open a file opened or saved lately");
+    m_FileHistory.UseMenu(recent);
+    if (wxConfigBase* config = wxConfigBase::Get()) {
+        config->SetPath("/RecentFiles");
+        m_FileHistory.Load(*config);
+        config->SetPath("/");
+    }
     file->Append(wxID_SAVE, "&Save\tCtrl-s", "Save trigger file");
     file->Append(wxID_SAVEAS, "&Save As...\tCtrl-Shift-s", "Save file as...");
     file->AppendSeparator();
@@ -164,11 +194,23 @@ void qvFlarewick::CreateMenubar() {
     wxMenuItem* redo = m_EditMenu->Append(wxID_REDO, "&Redo\tCtrl+Y", "Redo the change undone last");
     redo->AddExtraAccel(wxAcceleratorEntry(wxACCEL_CTRL | wxACCEL_SHIFT, 'Z', wxID_REDO));
     m_EditMenu->AppendSeparator();
-    m_EditMenu->Append(ID_BUTTON_ADD, "Add trigger", "Add a record through its wizard");
+    m_EditMenu->Append(ID_BUTTON_ADD, "Add trigger\tIns", "Add a record through its wizard");
     m_EditMenu->Append(ID_BUTTON_EDIT, "Edit", "Edit the selected record through its wizard");
     m_EditMenu->Append(ID_BUTTON_REMOVE, "Remove\tDel", "Remove the selected record");
     m_EditMenu->Append(ID_BUTTON_UP, "Move &Up\tAlt+Up", "Move the selected record up among its siblings");
     m_EditMenu->Append(ID_BUTTON_DOWN, "Move &Down\tAlt+Down", "Move the selected record down among its siblings");
+    m_EditMenu->AppendSeparator();
+    m_EditMenu->Append(wxID_CUT, "Cu&t\tCtrl+X", "Copy the selection as file text and remove it");
+    m_EditMenu->Append(wxID_COPY, "&Copy\tCtrl+C", "Copy the selection as file text");
+    m_EditMenu->Append(wxID_PASTE, "&Paste\tCtrl+V", "Paste triggers, conditions or actions from file text");
+    m_EditMenu->Append(wxID_DUPLICATE, "D&uplicate\tCtrl+D", "Copy the selected record right after it");
+    m_EditMenu->AppendSeparator();
+    m_EditMenu->Append(wxID_FIND, "&Find...\tCtrl+F", "Find a record by its title");
+    m_EditMenu->Append(ID_FIND_NEXT, "Find &Next\tF3", "Go to the next title that holds the text");
+    m_EditMenu->Append(ID_FIND_PREVIOUS, "Find Pre&vious\tShift+F3", "Go to the previous title that holds the text");
+    m_EditMenu->AppendSeparator();
+    m_EditMenu->Append(ID_EXPAND_ALL, "E&xpand All", "Open the selected trigger, or all triggers, with all below");
+    m_EditMenu->Append(ID_COLLAPSE_ALL, "C&ollapse All", "Close the selected trigger, or all triggers");
     auto* help = new wxMenu;
     help->Append(wxID_ABOUT, "&About\tF1", "Show about dialog");
     auto* bar = new wxMenuBar;
@@ -298,6 +340,8 @@ void qvFlarewick::OpenFile(wxString path) {
     const qvFileChecker& check = m_Tree->GetLoadCheck();
     m_LoadStopped = m_Tree->GetLoadSummary().stopLine > 0;
     m_AskBeforeSave = false;
+    if (!m_OpenFailed)
+        RememberFile(m_CurrentPath);
     for (const qvFinding& finding : check.GetFindings())
         m_AskBeforeSave |= finding.kind != qvFinding::Error;
     SetDocumentClean();
@@ -341,6 +385,7 @@ bool qvFlarewick::SaveFile(wxString path) {
     }
     m_LoadedPath = m_CurrentPath;
     m_OnDisk = qvFileIdentity::Of(m_CurrentPath);
+    RememberFile(m_CurrentPath);
     m_OpenFailed = false;
     m_LoadStopped = false;
     m_AskBeforeSave = false;
@@ -435,17 +480,198 @@ void qvFlarewick::UpdateUI() {
     m_EditButton->SetLabel(labels[1]);
     m_RemoveButton->SetLabel(labels[2]);
 
+    UpdateRecordMenu(m_EditMenu);
+}
+
+void qvFlarewick::UpdateRecordMenu(wxMenu* menu) {
     // The menu says what the buttons say; where a button would do nothing ("-"), the
     // item keeps its plain name and is greyed.
+    const wxArrayString labels = m_Tree->GetTypeString();
     const wxTreeItemId selection = m_Tree->GetSelection();
-    const bool record = qvTriggerTreeCtrl::IsRecord(m_Tree->GetItemType(selection));
-    m_EditMenu->SetLabel(ID_BUTTON_ADD, labels[0]);
-    m_EditMenu->SetLabel(ID_BUTTON_EDIT, labels[1] == "-" ? wxString("Edit") : labels[1]);
-    m_EditMenu->Enable(ID_BUTTON_EDIT, labels[1] != "-");
-    m_EditMenu->SetLabel(ID_BUTTON_REMOVE, (labels[2] == "-" ? wxString("Remove") : labels[2]) + "\tDel");
-    m_EditMenu->Enable(ID_BUTTON_REMOVE, labels[2] != "-");
-    m_EditMenu->Enable(ID_BUTTON_UP, record && m_Tree->GetPrevSibling(selection).IsOk());
-    m_EditMenu->Enable(ID_BUTTON_DOWN, record && m_Tree->GetNextSibling(selection).IsOk());
+    const int type = m_Tree->GetItemType(selection);
+    const bool record = qvTriggerTreeCtrl::IsRecord(type);
+    auto set = [menu](int id, const wxString& label, bool enabled) {
+        if (wxMenuItem* item = menu->FindItem(id)) {
+            if (!label.empty())
+                item->SetItemLabel(label);
+            item->Enable(enabled);
+        }
+    };
+    set(ID_BUTTON_ADD, labels[0] + "\tIns", type != qvItemOther);
+    set(ID_BUTTON_EDIT, labels[1] == "-" ? wxString("Edit") : labels[1], labels[1] != "-");
+    set(ID_BUTTON_REMOVE, (labels[2] == "-" ? wxString("Remove") : labels[2]) + "\tDel", labels[2] != "-");
+    set(ID_BUTTON_UP, wxString(), record && m_Tree->GetPrevSibling(selection).IsOk());
+    set(ID_BUTTON_DOWN, wxString(), record && m_Tree->GetNextSibling(selection).IsOk());
+    set(wxID_CUT, wxString(), record);
+    set(wxID_COPY, wxString(), record || type == qvItemConditionGroup || type == qvItemActionGroup);
+    set(wxID_DUPLICATE, wxString(), record);
+}
+
+wxMenu* qvFlarewick::CreateContextMenu() {
+    auto* menu = new wxMenu;
+    menu->Append(ID_BUTTON_ADD, "Add trigger");
+    menu->Append(ID_BUTTON_EDIT, "Edit");
+    menu->Append(ID_BUTTON_REMOVE, "Remove");
+    menu->AppendSeparator();
+    menu->Append(wxID_CUT, "Cu&t\tCtrl+X");
+    menu->Append(wxID_COPY, "&Copy\tCtrl+C");
+    menu->Append(wxID_PASTE, "&Paste\tCtrl+V");
+    menu->Append(wxID_DUPLICATE, "D&uplicate\tCtrl+D");
+    menu->AppendSeparator();
+    menu->Append(ID_BUTTON_UP, "Move &Up\tAlt+Up");
+    menu->Append(ID_BUTTON_DOWN, "Move &Down\tAlt+Down");
+    menu->AppendSeparator();
+    menu->Append(ID_EXPAND_ALL, "E&xpand All");
+    menu->Append(ID_COLLAPSE_ALL, "C&ollapse All");
+    UpdateRecordMenu(menu);
+    return menu;
+}
+
+void qvFlarewick::OnTreeItemMenu(wxTreeEvent& event) {
+    if (event.GetItem().IsOk() && event.GetItem() != m_Tree->GetSelection())
+        m_Tree->SelectItem(event.GetItem());
+    std::unique_ptr<wxMenu> menu(CreateContextMenu());
+    m_Tree->PopupMenu(menu.get(), event.GetPoint());
+}
+
+void qvFlarewick::OnCut(wxCommandEvent&) { m_Tree->CutTreeItem(); }
+
+void qvFlarewick::OnCopy(wxCommandEvent&) { m_Tree->CopyTreeItem(); }
+
+void qvFlarewick::OnPaste(wxCommandEvent&) { m_Tree->PasteTreeItem(); }
+
+void qvFlarewick::OnDuplicate(wxCommandEvent&) { m_Tree->DuplicateTreeItem(); }
+
+void qvFlarewick::OnExpandAll(wxCommandEvent&) {
+    const wxTreeItemId trigger = m_Tree->GetTriggerOf(m_Tree->GetSelection());
+    m_Tree->Freeze();
+    if (trigger.IsOk())
+        m_Tree->ExpandAllChildren(trigger);
+    else
+        m_Tree->ExpandAll();
+    m_Tree->Thaw();
+}
+
+void qvFlarewick::OnCollapseAll(wxCommandEvent&) {
+    const wxTreeItemId trigger = m_Tree->GetTriggerOf(m_Tree->GetSelection());
+    m_Tree->Freeze();
+    if (trigger.IsOk()) {
+        m_Tree->CollapseAllChildren(trigger);
+        m_Tree->SelectItem(trigger);
+    } else {
+        wxTreeItemIdValue cookie;
+        const wxTreeItemId root = m_Tree->GetRootItem();
+        for (wxTreeItemId item = m_Tree->GetFirstChild(root, cookie); item.IsOk(); item = m_Tree->GetNextChild(root, cookie))
+            m_Tree->CollapseAllChildren(item);
+    }
+    m_Tree->Thaw();
+}
+
+void qvFlarewick::ShowFind() {
+    if (!m_Find->IsShown()) {
+        m_Find->Show();
+        m_Find->GetParent()->Layout();
+    }
+    m_Find->SetFocus();
+    m_Find->SelectAll();
+}
+
+void qvFlarewick::HideFind() {
+    if (m_Find->IsShown()) {
+        m_Find->Hide();
+        m_Find->GetParent()->Layout();
+    }
+    m_Tree->SetFocus();
+}
+
+void qvFlarewick::MarkFindResult(bool found) {
+    // The field turns red when nothing holds its text, as search fields do.
+    m_Find->SetBackgroundColour(found ? wxNullColour : wxColour(255, 204, 204));
+    m_Find->Refresh();
+}
+
+bool qvFlarewick::FindNext(bool forward) {
+    const wxString text = m_Find->GetValue();
+    if (text.empty()) {
+        MarkFindResult(true);
+        return false;
+    }
+    const wxTreeItemId found = m_Tree->FindTitle(text, m_Tree->GetSelection(), forward);
+    MarkFindResult(found.IsOk());
+    if (!found.IsOk())
+        return false;
+    m_Tree->EnsureVisible(found);
+    m_Tree->SelectItem(found);
+    return true;
+}
+
+void qvFlarewick::OnFind(wxCommandEvent&) { ShowFind(); }
+
+void qvFlarewick::OnFindNext(wxCommandEvent&) {
+    if (!m_Find->IsShown() || m_Find->IsEmpty())
+        ShowFind();
+    else
+        FindNext(true);
+}
+
+void qvFlarewick::OnFindPrevious(wxCommandEvent&) {
+    if (!m_Find->IsShown() || m_Find->IsEmpty())
+        ShowFind();
+    else
+        FindNext(false);
+}
+
+void qvFlarewick::OnFindText(wxCommandEvent&) {
+    // Typing keeps the selection while it still matches, else goes on to the next match.
+    const wxTreeItemId selection = m_Tree->GetSelection();
+    const wxString text = m_Find->GetValue();
+    if (!text.empty() && selection.IsOk() && m_Tree->GetItemText(selection).Lower().Contains(text.Lower())) {
+        MarkFindResult(true);
+        return;
+    }
+    FindNext(true);
+}
+
+void qvFlarewick::OnFindKey(wxKeyEvent& event) {
+    switch (event.GetKeyCode()) {
+    case WXK_RETURN:
+    case WXK_NUMPAD_ENTER:
+        FindNext(!event.ShiftDown());
+        return;
+    case WXK_ESCAPE:
+        HideFind();
+        return;
+    default:
+        event.Skip();
+    }
+}
+
+void qvFlarewick::RememberFile(const wxString& path) {
+    if (!path.empty())
+        m_FileHistory.AddFileToHistory(path);
+    if (wxConfigBase* config = wxConfigBase::Get()) {
+        config->SetPath("/RecentFiles");
+        m_FileHistory.Save(*config);
+        config->SetPath("/");
+        config->Flush();
+    }
+}
+
+void qvFlarewick::OnRecentFile(wxCommandEvent& event) {
+    const size_t index = static_cast<size_t>(event.GetId() - wxID_FILE1);
+    if (index >= m_FileHistory.GetCount())
+        return;
+    const wxString path = m_FileHistory.GetHistoryFile(index);
+    if (!wxFileName::FileExists(path)) {
+        m_FileHistory.RemoveFileFromHistory(index);
+        RememberFile(wxString()); // saves the shortened list
+        wxMessageBox(wxString::Format(L"\u201c%s\u201d no longer exists; it is taken off the list of recent files.",
+                                      path),
+                     "Open Recent", wxOK | wxICON_INFORMATION | wxCENTRE, this);
+        return;
+    }
+    if (ConfirmDiscard("before opening another file?"))
+        OpenFile(path);
 }
 
 void qvFlarewick::ShowFindings() {

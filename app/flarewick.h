@@ -4,12 +4,14 @@
 #include "model/recoveryfile.h"
 
 #include <wx/aboutdlg.h>
+#include <wx/filehistory.h>
 #include <wx/frame.h>
 #include <wx/timer.h>
 
 class qvTriggerTreeCtrl;
 class wxButton;
 class wxInfoBar;
+class wxSearchCtrl;
 class wxMenu;
 class wxDropFilesEvent;
 class wxTreeEvent;
@@ -24,6 +26,11 @@ enum {
     ID_BUTTON_DOWN = 6005,
     ID_INFOBAR_DETAILS = 6010,
     ID_INFOBAR_RELOAD = 6011,
+    ID_FIND_NEXT = 6012,
+    ID_FIND_PREVIOUS = 6013,
+    ID_EXPAND_ALL = 6014,
+    ID_COLLAPSE_ALL = 6015,
+    ID_FIND_FIELD = 6016,
 };
 
 // The main window: the trigger tree above five buttons, the File, Edit and Help menus,
@@ -53,6 +60,19 @@ public:
     void OnInfoBarReload(wxCommandEvent& event);
     void OnRecoveryTimer(wxTimerEvent& event);
     void OnDropFiles(wxDropFilesEvent& event);
+    void OnCut(wxCommandEvent& event);
+    void OnCopy(wxCommandEvent& event);
+    void OnPaste(wxCommandEvent& event);
+    void OnDuplicate(wxCommandEvent& event);
+    void OnFind(wxCommandEvent& event);
+    void OnFindNext(wxCommandEvent& event);
+    void OnFindPrevious(wxCommandEvent& event);
+    void OnFindText(wxCommandEvent& event);
+    void OnFindKey(wxKeyEvent& event);
+    void OnExpandAll(wxCommandEvent& event);
+    void OnCollapseAll(wxCommandEvent& event);
+    void OnTreeItemMenu(wxTreeEvent& event);
+    void OnRecentFile(wxCommandEvent& event);
     void OnFileNew(wxCommandEvent& event);
     void OnFileOpen(wxCommandEvent& event);
     void OnFileSave(wxCommandEvent& event);
@@ -97,6 +117,18 @@ public:
     wxString GetFindingsText() const;
     // Looks whether the file changed on disk, as activating the window does.
     void CheckDiskChange();
+    // Find: shows the field, and goes to the next or previous title holding its text.
+    // False, with the field marked, when no title does.
+    void ShowFind();
+    void HideFind();
+    bool FindNext(bool forward);
+    wxSearchCtrl* GetFindField() const { return m_Find; }
+    // The labels and states of the record commands in `menu` (the Edit menu, the
+    // context menu), as the buttons have them for the selection.
+    void UpdateRecordMenu(wxMenu* menu);
+    // The menu the tree shows on a right-click, for its selection.
+    wxMenu* CreateContextMenu();
+    wxFileHistory& GetFileHistory() { return m_FileHistory; }
 
     // What the About box shows.
     static wxAboutDialogInfo GetAboutInfo();
@@ -114,7 +146,12 @@ private:
     wxString GetDocumentName() const;
 
     wxString m_CurrentPath;
+    void RememberFile(const wxString& path);
+    void MarkFindResult(bool found);
+
     wxInfoBar* m_InfoBar = nullptr;
+    wxSearchCtrl* m_Find = nullptr;
+    wxFileHistory m_FileHistory{9};
     wxString m_InfoBarText;
     wxMenu* m_EditMenu = nullptr;
     // The document came from a recovery file: modified, though its history is empty.

@@ -3,8 +3,11 @@
 #include "app/flarewick.h"
 #include "triggerfile/filename.h"
 
+#include <wx/display.h>
+#include <wx/fileconf.h>
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
+#include <wx/persist/toplevel.h>
 #include <wx/utils.h>
 
 #include <fstream>
@@ -32,10 +35,33 @@ bool qvOfferRecovery(qvFlarewick* frame) {
     return false;
 }
 
+void qvUseConfiguration() {
+    if (wxConfigBase::Get(false))
+        return;
+#ifdef __WINDOWS__
+    wxConfigBase::Set(wxConfigBase::Create()); // the registry, as Windows programs keep settings
+#else
+    // The XDG configuration folder, where desktop programs keep their settings.
+    wxString folder;
+    if (!wxGetEnv("XDG_CONFIG_HOME", &folder) || !wxFileName(folder).IsAbsolute())
+        folder = wxFileName::GetHomeDir() + "/.config";
+    folder += "/flarewick";
+    wxFileName::Mkdir(folder, 0700, wxPATH_MKDIR_FULL);
+    wxConfigBase::Set(new wxFileConfig("flarewick", "Norvane", folder + "/flarewick.conf", wxEmptyString,
+                                       wxCONFIG_USE_LOCAL_FILE));
+#endif
+}
+
 qvFlarewick* qvShowMainWindow(const wxArrayString& args) {
+    qvUseConfiguration();
     auto* frame = new qvFlarewick(nullptr, wxID_ANY, "Flarewick", wxDefaultPosition, wxDefaultSize,
                                   (wxDEFAULT_FRAME_STYLE & ~wxRESIZE_BORDER) | wxSUNKEN_BORDER);
     wxTheApp->SetTopWindow(frame);
+    // Where the user left the window last time, if that is still on a screen.
+    if (wxPersistentRegisterAndRestore(frame, "MainWindow") && wxDisplay::GetFromWindow(frame) == wxNOT_FOUND) {
+        frame->SetSize(580, 580);
+        frame->Centre(wxBOTH);
+    }
     frame->Show(true);
     // Recovered edits take the window; the file asked for then waits for File, Open.
     if (qvOfferRecovery(frame))

@@ -234,8 +234,10 @@ int main(int argc, char** argv) {
     qvPrepareHeap(); // as the editor's main does
     // Recovery copies go to a folder of the bench's, never the user's.
     char state[] = "/tmp/flarewick-gui-bench-state-XXXXXX";
-    if (mkdtemp(state))
+    if (mkdtemp(state)) {
         setenv("XDG_STATE_HOME", state, 1);
+        setenv("XDG_CONFIG_HOME", state, 1); // and its settings too
+    }
     wxApp::SetInstance(new BenchApp);
     if (!wxEntryStart(argc, argv)) {
         std::fputs("gui_bench needs a display: run it under xvfb-run\n", stderr);

@@ -79,6 +79,48 @@ bool qvLoadTriggerFile(const wxString& path, const qvLoadCallback& callback, qvL
     return true;
 }
 
+bool qvReadPastedText(const wxString& text, qvPastedRecords& records, wxString* error) {
+    qvConfigFile reader("pasted text", CONFIG_KEY_VALUES);
+    reader.OpenText(text);
+    wxString first;
+    const qvScopedReportHook hook([&](const qvConfigFileReport& report) {
+        if (report.kind != qvConfigFileReport::Error || !first.empty())
+            return;
+        const wxString line = report.line >= 1 && static_cast<size_t>(report.line) <= reader.GetLineCount()
+                                  ? reader.GetLine(static_cast<size_t>(report.line - 1))
+                                  : wxString();
+        first = wxString::Format("Line %d:%d of the pasted text: %s\n%s", report.line, report.column,
+                                 report.text.empty() ? wxString("syntax error") : report.text, line);
+    });
+    records = qvPastedRecords{};
+    while (reader.ProcessNextLine()) {
+        switch (reader.GetStringIndex(Keys, -1)) {
+        case 0:
+            records.triggers.push_back(qvTriggerEntry{});
+            records.triggers.back().trigger = std::make_unique<qvTriggerObject>(&reader);
+            break;
+        case 1: {
+            qvTriggerEntry& entry = records.triggers.empty() ? records.loose : records.triggers.back();
+            entry.conditions.push_back(std::make_unique<qvConditionObject>(&reader));
+            break;
+        }
+        case 2: {
+            qvTriggerEntry& entry = records.triggers.empty() ? records.loose : records.triggers.back();
+            entry.actions.push_back(std::make_unique<qvActionObject>(&reader));
+            break;
+        }
+        default: // other keys: dropped, as a load drops them
+            break;
+        }
+    }
+    if (first.empty())
+        return true;
+    if (error)
+        *error = first;
+    records = qvPastedRecords{};
+    return false;
+}
+
 namespace {
 
 // A code point that UTF-8 cannot hold (a lone surrogate) is written as U+FFFD: the

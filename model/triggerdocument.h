@@ -54,6 +54,18 @@ struct qvTriggerEntry {
 };
 using qvTriggerList = std::vector<qvTriggerEntry>;
 
+// Trigger-file text pasted into a document: the conditions and actions before its first
+// trigger are loose (they join a trigger of the document), the rest whole triggers.
+struct qvPastedRecords {
+    qvTriggerEntry loose; // no trigger
+    qvTriggerList triggers;
+};
+
+// Reads pasted text as a file holding it is read (the same syntax, comments as names,
+// the same line length). False when the reader reports an error: `error` then says
+// what and where, with the line of the text.
+bool qvReadPastedText(const wxString& text, qvPastedRecords& records, wxString* error);
+
 // Composes the saved text in UTF-8: an empty line before each trigger, every record's
 // WriteLine() text, CR LF after every line.
 class qvTriggerFileWriter {

@@ -43,6 +43,9 @@ int main(int argc, char** argv) {
     char stateHome[] = "/tmp/flarewick-test-state-XXXXXX";
     if (mkdtemp(stateHome))
         setenv("XDG_STATE_HOME", stateHome, 1);
+    char configHome[] = "/tmp/flarewick-test-config-XXXXXX"; // and the settings too
+    if (mkdtemp(configHome))
+        setenv("XDG_CONFIG_HOME", configHome, 1);
 
     wxApp::SetInstance(new TestApp);
     if (!wxEntryStart(argc, argv)) {

@@ -5,6 +5,8 @@
 #include "model/triggerobject.h"
 #include "tree/triggertreectrl.h"
 
+#include <algorithm>
+
 std::unique_ptr<qvObject> qvCloneObject(const qvObject* object) {
     switch (qvClassInfoEnum::GetEnum(object)) {
     case qvItemTrigger:
@@ -132,6 +134,63 @@ bool qvRemoveCommand::Undo() {
     if (!parent.IsOk() || m_Path.back() > m_Tree->GetChildrenCount(parent, false))
         return false;
     const wxTreeItemId item = m_Tree->InsertSnapshot(parent, m_Path.back(), m_Snapshot);
+    m_Tree->SelectItem(item);
+    m_Tree->EnsureVisible(item);
+    return true;
+}
+
+bool qvCompositeCommand::Do() {
+    for (size_t i = 0; i < m_Commands.size(); ++i) {
+        if (!m_Commands[i]->Do()) {
+            while (i-- > 0) // what was done is taken back: a step is all or nothing
+                m_Commands[i]->Undo();
+            return false;
+        }
+    }
+    return !m_Commands.empty();
+}
+
+bool qvCompositeCommand::Undo() {
+    for (size_t i = m_Commands.size(); i-- > 0;)
+        if (!m_Commands[i]->Undo())
+            return false;
+    return true;
+}
+
+qvMoveToCommand::qvMoveToCommand(qvTriggerTreeCtrl* tree, const wxString& name, qvTreePath from,
+                                 qvTreePath parent, size_t index)
+    : qvTreeCommand(tree, name), m_From(std::move(from)), m_Parent(std::move(parent)), m_Index(index) {}
+
+bool qvMoveToCommand::Do() {
+    const wxTreeItemId item = m_Tree->GetItemAt(m_From);
+    const wxTreeItemId parent = m_Tree->GetItemAt(m_Parent);
+    if (m_From.empty() || !item.IsOk() || !parent.IsOk() || m_Index > m_Tree->GetChildrenCount(parent, false))
+        return false;
+    // The destination as it is once the item has left its place: a later sibling of
+    // the item, or an item below a later sibling, moves up by one.
+    m_To = m_Parent;
+    m_To.push_back(m_Index);
+    const size_t depth = m_From.size() - 1;
+    if (m_To.size() > depth && std::equal(m_From.begin(), m_From.begin() + depth, m_To.begin()) &&
+        m_To[depth] > m_From[depth])
+        --m_To[depth];
+    m_Snapshot = m_Tree->TakeSnapshot(item);
+    m_Tree->Delete(item);
+    const qvTreePath parentAfter(m_To.begin(), m_To.end() - 1);
+    const wxTreeItemId moved = m_Tree->InsertSnapshot(m_Tree->GetItemAt(parentAfter), m_To.back(), m_Snapshot);
+    m_Tree->SelectItem(moved);
+    m_Tree->EnsureVisible(moved);
+    return true;
+}
+
+bool qvMoveToCommand::Undo() {
+    const wxTreeItemId moved = m_Tree->GetItemAt(m_To);
+    if (!moved.IsOk())
+        return false;
+    m_Snapshot = m_Tree->TakeSnapshot(moved);
+    m_Tree->Delete(moved);
+    const qvTreePath parent(m_From.begin(), m_From.end() - 1);
+    const wxTreeItemId item = m_Tree->InsertSnapshot(m_Tree->GetItemAt(parent), m_From.back(), m_Snapshot);
     m_Tree->SelectItem(item);
     m_Tree->EnsureVisible(item);
     return true;

@@ -101,6 +101,38 @@ private:
     qvTreeSnapshot m_Snapshot;
 };
 
+// Several commands as one step: a paste of several records.
+class qvCompositeCommand : public wxCommand {
+public:
+    explicit qvCompositeCommand(const wxString& name) : wxCommand(true, name) {}
+    void Add(std::unique_ptr<wxCommand> command) { m_Commands.push_back(std::move(command)); }
+    bool IsEmpty() const { return m_Commands.empty(); }
+
+    bool Do() override;
+    bool Undo() override;
+
+private:
+    std::vector<std::unique_ptr<wxCommand>> m_Commands;
+};
+
+// Takes the item at a place, with everything below it, to another: a drag and drop.
+// The destination is the child `index` of `parent` as the tree is before the move.
+class qvMoveToCommand : public qvTreeCommand {
+public:
+    qvMoveToCommand(qvTriggerTreeCtrl* tree, const wxString& name, qvTreePath from, qvTreePath parent,
+                    size_t index);
+
+    bool Do() override;
+    bool Undo() override;
+
+private:
+    qvTreePath m_From;
+    qvTreePath m_Parent;
+    size_t m_Index;
+    qvTreePath m_To; // where the item is once moved
+    qvTreeSnapshot m_Snapshot;
+};
+
 // Changes places of the item at a place with its previous or next sibling.
 class qvMoveCommand : public qvTreeCommand {
 public:

@@ -8,6 +8,8 @@
 #include "wizard/conditionwizard.h"
 #include "wizard/triggerwizard.h"
 
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
 
@@ -17,6 +19,8 @@ wxDEFINE_EVENT(qvEVT_TREE_EDITED, wxCommandEvent);
 
 wxBEGIN_EVENT_TABLE(qvTriggerTreeCtrl, qvTreeCtrl)
     EVT_TREE_ITEM_EXPANDED(wxID_ANY, qvTriggerTreeCtrl::OnExpand)
+    EVT_TREE_BEGIN_DRAG(wxID_ANY, qvTriggerTreeCtrl::OnBeginDrag)
+    EVT_TREE_END_DRAG(wxID_ANY, qvTriggerTreeCtrl::OnEndDrag)
 wxEND_EVENT_TABLE()
 
 namespace {
@@ -34,6 +38,46 @@ void ShowReaderError(const qvConfigFileReport& report) {
                  wxString::Format("Config File Error on Line %d:%d\n%s", report.line, report.column, report.text),
                  wxOK | wxCENTRE);
 }
+
+wxString TitleOf(const qvObject* object) {
+    switch (qvClassInfoEnum::GetEnum(object)) {
+    case qvItemTrigger:
+        return static_cast<const qvTriggerObject*>(object)->GetTitle();
+    case qvItemCondition:
+        return static_cast<const qvConditionObject*>(object)->GetTitle();
+    case qvItemAction:
+        return static_cast<const qvActionObject*>(object)->GetTitle();
+    case qvItemConditionGroup:
+        return ConditionsText;
+    case qvItemActionGroup:
+        return ActionsText;
+    default:
+        return wxString();
+    }
+}
+
+qvTreeSnapshot RecordSnapshot(std::unique_ptr<qvObject> object) {
+    qvTreeSnapshot snapshot;
+    snapshot.text = TitleOf(object.get());
+    snapshot.object = std::move(object);
+    return snapshot;
+}
+
+// A trigger as a new one is shown: open, with its two groups open.
+qvTreeSnapshot TriggerSnapshot(qvTriggerEntry& entry) {
+    qvTreeSnapshot trigger = RecordSnapshot(std::move(entry.trigger));
+    trigger.expanded = true;
+    trigger.children.push_back(RecordSnapshot(std::make_unique<qvConditionGroupObject>()));
+    trigger.children.push_back(RecordSnapshot(std::make_unique<qvActionGroupObject>()));
+    for (auto& condition : entry.conditions)
+        trigger.children[0].children.push_back(RecordSnapshot(std::move(condition)));
+    for (auto& action : entry.actions)
+        trigger.children[1].children.push_back(RecordSnapshot(std::move(action)));
+    trigger.children[0].expanded = trigger.children[1].expanded = true;
+    return trigger;
+}
+
+size_t IndexOf(const qvTriggerTreeCtrl& tree, wxTreeItemId item) { return tree.GetItemPath(item).back(); }
 
 } // namespace
 
@@ -362,26 +406,21 @@ template <class Wizard, class Record> void qvTriggerTreeCtrl::RunWizard(wxTreeIt
     std::unique_ptr<qvObject> result(wizard->GetObject());
     const bool finished = wizard->GetReturnCode() == wxID_OK;
     wizard->Destroy();
+    SetFocus(); // Enter then acts on the tree's selection, not on the button that was pressed
     if (!finished)
         return; // the pages bound to the copy are never shown again
-    const auto* record = static_cast<Record*>(result.get());
-    const wxString word = GetRecordWord(qvClassInfoEnum::GetEnum(record));
+    const wxString word = GetRecordWord(qvClassInfoEnum::GetEnum(result.get()));
     if (object) {
         Submit(new qvEditCommand(this, "Edit " + word, GetItemPath(item), std::move(result)));
         return;
     }
     qvTreeSnapshot added;
-    added.text = record->GetTitle();
-    added.object = std::move(result);
     if (std::is_same<Record, qvTriggerObject>::value) {
-        added.expanded = true; // a new trigger opens with all below it
-        added.children.resize(2);
-        added.children[0].text = ConditionsText;
-        added.children[0].object = std::make_unique<qvConditionGroupObject>();
-        added.children[0].expanded = true;
-        added.children[1].text = ActionsText;
-        added.children[1].object = std::make_unique<qvActionGroupObject>();
-        added.children[1].expanded = true;
+        qvTriggerEntry entry;
+        entry.trigger.reset(static_cast<qvTriggerObject*>(result.release()));
+        added = TriggerSnapshot(entry);
+    } else {
+        added = RecordSnapshot(std::move(result));
     }
     Submit(new qvInsertCommand(this, "Add " + word, GetItemPath(item), GetChildrenCount(item, false),
                                std::move(added)));
@@ -397,4 +436,262 @@ void qvTriggerTreeCtrl::AddNewConditionWizard(wxTreeItemId item, qvObject* objec
 
 void qvTriggerTreeCtrl::AddNewActionWizard(wxTreeItemId item, qvObject* object) {
     RunWizard<qvActionWizard, qvActionObject>(item, object);
+}
+
+wxTreeItemId qvTriggerTreeCtrl::GetTriggerOf(wxTreeItemId item) {
+    for (; item.IsOk() && item != GetRootItem(); item = GetItemParent(item))
+        if (GetItemType(item) == qvItemTrigger)
+            return item;
+    return wxTreeItemId();
+}
+
+wxString qvTriggerTreeCtrl::GetCopyText(wxTreeItemId item) {
+    qvTriggerFileWriter file;
+    switch (GetItemType(item)) {
+    case qvItemTrigger:
+        file.AddTrigger(*static_cast<const qvTriggerObject*>(GetObject(item)));
+        WriteChildren(item, file);
+        break;
+    case qvItemCondition:
+        file.AddCondition(*static_cast<const qvConditionObject*>(GetObject(item)));
+        break;
+    case qvItemAction:
+        file.AddAction(*static_cast<const qvActionObject*>(GetObject(item)));
+        break;
+    case qvItemConditionGroup:
+    case qvItemActionGroup:
+        WriteChildren(item, file);
+        break;
+    default:
+        break;
+    }
+    return wxString::FromUTF8(file.GetText().data(), file.GetText().size());
+}
+
+void qvTriggerTreeCtrl::CopyTreeItem() {
+    const wxTreeItemId selection = GetSelection();
+    const int type = GetItemType(selection);
+    if (!selection.IsOk() || type == qvItemTriggerGroup || type == qvItemOther)
+        return;
+    wxClipboard* clipboard = wxTheClipboard;
+    if (!clipboard->Open())
+        return;
+    clipboard->UsePrimarySelection(false); // the primary selection is the user's mouse text
+    clipboard->SetData(new wxTextDataObject(GetCopyText(selection)));
+    clipboard->Close();
+}
+
+void qvTriggerTreeCtrl::CutTreeItem() {
+    const wxTreeItemId selection = GetSelection();
+    const int type = GetItemType(selection);
+    if (!IsRecord(type))
+        return;
+    CopyTreeItem();
+    Submit(new qvRemoveCommand(this, "Cut " + GetRecordWord(type), GetItemPath(selection)));
+}
+
+void qvTriggerTreeCtrl::PasteTreeItem() {
+    wxClipboard* clipboard = wxTheClipboard;
+    if (!clipboard->Open())
+        return;
+    clipboard->UsePrimarySelection(false);
+    wxTextDataObject data;
+    const bool got = clipboard->IsSupported(wxDF_UNICODETEXT) && clipboard->GetData(data);
+    clipboard->Close();
+    if (got)
+        PasteText(data.GetText());
+}
+
+std::unique_ptr<qvInsertCommand> qvTriggerTreeCtrl::MakeInsert(const wxString& name, wxTreeItemId parent,
+                                                               size_t index, qvTreeSnapshot snapshot) {
+    return std::make_unique<qvInsertCommand>(this, name, GetItemPath(parent), index, std::move(snapshot));
+}
+
+bool qvTriggerTreeCtrl::PasteText(const wxString& text) {
+    qvPastedRecords records;
+    wxString error;
+    if (!qvReadPastedText(text, records, &error)) {
+        wxMessageBox(error, "Paste", wxOK | wxICON_ERROR | wxCENTRE, m_Parent);
+        return false;
+    }
+    const bool loose = !records.loose.conditions.empty() || !records.loose.actions.empty();
+    if (!loose && records.triggers.empty()) {
+        wxMessageBox("The clipboard holds no trigger, condition or action.", "Paste", wxOK | wxCENTRE, m_Parent);
+        return false;
+    }
+    const wxTreeItemId selection = GetSelection();
+    const wxTreeItemId trigger = GetTriggerOf(selection);
+    if (loose && !trigger.IsOk()) {
+        wxMessageBox("Conditions and actions are pasted into a trigger: select the trigger, or one of its "
+                     "records, first.",
+                     "Paste", wxOK | wxCENTRE, m_Parent);
+        return false;
+    }
+    auto paste = std::make_unique<qvCompositeCommand>("Paste");
+    // Loose records after the selected record of their kind, else at the end of their group.
+    auto addLoose = [&](int group, int kind, auto& list) {
+        if (list.empty())
+            return;
+        wxTreeItemIdValue cookie;
+        wxTreeItemId parent = GetFirstChild(trigger, cookie);
+        if (group == 1)
+            parent = GetNextChild(trigger, cookie);
+        size_t index = GetItemType(selection) == kind && GetItemParent(selection) == parent
+                           ? IndexOf(*this, selection) + 1
+                           : GetChildrenCount(parent, false);
+        for (auto& record : list)
+            paste->Add(MakeInsert("Paste", parent, index++, RecordSnapshot(std::move(record))));
+    };
+    if (loose) {
+        addLoose(0, qvItemCondition, records.loose.conditions);
+        addLoose(1, qvItemAction, records.loose.actions);
+    }
+    size_t index = trigger.IsOk() ? IndexOf(*this, trigger) + 1 : GetChildrenCount(GetRootItem(), false);
+    for (qvTriggerEntry& entry : records.triggers)
+        paste->Add(MakeInsert("Paste", GetRootItem(), index++, TriggerSnapshot(entry)));
+    Submit(paste.release());
+    return true;
+}
+
+void qvTriggerTreeCtrl::DuplicateTreeItem() {
+    const wxTreeItemId selection = GetSelection();
+    const int type = GetItemType(selection);
+    if (!IsRecord(type))
+        return;
+    Submit(MakeInsert("Duplicate " + GetRecordWord(type), GetItemParent(selection), IndexOf(*this, selection) + 1,
+                      TakeSnapshot(selection))
+               .release());
+}
+
+bool qvTriggerTreeCtrl::GetDropPlace(wxTreeItemId source, wxTreeItemId target, bool lowerHalf, qvTreePath& parent,
+                                     size_t& index) {
+    const int sourceType = GetItemType(source);
+    const int targetType = GetItemType(target);
+    if (!IsRecord(sourceType) || !target.IsOk() || source == target)
+        return false;
+    wxTreeItemId destination;
+    if (sourceType == qvItemTrigger) {
+        if (targetType != qvItemTrigger)
+            return false;
+        destination = GetRootItem();
+        index = IndexOf(*this, target) + (lowerHalf ? 1 : 0);
+    } else {
+        const int groupType = sourceType == qvItemCondition ? qvItemConditionGroup : qvItemActionGroup;
+        if (targetType == sourceType) {
+            destination = GetItemParent(target);
+            index = IndexOf(*this, target);
+        } else if (targetType == groupType) {
+            destination = target;
+            index = GetChildrenCount(target, false);
+        } else if (targetType == qvItemTrigger) {
+            wxTreeItemIdValue cookie;
+            destination = GetFirstChild(target, cookie);
+            if (groupType == qvItemActionGroup)
+                destination = GetNextChild(target, cookie);
+            index = GetChildrenCount(destination, false);
+        } else {
+            return false; // an action on a condition, a condition on "Actions", ...
+        }
+    }
+    // Dropped where it stands: nothing to do.
+    if (destination == GetItemParent(source)) {
+        const size_t at = IndexOf(*this, source);
+        if (index == at || index == at + 1)
+            return false;
+    }
+    parent = GetItemPath(destination);
+    return true;
+}
+
+bool qvTriggerTreeCtrl::DropTreeItem(wxTreeItemId source, wxTreeItemId target, bool lowerHalf) {
+    qvTreePath parent;
+    size_t index = 0;
+    if (!GetDropPlace(source, target, lowerHalf, parent, index))
+        return false;
+    Submit(new qvMoveToCommand(this, "Move " + GetRecordWord(GetItemType(source)), GetItemPath(source),
+                               std::move(parent), index));
+    return true;
+}
+
+void qvTriggerTreeCtrl::OnBeginDrag(wxTreeEvent& event) {
+    if (!IsRecord(GetItemType(event.GetItem())))
+        return;
+    m_Dragged = event.GetItem();
+    Bind(wxEVT_MOTION, &qvTriggerTreeCtrl::OnDragMotion, this);
+    event.Allow();
+}
+
+// The item under `point` and whether the pointer is on its lower half; below the last
+// item a trigger goes to the end, as if dropped on the last trigger's lower half.
+static wxTreeItemId DropTarget(qvTriggerTreeCtrl& tree, wxPoint point, bool& lowerHalf) {
+    int flags = 0;
+    wxTreeItemId target = tree.HitTest(point, flags);
+    lowerHalf = (flags & wxTREE_HITTEST_ONITEMLOWERPART) != 0;
+    if (!target.IsOk() && (flags & wxTREE_HITTEST_BELOW || flags & wxTREE_HITTEST_NOWHERE)) {
+        target = tree.GetLastChild(tree.GetRootItem());
+        lowerHalf = true;
+    }
+    return target;
+}
+
+bool qvTriggerTreeCtrl::IsDropAllowed(wxPoint point) {
+    bool lowerHalf = false;
+    const wxTreeItemId target = DropTarget(*this, point, lowerHalf);
+    qvTreePath parent;
+    size_t index = 0;
+    return target.IsOk() && (target == m_Dragged || GetDropPlace(m_Dragged, target, lowerHalf, parent, index));
+}
+
+void qvTriggerTreeCtrl::OnDragMotion(wxMouseEvent& event) {
+    event.Skip();
+    if (m_Dragged.IsOk())
+        SetCursor(IsDropAllowed(event.GetPosition()) ? wxNullCursor : wxCursor(wxCURSOR_NO_ENTRY));
+}
+
+void qvTriggerTreeCtrl::OnEndDrag(wxTreeEvent& event) {
+    Unbind(wxEVT_MOTION, &qvTriggerTreeCtrl::OnDragMotion, this);
+    SetCursor(wxNullCursor);
+    const wxTreeItemId source = m_Dragged;
+    m_Dragged = wxTreeItemId();
+    bool lowerHalf = false;
+    const wxTreeItemId target = DropTarget(*this, event.GetPoint(), lowerHalf);
+    if (source.IsOk())
+        DropTreeItem(source, target, lowerHalf);
+}
+
+wxTreeItemId qvTriggerTreeCtrl::FindTitle(const wxString& text, wxTreeItemId from, bool forward) {
+    const wxTreeItemId root = GetRootItem();
+    // The item after (or before) `item` in the order of the tree with every item open.
+    auto next = [&](wxTreeItemId item) {
+        if (forward) {
+            wxTreeItemIdValue cookie;
+            if (GetChildrenCount(item, false) > 0)
+                return GetFirstChild(item, cookie);
+            for (; item != root; item = GetItemParent(item))
+                if (const wxTreeItemId sibling = GetNextSibling(item); sibling.IsOk())
+                    return sibling;
+            return root;
+        }
+        if (item == root) {
+            for (wxTreeItemId last = GetLastChild(root); last.IsOk(); last = GetLastChild(last))
+                item = last;
+            return item;
+        }
+        if (wxTreeItemId sibling = GetPrevSibling(item); sibling.IsOk()) {
+            while (GetChildrenCount(sibling, false) > 0)
+                sibling = GetLastChild(sibling);
+            return sibling;
+        }
+        return GetItemParent(item);
+    };
+    const wxString wanted = text.Lower();
+    if (wanted.empty() || GetChildrenCount(root, false) == 0)
+        return wxTreeItemId();
+    const wxTreeItemId start = from.IsOk() ? from : root;
+    for (wxTreeItemId item = next(start);; item = next(item)) {
+        if (item != root && GetItemText(item).Lower().Contains(wanted))
+            return item;
+        if (item == start)
+            return wxTreeItemId();
+    }
 }

@@ -60,6 +60,33 @@ public:
     void AddNewConditionWizard(wxTreeItemId item, qvObject* object);
     void AddNewActionWizard(wxTreeItemId item, qvObject* object);
 
+    // Copy, Cut, Paste and Duplicate of the selection, through the clipboard as
+    // trigger-file text. PasteText is Paste of a given text: false, after a message box
+    // saying why, when nothing of it can be pasted.
+    void CopyTreeItem();
+    void CutTreeItem();
+    void PasteTreeItem();
+    bool PasteText(const wxString& text);
+    void DuplicateTreeItem();
+    // The lines File, Save writes for an item: a record with its name line, a trigger
+    // with everything below it, a group with its records.
+    wxString GetCopyText(wxTreeItemId item);
+
+    // Where a drop of `source` on `target` (on its lower half or not) puts it: false for
+    // a drop that makes no sense (an action on a condition, a trigger on a record).
+    bool GetDropPlace(wxTreeItemId source, wxTreeItemId target, bool lowerHalf, qvTreePath& parent,
+                      size_t& index);
+    // Moves `source` there, as one step; false when it cannot go there.
+    bool DropTreeItem(wxTreeItemId source, wxTreeItemId target, bool lowerHalf);
+
+    // The next (or previous) item after `from`, in the order the tree shows them when
+    // all is open, whose title holds `text` (case folded); wraps around; invalid when
+    // none does. `from` itself comes last.
+    wxTreeItemId FindTitle(const wxString& text, wxTreeItemId from, bool forward);
+
+    // The trigger that holds `item` (or is it); invalid for none.
+    wxTreeItemId GetTriggerOf(wxTreeItemId item);
+
     // The edit history; it is emptied when a file is opened.
     qvTreeHistory& GetHistory() { return *m_History; }
 
@@ -78,12 +105,19 @@ public:
     static wxString GetRecordWord(int type);
 
 private:
+    void OnBeginDrag(wxTreeEvent& event);
+    void OnEndDrag(wxTreeEvent& event);
+    void OnDragMotion(wxMouseEvent& event);
+    bool IsDropAllowed(wxPoint point);
+    std::unique_ptr<qvInsertCommand> MakeInsert(const wxString& name, wxTreeItemId parent, size_t index,
+                                                qvTreeSnapshot snapshot);
     void InsertSnapshotChildren(wxTreeItemId item, const qvTreeSnapshot& snapshot);
     template <class Wizard, class Record> void RunWizard(wxTreeItemId item, qvObject* object);
     wxTreeItemId AppendRecord(wxTreeItemId parent, const wxString& text, qvObject* object);
     void Submit(wxCommand* command);
 
     std::unique_ptr<qvTreeHistory> m_History;
+    wxTreeItemId m_Dragged;
     qvFileChecker m_LoadCheck;
     qvLoadSummary m_LoadSummary;
 

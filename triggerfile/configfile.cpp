@@ -406,6 +406,16 @@ bool qvConfigFile::OnRead(const wxMBConv& conv) {
     return true;
 }
 
+void qvConfigFile::OpenText(const wxString& text) {
+    std::string utf8;
+    utf8.reserve(text.length());
+    for (const wxUniChar c : text)
+        AppendRawUtf8(utf8, c.GetValue());
+    KeepText(utf8);
+    SplitLines();
+    m_FromMemory = true;
+}
+
 void qvConfigFile::KeepText(const std::string& text) {
     m_Text.Allocate(text.size());
     if (!text.empty()) // an empty array has no storage to copy to
@@ -826,6 +836,10 @@ void qvConfigFile::StartInclude() {
     };
     const wxString path = beside(m_Directory);
     Report(qvConfigFileReport::Include, 1, path);
+    if (m_FromMemory) { // text from memory has no folder its includes could be found in
+        ErrorMsg(1, "Included files are not read from pasted text");
+        return;
+    }
 
     if (m_IncludeDepth >= MaxIncludeDepth) {
         ErrorMsg(1, "Include files nested too deeply");

@@ -69,6 +69,9 @@ public:
     // file holds that is no character, are read as U+FFFD, with an error report at the
     // first.
     bool OpenFile();
+    // Reads `text` instead of the file, as a file holding it would be read: pasted
+    // text. Reports name the path given at construction; includes are refused.
+    void OpenText(const wxString& text);
 
     bool ProcessNextLine();
 
@@ -180,6 +183,7 @@ private:
     Load* m_Load;
     int m_CommentLine = 0;
     int m_StopLine = 0;
+    bool m_FromMemory = false;
 };
 
 // Installs a report hook for its lifetime and puts the previous one back.

@@ -125,9 +125,16 @@ TEST_F(MainWindowTest, Menus) {
         EXPECT_EQ(menuItem->GetHelp(), item.help);
     }
     wxMenu* file = bar->GetMenu(0);
-    ASSERT_EQ(file->GetMenuItemCount(), 6u);
-    EXPECT_TRUE(file->FindItemByPosition(4)->IsSeparator());
-    EXPECT_EQ(file->FindItemByPosition(5)->GetId(), wxID_EXIT);
+    // The items in their order, Open Recent added after Open.
+    ASSERT_EQ(file->GetMenuItemCount(), 7u);
+    const int order[] = {wxID_NEW, wxID_OPEN, -1, wxID_SAVE, wxID_SAVEAS, wxID_SEPARATOR, wxID_EXIT};
+    for (size_t i = 0; i < 7; ++i) {
+        if (order[i] != -1) {
+            EXPECT_EQ(file->FindItemByPosition(i)->GetId(), order[i]) << i;
+        }
+    }
+    EXPECT_EQ(file->FindItemByPosition(2)->GetItemLabelText(), "Open Recent");
+    EXPECT_TRUE(file->FindItemByPosition(2)->IsSubMenu());
     // Redo also answers to Ctrl+Shift+Z; nothing to undo or redo greys both.
     wxMenu* edit = bar->GetMenu(1);
     ASSERT_EQ(edit->FindItem(wxID_REDO)->GetExtraAccels().size(), 1u);
