@@ -4,11 +4,13 @@
 #include "app/flarewick.h"
 #include "app/flarewickapp.h"
 #include "app/heap.h"
+#include "model/recoveryfile.h"
 #include "generator.h"
 #include "tree/triggertreectrl.h"
 #include "wizard/wizard.h"
 
 #include <wx/app.h>
+#include <wx/srchctrl.h>
 #include <wx/filename.h>
 #include <wx/utils.h>
 #include <wx/evtloop.h>
@@ -206,6 +208,18 @@ int Run(int argc, char** argv) {
         if (triggers == 10000) {
             Report("recovery copy of 10000 triggers", Time({}, [&] { frame->WriteRecovery(); }));
             qvRecoveryFile(wxGetProcessId()).Remove();
+            // Find: a step to the next match from the middle of the file, and a search
+            // that finds nothing, which walks every item.
+            tree->SelectItem(tree->GetItemAt({static_cast<size_t>(triggers / 2)}));
+            frame->ShowFind();
+            frame->GetFindField()->ChangeValue("Start show 99 on");
+            Report("find: next match, 10000 triggers", Time({}, [&] {
+                       frame->FindNext(true);
+                       Paint(frame);
+                   }));
+            frame->GetFindField()->ChangeValue("no such title");
+            Report("find: no match in 10000 triggers", Time({}, [&] { frame->FindNext(true); }));
+            frame->HideFind();
         }
         std::remove(path.c_str());
     }
