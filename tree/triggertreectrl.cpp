@@ -13,6 +13,8 @@
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
 
+#include <algorithm>
+#include <cwctype>
 #include <type_traits>
 
 wxDEFINE_EVENT(qvEVT_TREE_EDITED, wxCommandEvent);
@@ -86,6 +88,7 @@ qvTriggerTreeCtrl::qvTriggerTreeCtrl(wxWindow* parent, wxWindowID id, const wxPo
     : qvTreeCtrl(parent, id, position, size, style) {
     SetItemData(GetRootItem(), new qvTreeItemData(new qvTriggerGroupObject));
     m_History = std::make_unique<qvTreeHistory>([this] {
+        m_FindOrder.clear(); // items were made and deleted
         wxCommandEvent edited(qvEVT_TREE_EDITED, GetId());
         edited.SetEventObject(this);
         ProcessWindowEvent(edited);
@@ -216,6 +219,7 @@ bool qvTriggerTreeCtrl::OpenFile(wxString path) {
     DeleteChildren(root);
     m_History->ClearCommands();
     ClearLoadCheck();
+    m_FindOrder.clear();
 
     wxTreeItemId conditions;
     wxTreeItemId actions;
@@ -659,39 +663,77 @@ void qvTriggerTreeCtrl::OnEndDrag(wxTreeEvent& event) {
         DropTreeItem(source, target, lowerHalf);
 }
 
+namespace {
+
+// Whether `text` holds `wanted` (already lower case), ignoring case, without copies.
+bool ContainsFolded(const wxString& text, const std::wstring& wanted) {
+    const wchar_t* t = text.wc_str();
+    const size_t length = text.length();
+    if (wanted.size() > length)
+        return false;
+    for (size_t start = 0; start + wanted.size() <= length; ++start) {
+        size_t i = 0;
+        while (i < wanted.size() && static_cast<wchar_t>(std::towlower(static_cast<wint_t>(t[start + i]))) == wanted[i])
+            ++i;
+        if (i == wanted.size())
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 wxTreeItemId qvTriggerTreeCtrl::FindTitle(const wxString& text, wxTreeItemId from, bool forward) {
     const wxTreeItemId root = GetRootItem();
-    // The item after (or before) `item` in the order of the tree with every item open.
-    auto next = [&](wxTreeItemId item) {
-        if (forward) {
-            wxTreeItemIdValue cookie;
-            if (GetChildrenCount(item, false) > 0)
-                return GetFirstChild(item, cookie);
-            for (; item != root; item = GetItemParent(item))
-                if (const wxTreeItemId sibling = GetNextSibling(item); sibling.IsOk())
-                    return sibling;
-            return root;
-        }
-        if (item == root) {
-            for (wxTreeItemId last = GetLastChild(root); last.IsOk(); last = GetLastChild(last))
-                item = last;
-            return item;
-        }
-        if (wxTreeItemId sibling = GetPrevSibling(item); sibling.IsOk()) {
-            while (GetChildrenCount(sibling, false) > 0)
-                sibling = GetLastChild(sibling);
-            return sibling;
-        }
-        return GetItemParent(item);
-    };
-    const wxString wanted = text.Lower();
-    if (wanted.empty() || GetChildrenCount(root, false) == 0)
+    std::wstring wanted = text.Lower().ToStdWstring();
+    if (wanted.empty())
         return wxTreeItemId();
-    const wxTreeItemId start = from.IsOk() ? from : root;
-    for (wxTreeItemId item = next(start);; item = next(item)) {
-        if (item != root && GetItemText(item).Lower().Contains(wanted))
-            return item;
-        if (item == start)
-            return wxTreeItemId();
+    if (m_FindOrder.size() != GetCount()) // edits and loads empty it; this is the safety net
+        m_FindOrder.clear();
+    if (m_FindOrder.empty())
+        m_FindOrder = ItemsInOrder();
+    const std::vector<wxTreeItemId>& order = m_FindOrder;
+    if (order.empty())
+        return wxTreeItemId();
+    const size_t count = order.size();
+    size_t start = forward ? count - 1 : 0; // from nothing: the first (or last) item comes first
+    if (from.IsOk() && from != root)
+        start = static_cast<size_t>(std::find(order.begin(), order.end(), from) - order.begin()) % count;
+    for (size_t step = 1; step <= count; ++step) {
+        const size_t index = forward ? (start + step) % count : (start + count - step % count) % count;
+        if (ContainsFolded(GetItemText(order[index]), wanted))
+            return order[index];
     }
+    return wxTreeItemId();
+}
+
+// Every item in the order the tree shows them when all is open. Walked with the
+// toolkit's cookies: asking an item for its next sibling searches its parent's list,
+// which makes a walk of 10,000 triggers quadratic.
+std::vector<wxTreeItemId> qvTriggerTreeCtrl::ItemsInOrder() const {
+    const wxTreeItemId root = GetRootItem();
+    std::vector<wxTreeItemId> order;
+    order.reserve(GetCount());
+    std::vector<std::pair<wxTreeItemId, wxTreeItemIdValue>> stack;
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId item = GetFirstChild(root, cookie); item.IsOk();) {
+        order.push_back(item);
+        wxTreeItemIdValue childCookie;
+        const wxTreeItemId child = GetFirstChild(item, childCookie);
+        if (child.IsOk()) {
+            stack.emplace_back(item, childCookie);
+            item = child;
+            continue;
+        }
+        // Back up to the nearest level with a next item.
+        wxTreeItemId parent = stack.empty() ? root : stack.back().first;
+        wxTreeItemIdValue& parentCookie = stack.empty() ? cookie : stack.back().second;
+        item = GetNextChild(parent, parentCookie);
+        while (!item.IsOk() && !stack.empty()) {
+            stack.pop_back();
+            parent = stack.empty() ? root : stack.back().first;
+            item = GetNextChild(parent, stack.empty() ? cookie : stack.back().second);
+        }
+    }
+    return order;
 }

@@ -5,6 +5,7 @@
 #include "tree/treectrl.h"
 
 #include <memory>
+#include <vector>
 
 class qvObject;
 class qvTriggerFileWriter;
@@ -117,7 +118,10 @@ private:
     void Submit(wxCommand* command);
 
     std::unique_ptr<qvTreeHistory> m_History;
+    std::vector<wxTreeItemId> ItemsInOrder() const;
+
     wxTreeItemId m_Dragged;
+    std::vector<wxTreeItemId> m_FindOrder; // Find's walk, kept until the next edit
     qvFileChecker m_LoadCheck;
     qvLoadSummary m_LoadSummary;
 
