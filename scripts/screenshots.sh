@@ -78,6 +78,19 @@ import -window root -crop "$((WIDTH + 2))x$((HEIGHT + 26))+$((X - 1))+$((Y - 25)
 echo "$out/edit-menu.png"
 keys Escape ctrl+z
 
+# The context menu of a condition, and Find.
+keys Home Down Down Down Down Down Down
+xdotool key Menu
+sleep 0.6
+eval "$(xdotool getwindowgeometry --shell "$main")"
+import -window root -crop "$((WIDTH + 2))x$((HEIGHT + 26))+$((X - 1))+$((Y - 25))" "$out/context-menu.png"
+echo "$out/context-menu.png"
+keys Escape ctrl+f
+xdotool type --delay 60 "show 1"
+keys Return
+shot "$main" find
+keys Escape
+
 # A hand-written file that a save would change: the bar above the tree.
 lossy=$(mktemp -d)
 printf '%s\n' 'condition = weekday, mo' '// A note that names nothing' '' '// Doors' 'trigger = poweron' \
