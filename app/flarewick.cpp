@@ -545,10 +545,14 @@ void qvFlarewick::OnDuplicate(wxCommandEvent&) { m_Tree->DuplicateTreeItem(); }
 void qvFlarewick::OnExpandAll(wxCommandEvent&) {
     const wxTreeItemId trigger = m_Tree->GetTriggerOf(m_Tree->GetSelection());
     m_Tree->Freeze();
-    if (trigger.IsOk())
+    if (trigger.IsOk()) {
         m_Tree->ExpandAllChildren(trigger);
-    else
-        m_Tree->ExpandAll();
+    } else { // the hidden root cannot be expanded: each trigger is
+        wxTreeItemIdValue cookie;
+        const wxTreeItemId root = m_Tree->GetRootItem();
+        for (wxTreeItemId item = m_Tree->GetFirstChild(root, cookie); item.IsOk(); item = m_Tree->GetNextChild(root, cookie))
+            m_Tree->ExpandAllChildren(item);
+    }
     m_Tree->Thaw();
 }
 

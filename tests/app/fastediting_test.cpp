@@ -307,6 +307,27 @@ TEST_F(FastEditingTest, RecentFilesAndTheWindowOutliveARestart) {
     m_Frame->GetFileHistory().RemoveFileFromHistory(0);
 }
 
+TEST_F(FastEditingTest, ExpandAndCollapseAllTakeTheSelectedTriggerOrAll) {
+    Open(File); // nothing selected: all of them
+    Command(ID_EXPAND_ALL);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(m_Tree->IsExpanded(Trigger(i))) << i;
+    EXPECT_TRUE(m_Tree->IsExpanded(Child(Trigger(0), 1)));
+    Command(ID_COLLAPSE_ALL);
+    EXPECT_EQ(Shape().find('+'), std::string::npos);
+
+    m_Tree->SelectItem(Trigger(1));
+    Command(ID_EXPAND_ALL);
+    EXPECT_EQ(Shape(), "Doors (Power on)\n  Conditions\n    Hour is 1\n    Early (Hour is 2)\n  Actions\n"
+                       "    Load show 3 on playback 1\n    Start show 3 on playback 1\n"
+                       "+*Contact 2 close\n  +Conditions\n    Day is Monday\n  +Actions\n    Stop playback 2\n"
+                       "Contact 3 close\n  Conditions\n  Actions\n");
+    m_Tree->SelectItem(Condition(1, 0));
+    Command(ID_COLLAPSE_ALL); // the trigger holding it closes and takes the selection
+    EXPECT_FALSE(m_Tree->IsExpanded(Trigger(1)));
+    EXPECT_EQ(m_Tree->GetSelection(), Trigger(1));
+}
+
 TEST_F(FastEditingTest, AfterAWizardTheTreeHasTheFocusAndInsertAdds) {
     Open(File);
     m_Tree->SelectItem(Condition(0, 0));
