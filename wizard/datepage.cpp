@@ -11,10 +11,28 @@ enum { MonthId = 6000, DayId = 6001, EveryMonthId = 6002, EveryDayId = 6003 };
 }
 
 const char qvWizardPageConditionDate::RefusalMessage[] = "At least a day or a month should be selected.";
+const char qvWizardPageConditionDate::RefusalCaption[] = "Message";
+
+namespace {
+// wxGTK leaves the window title out when it is the default caption, so it is set on the
+// native box once that exists.
+void ShowRefusal() {
+    wxMessageDialog box(nullptr, qvWizardPageConditionDate::RefusalMessage,
+                        qvWizardPageConditionDate::RefusalCaption, wxOK | wxCENTRE);
+#ifdef __WXGTK__
+    box.CallAfter([&box] {
+        if (box.GetHandle())
+            box.wxTopLevelWindow::SetTitle(box.GetTitle());
+    });
+#endif
+    box.ShowModal();
+}
+} // namespace
 
 wxBEGIN_EVENT_TABLE(qvWizardPageConditionDate, qvWizardPage)
     EVT_COMBOBOX(wxID_ANY, qvWizardPageConditionDate::OnComboEvent)
     EVT_CHECKBOX(wxID_ANY, qvWizardPageConditionDate::OnCheckEvent)
+    EVT_WIZARD_PAGE_CHANGED(wxID_ANY, qvWizardPageConditionDate::OnPageChanged)
 wxEND_EVENT_TABLE()
 
 qvWizardPageConditionDate::qvWizardPageConditionDate(qvWizard* wizard, int id, qvWizardPage* prev,
@@ -49,19 +67,12 @@ qvWizardPageConditionDate::qvWizardPageConditionDate(qvWizard* wizard, int id, q
 
     auto* everyMonth = new wxBoxSizer(wxHORIZONTAL);
     m_EveryMonthCheck = new wxCheckBox(this, EveryMonthId, "Every month", wxDefaultPosition, wxDefaultSize, 0);
-    if (m_Condition->m_EveryMonth) {
-        m_EveryMonthCheck->SetValue(true);
-        m_MonthCombo->Enable(false);
-    }
     everyMonth->Add(m_EveryMonthCheck, 0, wxALL, 0);
     sizer->Add(everyMonth, 0, wxALL, 5);
 
     auto* everyDay = new wxBoxSizer(wxHORIZONTAL);
     m_EveryDayCheck = new wxCheckBox(this, EveryDayId, "Every day", wxDefaultPosition, wxDefaultSize, 0);
-    if (m_Condition->m_EveryDay) {
-        m_EveryDayCheck->SetValue(true);
-        m_DayCombo->Enable(false);
-    }
+    ShowFlags();
     everyDay->Add(m_EveryDayCheck, 0, wxALL, 0);
     sizer->Add(everyDay, 0, wxALL, 5);
     sizer->Add(m_NoteSizer, 0, wxALL, 5);
@@ -85,11 +96,24 @@ void qvWizardPageConditionDate::OnComboEvent(wxCommandEvent& event) {
     UpdateNextPage();
 }
 
-bool qvWizardPageConditionDate::OnEveryCheck(wxCheckBox* box, wxComboBox* combo, wxCheckBox* other) {
+void qvWizardPageConditionDate::ShowFlags() {
+    m_EveryMonthCheck->SetValue(m_Condition->m_EveryMonth);
+    m_MonthCombo->Enable(!m_Condition->m_EveryMonth);
+    m_EveryDayCheck->SetValue(m_Condition->m_EveryDay);
+    m_DayCombo->Enable(!m_Condition->m_EveryDay);
+}
+
+void qvWizardPageConditionDate::OnPageChanged(wxWizardEvent& event) {
+    if (event.GetPage() == this)
+        ShowFlags();
+    event.Skip();
+}
+
+bool qvWizardPageConditionDate::OnEveryCheck(wxCheckBox* box, wxComboBox* combo, bool otherFlag) {
     if (!box->GetValue()) {
         combo->Enable(true);
-    } else if (other->GetValue()) {
-        wxMessageBox(RefusalMessage, wxMessageBoxCaptionStr, wxOK | wxCENTRE);
+    } else if (otherFlag) {
+        ShowRefusal();
         box->SetValue(false);
     } else {
         combo->Enable(false);
@@ -100,10 +124,10 @@ bool qvWizardPageConditionDate::OnEveryCheck(wxCheckBox* box, wxComboBox* combo,
 void qvWizardPageConditionDate::OnCheckEvent(wxCommandEvent& event) {
     switch (event.GetId()) {
     case EveryMonthId:
-        m_Condition->m_EveryMonth = OnEveryCheck(m_EveryMonthCheck, m_MonthCombo, m_EveryDayCheck);
+        m_Condition->m_EveryMonth = OnEveryCheck(m_EveryMonthCheck, m_MonthCombo, m_Condition->m_EveryDay);
         break;
     case EveryDayId:
-        m_Condition->m_EveryDay = OnEveryCheck(m_EveryDayCheck, m_DayCombo, m_EveryMonthCheck);
+        m_Condition->m_EveryDay = OnEveryCheck(m_EveryDayCheck, m_DayCombo, m_Condition->m_EveryMonth);
         break;
     default:
         break;

@@ -12,12 +12,14 @@ class wxComboBox;
 class qvWizardPageConditionDate : public qvWizardPage {
 public:
     static const char RefusalMessage[];
+    static const char RefusalCaption[];
 
     qvWizardPageConditionDate(qvWizard* wizard, int id, qvWizardPage* prev, qvConditionObject* condition,
                               qvConditionObject::m_DateInfo* date, wxString title, wxString note);
 
     void OnComboEvent(wxCommandEvent& event);
     void OnCheckEvent(wxCommandEvent& event);
+    void OnPageChanged(wxWizardEvent& event);
 
     wxComboBox* GetMonthCombo() const { return m_MonthCombo; }
     wxComboBox* GetDayCombo() const { return m_DayCombo; }
@@ -25,8 +27,10 @@ public:
     wxCheckBox* GetEveryDayCheck() const { return m_EveryDayCheck; }
 
 private:
-    // Applies a click on one "every" box; the other box is the one that may refuse it.
-    bool OnEveryCheck(wxCheckBox* box, wxComboBox* combo, wxCheckBox* other);
+    // Applies a click on one "every" box; the other flag of the condition may refuse it.
+    bool OnEveryCheck(wxCheckBox* box, wxComboBox* combo, bool otherFlag);
+    // Shows the condition's two flags: the other date page of a range may have changed them.
+    void ShowFlags();
 
     qvConditionObject* m_Condition;
     qvConditionObject::m_DateInfo* m_Date;

@@ -247,4 +247,79 @@ TEST_F(DatePageTest, TheEndDatePageFollowsTheStartPagesFlags) {
     wizard->Destroy();
 }
 
+// The two "every" flags belong to the condition, so both date pages of a range show
+// and refuse by the condition's flags, also when one is shown again after the other
+// changed them.
+TEST_F(DatePageTest, TheRangeRefusesBothFlagsThroughBackAndNext) {
+    using Box = wxCheckBox* (qvWizardPageConditionDate::*)() const;
+    const Box month = &qvWizardPageConditionDate::GetEveryMonthCheck;
+    const Box day = &qvWizardPageConditionDate::GetEveryDayCheck;
+    struct Case {
+        const char* what;
+        bool endFirst;
+        Box first, second;
+    } cases[] = {
+        {"day on the end page, then month on the start page", true, day, month},
+        {"month on the end page, then day on the start page", true, month, day},
+        {"day on the start page, then month on the end page", false, day, month},
+        {"month on the start page, then day on the end page", false, month, day},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        qvConditionObject range;
+        range.m_Type = CONDITION_DATE_RANGE;
+        auto* wizard = new qvConditionWizard(&range, m_Frame);
+        wxTEST_DIALOG(wizard->Run(), ExpectWizard<qvConditionWizard>([&](qvConditionWizard* w) {
+                          auto page = [w] { return static_cast<qvWizardPageConditionDate*>(w->GetCurrentPage()); };
+                          auto list = [&](Box box) {
+                              return box == month ? page()->GetMonthCombo() : page()->GetDayCombo();
+                          };
+                          Press(w, wxID_FORWARD);
+                          if (c.endFirst)
+                              Press(w, wxID_FORWARD);
+                          Click((page()->*c.first)(), true);
+                          Press(w, c.endFirst ? wxID_BACKWARD : wxID_FORWARD);
+                          EXPECT_EQ(PageTitle(page()), c.endFirst ? "Start Date:" : "End Date:");
+                          EXPECT_TRUE((page()->*c.first)()->GetValue());
+                          EXPECT_FALSE(list(c.first)->IsEnabled());
+                          wxTEST_DIALOG(Click((page()->*c.second)(), true),
+                                        ExpectMessage(qvWizardPageConditionDate::RefusalMessage, "Message"));
+                          EXPECT_FALSE((page()->*c.second)()->GetValue());
+                          EXPECT_TRUE(list(c.second)->IsEnabled());
+                          for (int i = 0; i < 3 && w->GetReturnCode() != wxID_OK; ++i)
+                              Press(w, wxID_FORWARD);
+                          return w->GetReturnCode();
+                      }));
+        std::unique_ptr<qvConditionObject> result(wizard->GetObject());
+        EXPECT_EQ(result->m_EveryMonth, c.first == month);
+        EXPECT_EQ(result->m_EveryDay, c.first == day);
+        wizard->Destroy();
+    }
+}
+
+// A flag cleared on the end page is clear on the start page shown again, which then
+// takes the other flag.
+TEST_F(DatePageTest, AFlagClearedOnTheOtherPageIsClearAfterBack) {
+    m_Condition.m_Type = CONDITION_DATE_RANGE;
+    auto* wizard = new qvConditionWizard(&m_Condition, m_Frame);
+    wxTEST_DIALOG(wizard->Run(), ExpectWizard<qvConditionWizard>([&](qvConditionWizard* w) {
+                      auto page = [w] { return static_cast<qvWizardPageConditionDate*>(w->GetCurrentPage()); };
+                      Press(w, wxID_FORWARD);
+                      Click(page()->GetEveryMonthCheck(), true);
+                      Press(w, wxID_FORWARD);
+                      Click(page()->GetEveryMonthCheck(), false);
+                      Press(w, wxID_BACKWARD);
+                      EXPECT_FALSE(page()->GetEveryMonthCheck()->GetValue());
+                      EXPECT_TRUE(page()->GetMonthCombo()->IsEnabled());
+                      Click(page()->GetEveryDayCheck(), true); // no refusal
+                      EXPECT_FALSE(page()->GetDayCombo()->IsEnabled());
+                      Press(w, wxID_CANCEL);
+                      return w->GetReturnCode();
+                  }));
+    std::unique_ptr<qvConditionObject> result(wizard->GetObject());
+    EXPECT_FALSE(result->m_EveryMonth);
+    EXPECT_TRUE(result->m_EveryDay);
+    wizard->Destroy();
+}
+
 } // namespace
