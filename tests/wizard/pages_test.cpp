@@ -70,6 +70,41 @@ TEST_F(PageTest, TextPagesWriteOnEveryChangeAndOnlyThen) {
     EXPECT_EQ(value, "");
 }
 
+// A long default name shows how it begins: when built, and when the field gets the focus
+// and GTK selects all of it with the cursor at the end. The field grows with the page.
+TEST_F(PageTest, TextPagesShowTheStartOfALongName) {
+    wxString value;
+    const wxString name = "Day is Monday, Tuesday, Wednesday, Thursday, Friday";
+    auto* page = new qvWizardPageTextCtrl(m_Wizard, 6006, nullptr, "Condition Name", name, value, "");
+    wxTextCtrl* field = page->GetTextCtrl();
+    EXPECT_EQ(field->GetInsertionPoint(), 0);
+
+    auto focus = [field] {
+        wxFocusEvent event(wxEVT_SET_FOCUS, field->GetId());
+        event.SetEventObject(field);
+        field->HandleWindowEvent(event);
+        Pump();
+    };
+    const long end = field->GetLastPosition();
+    field->SetSelection(end, 0); // all of it, the cursor at the end
+    ASSERT_EQ(field->GetInsertionPoint(), end);
+    focus();
+    long from = -1, to = -1;
+    field->GetSelection(&from, &to);
+    EXPECT_EQ(from, 0);
+    EXPECT_EQ(to, end);
+    EXPECT_EQ(field->GetInsertionPoint(), 0);
+
+    field->SetInsertionPoint(7); // a cursor the user placed stays
+    focus();
+    EXPECT_EQ(field->GetInsertionPoint(), 7);
+    EXPECT_EQ(value, "");
+
+    page->SetSize(600, 200);
+    page->Layout();
+    EXPECT_GT(field->GetSize().x, 500);
+}
+
 TEST_F(PageTest, RadioPagesUseTwoColumnsAboveNineEntries) {
     const wchar_t* const nine[] = {L"1", L"2", L"3", L"4", L"5", L"6", L"7", L"8", L"9", nullptr};
     const wchar_t* const ten[] = {L"1", L"2", L"3", L"4", L"5", L"6", L"7", L"8", L"9", L"10", nullptr};
@@ -130,6 +165,25 @@ TEST_F(PageTest, ClockPageStates) {
     EXPECT_TRUE(hourly->GetEveryHourCheck()->GetValue());
     EXPECT_FALSE(hourly->GetHourSpin()->IsEnabled());
     EXPECT_EQ(hourly->GetHourSpin()->GetValue(), 7);
+}
+
+// The separators sit at the middle of the spinners, however tall the toolkit makes them.
+TEST_F(PageTest, ClockSeparatorsAreCentred) {
+    qvTriggerObject trigger;
+    auto* page = new qvWizardPageTriggerClock(m_Wizard, 6002, nullptr, &trigger, "");
+    page->SetSize(page->GetBestSize());
+    page->Layout();
+    const wxRect spinner = page->GetHourSpin()->GetRect();
+    int separators = 0;
+    for (wxWindow* child : page->GetChildren()) {
+        auto* text = wxDynamicCast(child, wxStaticText);
+        if (!text || text->GetLabel() != ":")
+            continue;
+        ++separators;
+        const wxRect rect = text->GetRect();
+        EXPECT_NEAR(rect.y + rect.height / 2.0, spinner.y + spinner.height / 2.0, 1.0);
+    }
+    EXPECT_EQ(separators, 2);
 }
 
 TEST_F(PageTest, ClockPageShowsOutOfRangeValuesWithoutChangingThem) {
