@@ -8,6 +8,9 @@
 
 namespace {
 enum { MonthId = 6000, DayId = 6001, EveryMonthId = 6002, EveryDayId = 6003 };
+
+// Keys further apart than this start a new search in a list.
+constexpr std::chrono::milliseconds TypingPause(1000);
 }
 
 const char qvWizardPageConditionDate::RefusalMessage[] = "At least a day or a month should be selected.";
@@ -61,6 +64,9 @@ qvWizardPageConditionDate::qvWizardPageConditionDate(qvWizard* wizard, int id, q
     m_MonthCombo = new wxComboBox(this, MonthId, month, wxDefaultPosition, wxDefaultSize, months, wxCB_READONLY);
     m_DayCombo = new wxComboBox(this, DayId, wxString::Format("%d", m_Date->m_Day), wxDefaultPosition,
                                 wxDefaultSize, days, wxCB_READONLY);
+    // The lists take no text; typing picks an entry instead.
+    m_MonthCombo->Bind(wxEVT_CHAR, &qvWizardPageConditionDate::OnListKey, this);
+    m_DayCombo->Bind(wxEVT_CHAR, &qvWizardPageConditionDate::OnListKey, this);
     choice->Add(m_MonthCombo, 0, wxALL, 0);
     choice->Add(m_DayCombo, 0, wxALL, 0);
     sizer->Add(choice, 0, wxALL, 5);
@@ -107,6 +113,51 @@ void qvWizardPageConditionDate::OnPageChanged(wxWizardEvent& event) {
     if (event.GetPage() == this)
         ShowFlags();
     event.Skip();
+}
+
+int qvWizardPageConditionDate::FindTypedEntry(const wxArrayString& entries, int current, wxString& typed,
+                                              wxChar key) {
+    const int count = static_cast<int>(entries.size());
+    auto begins = [&entries](int i, const wxString& start) { return entries[i].Lower().StartsWith(start.Lower()); };
+    const wxString longer = typed + key;
+    for (int i = 0; i < count; ++i) {
+        if (begins(i, longer)) {
+            typed = longer;
+            return i;
+        }
+    }
+    typed = wxString(key);
+    for (int step = 1; step <= count; ++step) {
+        const int i = ((current < 0 ? -1 : current) + step) % count;
+        if (begins(i, typed))
+            return i;
+    }
+    typed.clear();
+    return wxNOT_FOUND;
+}
+
+void qvWizardPageConditionDate::OnListKey(wxKeyEvent& event) {
+    auto* list = wxDynamicCast(event.GetEventObject(), wxComboBox);
+    const wxChar key = event.GetUnicodeKey();
+    if (!list || key == WXK_NONE || key <= ' ' || event.HasAnyModifiers()) {
+        event.Skip();
+        return;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (list != m_TypedList || now - m_LastKey > TypingPause)
+        m_Typed.clear();
+    m_TypedList = list;
+    m_LastKey = now;
+    const int found = FindTypedEntry(list->GetStrings(), list->GetSelection(), m_Typed, key);
+    if (found == wxNOT_FOUND)
+        return;
+    // As if the entry was chosen from the list: the page stores it and rebuilds.
+    list->SetSelection(found);
+    wxCommandEvent chosen(wxEVT_COMBOBOX, list->GetId());
+    chosen.SetInt(found);
+    chosen.SetString(list->GetString(found));
+    chosen.SetEventObject(list);
+    list->HandleWindowEvent(chosen);
 }
 
 bool qvWizardPageConditionDate::OnEveryCheck(wxCheckBox* box, wxComboBox* combo, bool otherFlag) {

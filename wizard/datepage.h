@@ -3,6 +3,8 @@
 #include "model/conditionobject.h"
 #include "wizard/wizardpage.h"
 
+#include <chrono>
+
 class wxCheckBox;
 class wxComboBox;
 
@@ -20,6 +22,13 @@ public:
     void OnComboEvent(wxCommandEvent& event);
     void OnCheckEvent(wxCommandEvent& event);
     void OnPageChanged(wxWizardEvent& event);
+    void OnListKey(wxKeyEvent& event);
+
+    // The entry of `entries` that typing `key` picks, or wxNOT_FOUND. `typed` holds the
+    // keys typed just before and is updated: the first entry that begins with them and
+    // the key is picked; if none does, the next entry after `current` that begins with
+    // the key alone (so the same key again steps through its entries).
+    static int FindTypedEntry(const wxArrayString& entries, int current, wxString& typed, wxChar key);
 
     wxComboBox* GetMonthCombo() const { return m_MonthCombo; }
     wxComboBox* GetDayCombo() const { return m_DayCombo; }
@@ -38,6 +47,11 @@ private:
     wxComboBox* m_DayCombo;
     wxCheckBox* m_EveryMonthCheck;
     wxCheckBox* m_EveryDayCheck;
+
+    // What was typed into a list, and when: a pause starts the typing over.
+    wxComboBox* m_TypedList = nullptr;
+    wxString m_Typed;
+    std::chrono::steady_clock::time_point m_LastKey;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -376,4 +376,60 @@ TEST_F(DatePageTest, AFlagClearedOnTheOtherPageIsClearAfterBack) {
     wizard->Destroy();
 }
 
+// Typing into the month and day lists: the first letters of a month, the digits of a day.
+TEST_F(DatePageTest, TypingFindsAnEntry) {
+    wxArrayString months;
+    for (int i = 0; qvConditionObject::MonthTypeNames[i]; ++i)
+        months.push_back(qvConditionObject::MonthTypeNames[i]);
+    wxArrayString days;
+    for (int day = 1; day <= 31; ++day)
+        days.push_back(wxString::Format("%d", day));
+    struct Case {
+        const char* what;
+        const wxArrayString& entries;
+        int current;
+        const char* before;
+        wxChar key;
+        int found;
+        const char* after;
+    } cases[] = {
+        {"a first letter", months, 0, "", 'd', 11, "d"},
+        {"in upper case", months, -1, "", 'M', 2, "M"},
+        {"a second letter", months, 0, "j", 'u', 5, "ju"},
+        {"a third letter", months, 5, "ju", 'l', 6, "jul"},
+        {"the same letter again steps on", months, 0, "j", 'j', 5, "j"},
+        {"and round", months, 6, "j", 'j', 0, "j"},
+        {"a letter that goes on from nothing starts over", months, 0, "ja", 'f', 1, "f"},
+        {"a letter no month begins with", months, 3, "", 'x', wxNOT_FOUND, ""},
+        {"a digit", days, 0, "", '3', 2, "3"},
+        {"a second digit", days, 2, "3", '1', 30, "31"},
+        {"a day beyond the list starts over", days, 3, "4", '5', 4, "5"},
+        {"one from anywhere", days, 20, "", '1', 0, "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        wxString typed = c.before;
+        EXPECT_EQ(qvWizardPageConditionDate::FindTypedEntry(c.entries, c.current, typed, c.key), c.found);
+        EXPECT_EQ(typed, c.after);
+    }
+}
+
+TEST_F(DatePageTest, TypingIntoAListChoosesTheEntry) {
+    auto type = [](wxComboBox* list, wxChar key) {
+        wxKeyEvent event(wxEVT_CHAR);
+        event.m_keyCode = key;
+        event.m_uniChar = key;
+        event.SetEventObject(list);
+        list->HandleWindowEvent(event);
+    };
+    auto* page = Page(&m_Condition.m_StartDate);
+    type(page->GetMonthCombo(), 'n');
+    type(page->GetDayCombo(), '3');
+    type(page->GetDayCombo(), '1');
+    EXPECT_EQ(page->GetMonthCombo()->GetValue(), "November");
+    EXPECT_EQ(page->GetDayCombo()->GetValue(), "31");
+    EXPECT_EQ(m_Condition.m_StartDate.m_Month, 10);
+    EXPECT_EQ(m_Condition.m_StartDate.m_Day, 31);
+}
+
 } // namespace
