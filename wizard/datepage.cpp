@@ -64,9 +64,10 @@ qvWizardPageConditionDate::qvWizardPageConditionDate(qvWizard* wizard, int id, q
     m_MonthCombo = new wxComboBox(this, MonthId, month, wxDefaultPosition, wxDefaultSize, months, wxCB_READONLY);
     m_DayCombo = new wxComboBox(this, DayId, wxString::Format("%d", m_Date->m_Day), wxDefaultPosition,
                                 wxDefaultSize, days, wxCB_READONLY);
-    // The lists take no text; typing picks an entry instead.
-    m_MonthCombo->Bind(wxEVT_CHAR, &qvWizardPageConditionDate::OnListKey, this);
-    m_DayCombo->Bind(wxEVT_CHAR, &qvWizardPageConditionDate::OnListKey, this);
+    // The lists take no text; typing picks an entry instead. A read-only list sends no
+    // char events on GTK, so the keys are taken as they go down.
+    m_MonthCombo->Bind(wxEVT_KEY_DOWN, &qvWizardPageConditionDate::OnListKey, this);
+    m_DayCombo->Bind(wxEVT_KEY_DOWN, &qvWizardPageConditionDate::OnListKey, this);
     choice->Add(m_MonthCombo, 0, wxALL, 0);
     choice->Add(m_DayCombo, 0, wxALL, 0);
     sizer->Add(choice, 0, wxALL, 5);
@@ -139,7 +140,7 @@ int qvWizardPageConditionDate::FindTypedEntry(const wxArrayString& entries, int 
 void qvWizardPageConditionDate::OnListKey(wxKeyEvent& event) {
     auto* list = wxDynamicCast(event.GetEventObject(), wxComboBox);
     const wxChar key = event.GetUnicodeKey();
-    if (!list || key == WXK_NONE || key <= ' ' || event.HasAnyModifiers()) {
+    if (!list || key == WXK_NONE || !wxIsgraph(key) || event.HasAnyModifiers()) {
         event.Skip();
         return;
     }

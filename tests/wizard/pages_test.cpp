@@ -416,14 +416,14 @@ TEST_F(DatePageTest, TypingFindsAnEntry) {
 
 TEST_F(DatePageTest, TypingIntoAListChoosesTheEntry) {
     auto type = [](wxComboBox* list, wxChar key) {
-        wxKeyEvent event(wxEVT_CHAR);
+        wxKeyEvent event(wxEVT_KEY_DOWN);
         event.m_keyCode = key;
         event.m_uniChar = key;
         event.SetEventObject(list);
         list->HandleWindowEvent(event);
     };
     auto* page = Page(&m_Condition.m_StartDate);
-    type(page->GetMonthCombo(), 'n');
+    type(page->GetMonthCombo(), 'N'); // keys go down in upper case
     type(page->GetDayCombo(), '3');
     type(page->GetDayCombo(), '1');
     EXPECT_EQ(page->GetMonthCombo()->GetValue(), "November");
