@@ -12,7 +12,14 @@ done
 cd "$(dirname "$(realpath "$0")")"
 . scripts/deps.sh
 flarewick_install "${FLAREWICK_BUILD_PACKAGES[@]}"
-flarewick_build build
+# Only what starts here is built. A new tree leaves the tests out; one that test.sh
+# configured keeps them for test.sh, which builds them itself.
+if [ -f build/CMakeCache.txt ]; then
+    flarewick_configure build
+else
+    flarewick_configure build -DFLAREWICK_TESTS=OFF
+fi
+cmake --build build -j "$(nproc)" --target flarewick triggertool
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "flarewick: built build/flarewick, but there is no display to show it on (DISPLAY is not set)." >&2

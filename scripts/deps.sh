@@ -1,5 +1,5 @@
-# Sourced by run.sh and test.sh: installs the Debian packages that are missing.
-# Usage: flarewick_install PACKAGE...
+# Sourced by run.sh, test.sh and .ci/run: installs the Debian packages that are missing
+# (flarewick_install PACKAGE...) and configures and builds trees.
 
 flarewick_install() {
     local missing=()
@@ -37,10 +37,15 @@ FLAREWICK_TEST_PACKAGES=(libgtest-dev xvfb xauth librsvg2-common clang libclang-
     desktop-file-utils appstream shared-mime-info libglib2.0-bin libxml2-utils imagemagick dpkg-dev file
     libbenchmark-dev openbox xdotool)
 
-# Configures and builds a tree: flarewick_build DIR [CMAKE ARGS...]
-flarewick_build() {
+# Configures a tree: flarewick_configure DIR [CMAKE ARGS...]
+flarewick_configure() {
     local dir=$1
     shift
     cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-    cmake --build "$dir" -j "$(nproc)"
+}
+
+# Configures and builds a tree, every target of it: flarewick_build DIR [CMAKE ARGS...]
+flarewick_build() {
+    flarewick_configure "$@"
+    cmake --build "$1" -j "$(nproc)"
 }

@@ -12,6 +12,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -87,6 +88,36 @@ inline void SendSpin(wxSpinCtrl* spin, int value) {
     event.SetPosition(value);
     event.SetEventObject(spin);
     spin->HandleWindowEvent(event);
+}
+
+// Types text into a spinner as a user does: the toolkit sends a text event for each
+// keystroke, and no spin event until the spinner takes the text as its value.
+inline void TypeInto(wxSpinCtrl* spin, const wxString& text) {
+    spin->SetValue(text);
+    wxCommandEvent event(wxEVT_TEXT, spin->GetId());
+    event.SetString(text);
+    event.SetEventObject(spin);
+    spin->HandleWindowEvent(event);
+}
+
+// Enter in a control of a wizard as wxGTK passes it on: a char event on the control,
+// which activates the dialog's default button (Next or Finish). GTK clicks an activated
+// button only once it is on screen, and a moment later: show the wizard, and wait for
+// the page to change or the wizard to end.
+inline void PressEnter(wxWizard* wizard, wxWindow* control) {
+    if (!wizard->IsShown())
+        wizard->Show();
+    Pump();
+    wxWizardPage* before = wizard->GetCurrentPage();
+    wxKeyEvent event(wxEVT_CHAR);
+    event.m_keyCode = WXK_RETURN;
+    event.SetId(control->GetId());
+    event.SetEventObject(control);
+    control->HandleWindowEvent(event);
+    const auto start = std::chrono::steady_clock::now();
+    while (wizard->GetCurrentPage() == before && wizard->GetReturnCode() == 0 &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
+        Pump();
 }
 
 inline void SendRadio(wxRadioBox* radio, int selection) {

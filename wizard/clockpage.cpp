@@ -35,9 +35,9 @@ qvWizardPageTriggerClock::qvWizardPageTriggerClock(qvWizard* wizard, int id, qvW
     m_MinuteSpin = spinner(MinuteId, 59, m_Trigger->m_Minutes);
     m_SecondSpin = spinner(SecondId, 59, m_Trigger->m_Seconds);
     time->Add(m_HourSpin, 0, wxALL, 0);
-    time->Add(new wxStaticText(this, wxID_ANY, ":"), 0, wxTOP, 5);
+    time->Add(new wxStaticText(this, wxID_ANY, ":"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 3);
     time->Add(m_MinuteSpin, 0, wxALL, 0);
-    time->Add(new wxStaticText(this, wxID_ANY, ":"), 0, wxTOP, 5);
+    time->Add(new wxStaticText(this, wxID_ANY, ":"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 3);
     time->Add(m_SecondSpin, 0, wxALL, 0);
     sizer->Add(time, 0, wxALL, 5);
 

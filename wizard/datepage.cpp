@@ -8,13 +8,34 @@
 
 namespace {
 enum { MonthId = 6000, DayId = 6001, EveryMonthId = 6002, EveryDayId = 6003 };
+
+// Keys further apart than this start a new search in a list.
+constexpr std::chrono::milliseconds TypingPause(1000);
 }
 
 const char qvWizardPageConditionDate::RefusalMessage[] = "At least a day or a month should be selected.";
+const char qvWizardPageConditionDate::RefusalCaption[] = "Message";
+
+namespace {
+// wxGTK leaves the window title out when it is the default caption, so it is set on the
+// native box once that exists.
+void ShowRefusal() {
+    wxMessageDialog box(nullptr, qvWizardPageConditionDate::RefusalMessage,
+                        qvWizardPageConditionDate::RefusalCaption, wxOK | wxCENTRE);
+#ifdef __WXGTK__
+    box.CallAfter([&box] {
+        if (box.GetHandle())
+            box.wxTopLevelWindow::SetTitle(box.GetTitle());
+    });
+#endif
+    box.ShowModal();
+}
+} // namespace
 
 wxBEGIN_EVENT_TABLE(qvWizardPageConditionDate, qvWizardPage)
     EVT_COMBOBOX(wxID_ANY, qvWizardPageConditionDate::OnComboEvent)
     EVT_CHECKBOX(wxID_ANY, qvWizardPageConditionDate::OnCheckEvent)
+    EVT_WIZARD_PAGE_CHANGED(wxID_ANY, qvWizardPageConditionDate::OnPageChanged)
 wxEND_EVENT_TABLE()
 
 qvWizardPageConditionDate::qvWizardPageConditionDate(qvWizard* wizard, int id, qvWizardPage* prev,
@@ -43,25 +64,22 @@ qvWizardPageConditionDate::qvWizardPageConditionDate(qvWizard* wizard, int id, q
     m_MonthCombo = new wxComboBox(this, MonthId, month, wxDefaultPosition, wxDefaultSize, months, wxCB_READONLY);
     m_DayCombo = new wxComboBox(this, DayId, wxString::Format("%d", m_Date->m_Day), wxDefaultPosition,
                                 wxDefaultSize, days, wxCB_READONLY);
+    // The lists take no text; typing picks an entry instead. A read-only list sends no
+    // char events on GTK, so the keys are taken as they go down.
+    m_MonthCombo->Bind(wxEVT_KEY_DOWN, &qvWizardPageConditionDate::OnListKey, this);
+    m_DayCombo->Bind(wxEVT_KEY_DOWN, &qvWizardPageConditionDate::OnListKey, this);
     choice->Add(m_MonthCombo, 0, wxALL, 0);
     choice->Add(m_DayCombo, 0, wxALL, 0);
     sizer->Add(choice, 0, wxALL, 5);
 
     auto* everyMonth = new wxBoxSizer(wxHORIZONTAL);
     m_EveryMonthCheck = new wxCheckBox(this, EveryMonthId, "Every month", wxDefaultPosition, wxDefaultSize, 0);
-    if (m_Condition->m_EveryMonth) {
-        m_EveryMonthCheck->SetValue(true);
-        m_MonthCombo->Enable(false);
-    }
     everyMonth->Add(m_EveryMonthCheck, 0, wxALL, 0);
     sizer->Add(everyMonth, 0, wxALL, 5);
 
     auto* everyDay = new wxBoxSizer(wxHORIZONTAL);
     m_EveryDayCheck = new wxCheckBox(this, EveryDayId, "Every day", wxDefaultPosition, wxDefaultSize, 0);
-    if (m_Condition->m_EveryDay) {
-        m_EveryDayCheck->SetValue(true);
-        m_DayCombo->Enable(false);
-    }
+    ShowFlags();
     everyDay->Add(m_EveryDayCheck, 0, wxALL, 0);
     sizer->Add(everyDay, 0, wxALL, 5);
     sizer->Add(m_NoteSizer, 0, wxALL, 5);
@@ -85,11 +103,69 @@ void qvWizardPageConditionDate::OnComboEvent(wxCommandEvent& event) {
     UpdateNextPage();
 }
 
-bool qvWizardPageConditionDate::OnEveryCheck(wxCheckBox* box, wxComboBox* combo, wxCheckBox* other) {
+void qvWizardPageConditionDate::ShowFlags() {
+    m_EveryMonthCheck->SetValue(m_Condition->m_EveryMonth);
+    m_MonthCombo->Enable(!m_Condition->m_EveryMonth);
+    m_EveryDayCheck->SetValue(m_Condition->m_EveryDay);
+    m_DayCombo->Enable(!m_Condition->m_EveryDay);
+}
+
+void qvWizardPageConditionDate::OnPageChanged(wxWizardEvent& event) {
+    if (event.GetPage() == this)
+        ShowFlags();
+    event.Skip();
+}
+
+int qvWizardPageConditionDate::FindTypedEntry(const wxArrayString& entries, int current, wxString& typed,
+                                              wxChar key) {
+    const int count = static_cast<int>(entries.size());
+    auto begins = [&entries](int i, const wxString& start) { return entries[i].Lower().StartsWith(start.Lower()); };
+    const wxString longer = typed + key;
+    for (int i = 0; i < count; ++i) {
+        if (begins(i, longer)) {
+            typed = longer;
+            return i;
+        }
+    }
+    typed = wxString(key);
+    for (int step = 1; step <= count; ++step) {
+        const int i = ((current < 0 ? -1 : current) + step) % count;
+        if (begins(i, typed))
+            return i;
+    }
+    typed.clear();
+    return wxNOT_FOUND;
+}
+
+void qvWizardPageConditionDate::OnListKey(wxKeyEvent& event) {
+    auto* list = wxDynamicCast(event.GetEventObject(), wxComboBox);
+    const wxChar key = event.GetUnicodeKey();
+    if (!list || key == WXK_NONE || !wxIsgraph(key) || event.HasAnyModifiers()) {
+        event.Skip();
+        return;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (list != m_TypedList || now - m_LastKey > TypingPause)
+        m_Typed.clear();
+    m_TypedList = list;
+    m_LastKey = now;
+    const int found = FindTypedEntry(list->GetStrings(), list->GetSelection(), m_Typed, key);
+    if (found == wxNOT_FOUND)
+        return;
+    // As if the entry was chosen from the list: the page stores it and rebuilds.
+    list->SetSelection(found);
+    wxCommandEvent chosen(wxEVT_COMBOBOX, list->GetId());
+    chosen.SetInt(found);
+    chosen.SetString(list->GetString(found));
+    chosen.SetEventObject(list);
+    list->HandleWindowEvent(chosen);
+}
+
+bool qvWizardPageConditionDate::OnEveryCheck(wxCheckBox* box, wxComboBox* combo, bool otherFlag) {
     if (!box->GetValue()) {
         combo->Enable(true);
-    } else if (other->GetValue()) {
-        wxMessageBox(RefusalMessage, wxMessageBoxCaptionStr, wxOK | wxCENTRE);
+    } else if (otherFlag) {
+        ShowRefusal();
         box->SetValue(false);
     } else {
         combo->Enable(false);
@@ -100,10 +176,10 @@ bool qvWizardPageConditionDate::OnEveryCheck(wxCheckBox* box, wxComboBox* combo,
 void qvWizardPageConditionDate::OnCheckEvent(wxCommandEvent& event) {
     switch (event.GetId()) {
     case EveryMonthId:
-        m_Condition->m_EveryMonth = OnEveryCheck(m_EveryMonthCheck, m_MonthCombo, m_EveryDayCheck);
+        m_Condition->m_EveryMonth = OnEveryCheck(m_EveryMonthCheck, m_MonthCombo, m_Condition->m_EveryDay);
         break;
     case EveryDayId:
-        m_Condition->m_EveryDay = OnEveryCheck(m_EveryDayCheck, m_DayCombo, m_EveryMonthCheck);
+        m_Condition->m_EveryDay = OnEveryCheck(m_EveryDayCheck, m_DayCombo, m_Condition->m_EveryMonth);
         break;
     default:
         break;

@@ -3,6 +3,8 @@
 #include "model/conditionobject.h"
 #include "wizard/wizardpage.h"
 
+#include <chrono>
+
 class wxCheckBox;
 class wxComboBox;
 
@@ -12,12 +14,21 @@ class wxComboBox;
 class qvWizardPageConditionDate : public qvWizardPage {
 public:
     static const char RefusalMessage[];
+    static const char RefusalCaption[];
 
     qvWizardPageConditionDate(qvWizard* wizard, int id, qvWizardPage* prev, qvConditionObject* condition,
                               qvConditionObject::m_DateInfo* date, wxString title, wxString note);
 
     void OnComboEvent(wxCommandEvent& event);
     void OnCheckEvent(wxCommandEvent& event);
+    void OnPageChanged(wxWizardEvent& event);
+    void OnListKey(wxKeyEvent& event);
+
+    // The entry of `entries` that typing `key` picks, or wxNOT_FOUND. `typed` holds the
+    // keys typed just before and is updated: the first entry that begins with them and
+    // the key is picked; if none does, the next entry after `current` that begins with
+    // the key alone (so the same key again steps through its entries).
+    static int FindTypedEntry(const wxArrayString& entries, int current, wxString& typed, wxChar key);
 
     wxComboBox* GetMonthCombo() const { return m_MonthCombo; }
     wxComboBox* GetDayCombo() const { return m_DayCombo; }
@@ -25,8 +36,10 @@ public:
     wxCheckBox* GetEveryDayCheck() const { return m_EveryDayCheck; }
 
 private:
-    // Applies a click on one "every" box; the other box is the one that may refuse it.
-    bool OnEveryCheck(wxCheckBox* box, wxComboBox* combo, wxCheckBox* other);
+    // Applies a click on one "every" box; the other flag of the condition may refuse it.
+    bool OnEveryCheck(wxCheckBox* box, wxComboBox* combo, bool otherFlag);
+    // Shows the condition's two flags: the other date page of a range may have changed them.
+    void ShowFlags();
 
     qvConditionObject* m_Condition;
     qvConditionObject::m_DateInfo* m_Date;
@@ -34,6 +47,11 @@ private:
     wxComboBox* m_DayCombo;
     wxCheckBox* m_EveryMonthCheck;
     wxCheckBox* m_EveryDayCheck;
+
+    // What was typed into a list, and when: a pause starts the typing over.
+    wxComboBox* m_TypedList = nullptr;
+    wxString m_Typed;
+    std::chrono::steady_clock::time_point m_LastKey;
 
     wxDECLARE_EVENT_TABLE();
 };

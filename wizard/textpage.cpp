@@ -14,10 +14,26 @@ qvWizardPageTextCtrl::qvWizardPageTextCtrl(qvWizard* wizard, int id, qvWizardPag
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(new wxStaticText(this, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, 0), 0, wxTOP, 7);
     m_TextCtrl = new wxTextCtrl(this, TextId, initial, wxDefaultPosition, wxSize(250, -1), 0);
+    // A long default name should show how it begins, also once the field has the focus
+    // and GTK selected all of it, with the cursor (and so the view) at the end.
+    m_TextCtrl->SetInsertionPoint(0);
+    m_TextCtrl->Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& event) {
+        event.Skip();
+        CallAfter(&qvWizardPageTextCtrl::ShowStart);
+    });
     sizer->Add(m_TextCtrl, 0, wxALL | wxEXPAND, 5);
     sizer->Add(m_NoteSizer, 0, wxALL, 5);
     SetSizer(sizer);
     Connect(TextId, wxEVT_COMMAND_TEXT_UPDATED, wxCommandEventHandler(qvWizardPageTextCtrl::OnText));
+}
+
+void qvWizardPageTextCtrl::ShowStart() {
+    long from = 0;
+    long to = 0;
+    m_TextCtrl->GetSelection(&from, &to);
+    // Selecting again puts the cursor at the start; a cursor the user placed stays.
+    if (from == 0 && to > 0 && to == m_TextCtrl->GetLastPosition())
+        m_TextCtrl->SetSelection(-1, -1);
 }
 
 void qvWizardPageTextCtrl::OnText(wxCommandEvent& event) {

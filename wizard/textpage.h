@@ -15,6 +15,9 @@ public:
     wxTextCtrl* GetTextCtrl() const { return m_TextCtrl; }
 
 private:
+    // Scrolls the field back to the start of its text when all of it is selected.
+    void ShowStart();
+
     wxString* m_Value;
     wxTextCtrl* m_TextCtrl;
 };

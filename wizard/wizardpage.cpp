@@ -4,7 +4,11 @@
 
 #include <wx/button.h>
 #include <wx/sizer.h>
+#include <wx/spinctrl.h>
 #include <wx/stattext.h>
+
+#include <algorithm>
+#include <utility>
 
 qvWizardPage::qvWizardPage(qvWizard* wizard, int id, qvWizardPage* prev, wxString note)
     : wxWizardPage(wizard, wxNullBitmap), m_PageId(id), m_PrevPage(prev), m_NextPage(nullptr) {
@@ -12,6 +16,38 @@ qvWizardPage::qvWizardPage(qvWizard* wizard, int id, qvWizardPage* prev, wxStrin
     m_NextPage = wizard->GetNextPage(m_PageId, this);
     m_NoteSizer = new wxBoxSizer(wxHORIZONTAL);
     m_NoteSizer->Add(new wxStaticText(this, wxID_ANY, note, wxDefaultPosition, wxDefaultSize, 0), 0, wxTOP, 10);
+    // Bound handlers run before the pages' own event tables, and pass every event on.
+    Bind(wxEVT_TEXT, &qvWizardPage::OnSpinnerText, this);
+    Bind(wxEVT_SPINCTRL, &qvWizardPage::OnSpinnerChange, this);
+}
+
+void qvWizardPage::OnSpinnerText(wxCommandEvent& event) {
+    event.Skip();
+    auto* spinner = wxDynamicCast(event.GetEventObject(), wxSpinCtrl);
+    if (spinner && std::find(m_TypedSpinners.begin(), m_TypedSpinners.end(), spinner) == m_TypedSpinners.end())
+        m_TypedSpinners.push_back(spinner);
+}
+
+void qvWizardPage::OnSpinnerChange(wxSpinEvent& event) {
+    event.Skip();
+    m_TypedSpinners.erase(std::remove(m_TypedSpinners.begin(), m_TypedSpinners.end(), event.GetEventObject()),
+                          m_TypedSpinners.end());
+}
+
+// A spinner takes typed text as its value only when it loses the focus. A click on Next
+// takes the focus first; Enter does not (GTK hands it straight to the default button),
+// so the page would move on to pages built from the old value. Take the text here, as
+// the focus loss would: the page's own handler writes it and rebuilds what follows.
+bool qvWizardPage::TransferDataFromWindow() {
+    for (wxSpinCtrl* spinner : std::exchange(m_TypedSpinners, {})) {
+        const int value = spinner->GetValue(); // the typed text, brought into the range
+        spinner->SetValue(value);
+        wxSpinEvent event(wxEVT_SPINCTRL, spinner->GetId());
+        event.SetPosition(value);
+        event.SetEventObject(spinner);
+        spinner->HandleWindowEvent(event);
+    }
+    return wxWizardPage::TransferDataFromWindow();
 }
 
 int qvWizardPage::GetEntryCount(const wchar_t* const* entries) {

@@ -2,8 +2,12 @@
 
 #include <wx/wizard.h>
 
+#include <vector>
+
 class qvWizard;
 class wxBoxSizer;
+class wxSpinCtrl;
+class wxSpinEvent;
 
 // A page of a qvWizard. Its successor is built by the wizard when the page is built,
 // and built anew (UpdateNextPage) whenever a value on the page changes.
@@ -24,9 +28,20 @@ public:
     // The number of entries before the null that ends a list.
     static int GetEntryCount(const wchar_t* const* entries);
 
+    // The wizard asks this before it asks GetNext() or GetPrev(): numbers typed into a
+    // spinner are taken first, so the pages that follow match what the page shows.
+    bool TransferDataFromWindow() override;
+
 protected:
     int m_PageId;
     qvWizardPage* m_PrevPage;
     qvWizardPage* m_NextPage;
     wxBoxSizer* m_NoteSizer;
+
+private:
+    void OnSpinnerText(wxCommandEvent& event);
+    void OnSpinnerChange(wxSpinEvent& event);
+
+    // Spinners whose text was typed and not yet taken as their value.
+    std::vector<wxSpinCtrl*> m_TypedSpinners;
 };

@@ -70,6 +70,41 @@ TEST_F(PageTest, TextPagesWriteOnEveryChangeAndOnlyThen) {
     EXPECT_EQ(value, "");
 }
 
+// A long default name shows how it begins: when built, and when the field gets the focus
+// and GTK selects all of it with the cursor at the end. The field grows with the page.
+TEST_F(PageTest, TextPagesShowTheStartOfALongName) {
+    wxString value;
+    const wxString name = "Day is Monday, Tuesday, Wednesday, Thursday, Friday";
+    auto* page = new qvWizardPageTextCtrl(m_Wizard, 6006, nullptr, "Condition Name", name, value, "");
+    wxTextCtrl* field = page->GetTextCtrl();
+    EXPECT_EQ(field->GetInsertionPoint(), 0);
+
+    auto focus = [field] {
+        wxFocusEvent event(wxEVT_SET_FOCUS, field->GetId());
+        event.SetEventObject(field);
+        field->HandleWindowEvent(event);
+        Pump();
+    };
+    const long end = field->GetLastPosition();
+    field->SetSelection(end, 0); // all of it, the cursor at the end
+    ASSERT_EQ(field->GetInsertionPoint(), end);
+    focus();
+    long from = -1, to = -1;
+    field->GetSelection(&from, &to);
+    EXPECT_EQ(from, 0);
+    EXPECT_EQ(to, end);
+    EXPECT_EQ(field->GetInsertionPoint(), 0);
+
+    field->SetInsertionPoint(7); // a cursor the user placed stays
+    focus();
+    EXPECT_EQ(field->GetInsertionPoint(), 7);
+    EXPECT_EQ(value, "");
+
+    page->SetSize(600, 200);
+    page->Layout();
+    EXPECT_GT(field->GetSize().x, 500);
+}
+
 TEST_F(PageTest, RadioPagesUseTwoColumnsAboveNineEntries) {
     const wchar_t* const nine[] = {L"1", L"2", L"3", L"4", L"5", L"6", L"7", L"8", L"9", nullptr};
     const wchar_t* const ten[] = {L"1", L"2", L"3", L"4", L"5", L"6", L"7", L"8", L"9", L"10", nullptr};
@@ -130,6 +165,25 @@ TEST_F(PageTest, ClockPageStates) {
     EXPECT_TRUE(hourly->GetEveryHourCheck()->GetValue());
     EXPECT_FALSE(hourly->GetHourSpin()->IsEnabled());
     EXPECT_EQ(hourly->GetHourSpin()->GetValue(), 7);
+}
+
+// The separators sit at the middle of the spinners, however tall the toolkit makes them.
+TEST_F(PageTest, ClockSeparatorsAreCentred) {
+    qvTriggerObject trigger;
+    auto* page = new qvWizardPageTriggerClock(m_Wizard, 6002, nullptr, &trigger, "");
+    page->SetSize(page->GetBestSize());
+    page->Layout();
+    const wxRect spinner = page->GetHourSpin()->GetRect();
+    int separators = 0;
+    for (wxWindow* child : page->GetChildren()) {
+        auto* text = wxDynamicCast(child, wxStaticText);
+        if (!text || text->GetLabel() != ":")
+            continue;
+        ++separators;
+        const wxRect rect = text->GetRect();
+        EXPECT_NEAR(rect.y + rect.height / 2.0, spinner.y + spinner.height / 2.0, 1.0);
+    }
+    EXPECT_EQ(separators, 2);
 }
 
 TEST_F(PageTest, ClockPageShowsOutOfRangeValuesWithoutChangingThem) {
@@ -245,6 +299,137 @@ TEST_F(DatePageTest, TheEndDatePageFollowsTheStartPagesFlags) {
     EXPECT_EQ(DescribePage(end->GetNextWizardPage()), "6006 Condition Name ['Date is every month 1 to 1']");
     delete wizard->GetObject();
     wizard->Destroy();
+}
+
+// The two "every" flags belong to the condition, so both date pages of a range show
+// and refuse by the condition's flags, also when one is shown again after the other
+// changed them.
+TEST_F(DatePageTest, TheRangeRefusesBothFlagsThroughBackAndNext) {
+    using Box = wxCheckBox* (qvWizardPageConditionDate::*)() const;
+    const Box month = &qvWizardPageConditionDate::GetEveryMonthCheck;
+    const Box day = &qvWizardPageConditionDate::GetEveryDayCheck;
+    struct Case {
+        const char* what;
+        bool endFirst;
+        Box first, second;
+    } cases[] = {
+        {"day on the end page, then month on the start page", true, day, month},
+        {"month on the end page, then day on the start page", true, month, day},
+        {"day on the start page, then month on the end page", false, day, month},
+        {"month on the start page, then day on the end page", false, month, day},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        qvConditionObject range;
+        range.m_Type = CONDITION_DATE_RANGE;
+        auto* wizard = new qvConditionWizard(&range, m_Frame);
+        wxTEST_DIALOG(wizard->Run(), ExpectWizard<qvConditionWizard>([&](qvConditionWizard* w) {
+                          auto page = [w] { return static_cast<qvWizardPageConditionDate*>(w->GetCurrentPage()); };
+                          auto list = [&](Box box) {
+                              return box == month ? page()->GetMonthCombo() : page()->GetDayCombo();
+                          };
+                          Press(w, wxID_FORWARD);
+                          if (c.endFirst)
+                              Press(w, wxID_FORWARD);
+                          Click((page()->*c.first)(), true);
+                          Press(w, c.endFirst ? wxID_BACKWARD : wxID_FORWARD);
+                          EXPECT_EQ(PageTitle(page()), c.endFirst ? "Start Date:" : "End Date:");
+                          EXPECT_TRUE((page()->*c.first)()->GetValue());
+                          EXPECT_FALSE(list(c.first)->IsEnabled());
+                          wxTEST_DIALOG(Click((page()->*c.second)(), true),
+                                        ExpectMessage(qvWizardPageConditionDate::RefusalMessage, "Message"));
+                          EXPECT_FALSE((page()->*c.second)()->GetValue());
+                          EXPECT_TRUE(list(c.second)->IsEnabled());
+                          for (int i = 0; i < 3 && w->GetReturnCode() != wxID_OK; ++i)
+                              Press(w, wxID_FORWARD);
+                          return w->GetReturnCode();
+                      }));
+        std::unique_ptr<qvConditionObject> result(wizard->GetObject());
+        EXPECT_EQ(result->m_EveryMonth, c.first == month);
+        EXPECT_EQ(result->m_EveryDay, c.first == day);
+        wizard->Destroy();
+    }
+}
+
+// A flag cleared on the end page is clear on the start page shown again, which then
+// takes the other flag.
+TEST_F(DatePageTest, AFlagClearedOnTheOtherPageIsClearAfterBack) {
+    m_Condition.m_Type = CONDITION_DATE_RANGE;
+    auto* wizard = new qvConditionWizard(&m_Condition, m_Frame);
+    wxTEST_DIALOG(wizard->Run(), ExpectWizard<qvConditionWizard>([&](qvConditionWizard* w) {
+                      auto page = [w] { return static_cast<qvWizardPageConditionDate*>(w->GetCurrentPage()); };
+                      Press(w, wxID_FORWARD);
+                      Click(page()->GetEveryMonthCheck(), true);
+                      Press(w, wxID_FORWARD);
+                      Click(page()->GetEveryMonthCheck(), false);
+                      Press(w, wxID_BACKWARD);
+                      EXPECT_FALSE(page()->GetEveryMonthCheck()->GetValue());
+                      EXPECT_TRUE(page()->GetMonthCombo()->IsEnabled());
+                      Click(page()->GetEveryDayCheck(), true); // no refusal
+                      EXPECT_FALSE(page()->GetDayCombo()->IsEnabled());
+                      Press(w, wxID_CANCEL);
+                      return w->GetReturnCode();
+                  }));
+    std::unique_ptr<qvConditionObject> result(wizard->GetObject());
+    EXPECT_FALSE(result->m_EveryMonth);
+    EXPECT_TRUE(result->m_EveryDay);
+    wizard->Destroy();
+}
+
+// Typing into the month and day lists: the first letters of a month, the digits of a day.
+TEST_F(DatePageTest, TypingFindsAnEntry) {
+    wxArrayString months;
+    for (int i = 0; qvConditionObject::MonthTypeNames[i]; ++i)
+        months.push_back(qvConditionObject::MonthTypeNames[i]);
+    wxArrayString days;
+    for (int day = 1; day <= 31; ++day)
+        days.push_back(wxString::Format("%d", day));
+    struct Case {
+        const char* what;
+        const wxArrayString& entries;
+        int current;
+        const char* before;
+        wxChar key;
+        int found;
+        const char* after;
+    } cases[] = {
+        {"a first letter", months, 0, "", 'd', 11, "d"},
+        {"in upper case", months, -1, "", 'M', 2, "M"},
+        {"a second letter", months, 0, "j", 'u', 5, "ju"},
+        {"a third letter", months, 5, "ju", 'l', 6, "jul"},
+        {"the same letter again steps on", months, 0, "j", 'j', 5, "j"},
+        {"and round", months, 6, "j", 'j', 0, "j"},
+        {"a letter that goes on from nothing starts over", months, 0, "ja", 'f', 1, "f"},
+        {"a letter no month begins with", months, 3, "", 'x', wxNOT_FOUND, ""},
+        {"a digit", days, 0, "", '3', 2, "3"},
+        {"a second digit", days, 2, "3", '1', 30, "31"},
+        {"a day beyond the list starts over", days, 3, "4", '5', 4, "5"},
+        {"one from anywhere", days, 20, "", '1', 0, "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        wxString typed = c.before;
+        EXPECT_EQ(qvWizardPageConditionDate::FindTypedEntry(c.entries, c.current, typed, c.key), c.found);
+        EXPECT_EQ(typed, c.after);
+    }
+}
+
+TEST_F(DatePageTest, TypingIntoAListChoosesTheEntry) {
+    auto type = [](wxComboBox* list, wxChar key) {
+        wxKeyEvent event(wxEVT_KEY_DOWN);
+        event.m_keyCode = key;
+        event.m_uniChar = key;
+        event.SetEventObject(list);
+        list->HandleWindowEvent(event);
+    };
+    auto* page = Page(&m_Condition.m_StartDate);
+    type(page->GetMonthCombo(), 'N'); // keys go down in upper case
+    type(page->GetDayCombo(), '3');
+    type(page->GetDayCombo(), '1');
+    EXPECT_EQ(page->GetMonthCombo()->GetValue(), "November");
+    EXPECT_EQ(page->GetDayCombo()->GetValue(), "31");
+    EXPECT_EQ(m_Condition.m_StartDate.m_Month, 10);
+    EXPECT_EQ(m_Condition.m_StartDate.m_Day, 31);
 }
 
 } // namespace

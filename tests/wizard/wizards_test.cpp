@@ -244,6 +244,126 @@ TEST_F(WizardTest, BackAfterAChangeReachesTheNewSuccessor) {
     wizard->Destroy();
 }
 
+// A number typed into a spinner, and how to reach it: `nexts` presses of Next, then the
+// `spinner`-th spinner of that page. `name` is the default name the number leads to.
+struct TypedNumber {
+    const char* what;
+    int type;
+    int nexts;
+    int spinner;
+    const char* typed;
+    const char* name;
+};
+
+// Runs a wizard on `record` of the case's type, types the number and moves on, by Enter
+// or by Next after the spinner took the number (as it does when a click takes the
+// focus), then finishes. Returns the forward label and chain right after moving on, and
+// the record written.
+template <class W, class T> std::string MoveOnAfterTyping(wxWindow* parent, const TypedNumber& c, bool enter) {
+    T record;
+    record.m_Type = c.type;
+    auto* wizard = new W(&record, parent);
+    std::string seen;
+    wxTEST_DIALOG(wizard->Run(), ExpectWizard<W>([&](W* w) {
+                      for (int i = 0; i < c.nexts; ++i)
+                          Press(w, wxID_FORWARD);
+                      std::vector<wxSpinCtrl*> spinners;
+                      for (wxWindow* child : w->GetCurrentPage()->GetChildren())
+                          if (auto* spin = wxDynamicCast(child, wxSpinCtrl))
+                              spinners.push_back(spin);
+                      wxSpinCtrl* spin = spinners.at(c.spinner);
+                      TypeInto(spin, c.typed);
+                      if (enter) {
+                          PressEnter(w, spin);
+                      } else {
+                          SendSpin(spin, spin->GetValue());
+                          Press(w, wxID_FORWARD);
+                      }
+                      seen = std::string(ForwardLabel(w).utf8_str()) + "\n" +
+                             DescribeChain(static_cast<qvWizardPage*>(w->GetCurrentPage()));
+                      for (int i = 0; i < 5 && w->GetReturnCode() != wxID_OK; ++i)
+                          Press(w, wxID_FORWARD);
+                      return w->GetReturnCode();
+                  }));
+    EXPECT_EQ(wizard->GetReturnCode(), wxID_OK);
+    std::unique_ptr<T> result(wizard->GetObject());
+    wizard->Destroy();
+    return seen + std::string(result->WriteLine().utf8_str());
+}
+
+template <class W, class T> void ExpectEnterAsNext(wxWindow* parent, const std::vector<TypedNumber>& cases) {
+    for (const TypedNumber& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string next = MoveOnAfterTyping<W, T>(parent, c, false);
+        EXPECT_NE(next.find(std::string("'") + c.name + "'"), std::string::npos) << next;
+        EXPECT_EQ((MoveOnAfterTyping<W, T>(parent, c, true)), next);
+    }
+}
+
+// Enter right after typing must not move on before the typed number rebuilt the pages
+// behind the spinner (the next page offered Finish, or the name showed the old number).
+TEST_F(WizardTest, EnterAfterTypingANumberGoesOnAsNextDoes) {
+    ExpectEnterAsNext<qvTriggerWizard, qvTriggerObject>(
+        m_Frame, {
+                     {"close contact", TRIGGER_CONTACT_CLOSE, 1, 0, "3", "Contact 3 close"},
+                     {"open contact", TRIGGER_CONTACT_OPEN, 1, 0, "4", "Contact 4 open"},
+                     {"clock hour", TRIGGER_CLOCK, 1, 0, "7", "At 7:0:0 (h:m:s)"},
+                     {"clock minutes", TRIGGER_CLOCK, 1, 1, "45", "At 12:45:0 (h:m:s)"},
+                     {"clock seconds", TRIGGER_CLOCK, 1, 2, "30", "At 12:0:30 (h:m:s)"},
+                     {"note on", TRIGGER_MIDI_NOTE_ON, 1, 0, "60", "Midi note 60 on"},
+                     {"note off", TRIGGER_MIDI_NOTE_OFF, 1, 0, "61", "Midi note 61 off"},
+                     {"program", TRIGGER_MIDI_PROGRAM, 1, 0, "127", "Midi program 127"},
+                     {"control", TRIGGER_MIDI_CONTROL, 1, 0, "9", "Midi control 9"},
+                     {"dmx on", TRIGGER_DMX_ON, 1, 0, "300", "DMX channel 300 on"},
+                     {"dmx off beyond the range", TRIGGER_DMX_OFF, 1, 0, "600", "DMX channel 512 off"},
+                 });
+    ExpectEnterAsNext<qvConditionWizard, qvConditionObject>(
+        m_Frame, {
+                     {"closed contact", CONDITION_CONTACT_CLOSED, 1, 0, "3", "Contact 3 is closed"},
+                     {"open contact", CONDITION_CONTACT_OPEN, 1, 0, "2", "Contact 2 is open"},
+                     {"hour", CONDITION_HOUR, 1, 0, "7", "Hour is 7"},
+                     {"start hour", CONDITION_HOUR_RANGE, 1, 0, "7", "Hour from 7 to 13"},
+                     {"end hour", CONDITION_HOUR_RANGE, 2, 0, "20", "Hour from 12 to 20"},
+                     {"dmx on", CONDITION_DMX_ON, 1, 0, "300", "DMX channel 300 is on"},
+                     {"dmx off", CONDITION_DMX_OFF, 1, 0, "12", "DMX channel 12 is off"},
+                 });
+    ExpectEnterAsNext<qvActionWizard, qvActionObject>(
+        m_Frame, {
+                     {"load show", ACTION_LOAD, 1, 0, "42", "Load show 42 on playback 1"},
+                     {"start show", ACTION_START, 1, 0, "5", "Start show 5 on playback 1"},
+                     {"loop show", ACTION_LOOP, 1, 0, "99", "Loop show 99 on playback 1"},
+                     {"load playback", ACTION_LOAD, 2, 0, "3", "Load show 1 on playback 3"},
+                     {"stop playback", ACTION_STOP, 1, 0, "2", "Stop playback 2"},
+                     {"hold playback", ACTION_HOLD, 1, 0, "4", "Hold playback 4"},
+                     {"restart playback", ACTION_RESTART, 1, 0, "3", "Restart playback 3"},
+                     {"continue playback", ACTION_CONTINUE, 1, 0, "2", "Continue playback 2"},
+                 });
+}
+
+// Only typed text is taken on Next: a clock value outside a spinner's range, read from a
+// file, stays as it is when the user moves on without touching it.
+TEST_F(WizardTest, NextWithoutTypingKeepsTheValues) {
+    qvTriggerObject clock;
+    clock.m_Type = TRIGGER_CLOCK;
+    clock.m_Hours = 30;
+    clock.m_Minutes = 75;
+    auto* wizard = new qvTriggerWizard(&clock, m_Frame);
+    wxTEST_DIALOG(wizard->Run(), ExpectWizard<qvTriggerWizard>([&](qvTriggerWizard* w) {
+                      Press(w, wxID_FORWARD);
+                      PressEnter(w, FindControl<wxSpinCtrl>(w->GetCurrentPage()));
+                      EXPECT_EQ(PageTitle(w->GetCurrentPage()), "Trigger Name");
+                      Press(w, wxID_BACKWARD);
+                      Press(w, wxID_FORWARD);
+                      Press(w, wxID_FORWARD);
+                      return w->GetReturnCode();
+                  }));
+    EXPECT_EQ(wizard->GetReturnCode(), wxID_OK);
+    EXPECT_EQ(wizard->GetObject()->m_Hours, 30);
+    EXPECT_EQ(wizard->GetObject()->m_Minutes, 75);
+    delete wizard->GetObject();
+    wizard->Destroy();
+}
+
 // Every page must fit whichever type the user picks after the wizard opened.
 TEST_F(WizardTest, ThePageAreaFitsTheLargestPage) {
     auto* wizard = new qvTriggerWizard(nullptr, m_Frame);
