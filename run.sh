@@ -9,6 +9,7 @@ for arg in "$@"; do
     args+=("$arg")
 done
 
+start=$PWD # the Open dialog starts where the user stands, not in the project
 cd "$(dirname "$(realpath "$0")")"
 . scripts/deps.sh
 flarewick_install "${FLAREWICK_BUILD_PACKAGES[@]}"
@@ -26,4 +27,6 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "flarewick: run it from a desktop session, or headless with: xvfb-run ./run.sh" >&2
     exit 1
 fi
-exec build/flarewick "${args[@]}"
+program=$PWD/build/flarewick
+cd "$start"
+exec "$program" "${args[@]}"
