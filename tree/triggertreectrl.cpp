@@ -7,6 +7,7 @@
 #include "wizard/actionwizard.h"
 #include "wizard/conditionwizard.h"
 #include "wizard/triggerwizard.h"
+#include "wizard/wizard.h"
 
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
@@ -262,7 +263,8 @@ bool qvTriggerTreeCtrl::OpenFile(wxString path) {
     Thaw();
     if (!opened) {
         ClearLoadCheck();
-        wxMessageBox("Unable to find trigger file\n" + qvDescribeOpenFailure(path), "Message", wxOK | wxCENTRE);
+        qvShowMessageBox(nullptr, "Unable to find trigger file\n" + qvDescribeOpenFailure(path), "Message",
+                         wxOK | wxCENTRE);
         return false;
     }
     m_LoadCheck.Finish(path, m_LoadSummary);

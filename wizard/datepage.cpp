@@ -1,4 +1,5 @@
 #include "wizard/datepage.h"
+#include "wizard/wizard.h"
 
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
@@ -17,18 +18,9 @@ const char qvWizardPageConditionDate::RefusalMessage[] = "At least a day or a mo
 const char qvWizardPageConditionDate::RefusalCaption[] = "Message";
 
 namespace {
-// wxGTK leaves the window title out when it is the default caption, so it is set on the
-// native box once that exists.
 void ShowRefusal() {
-    wxMessageDialog box(nullptr, qvWizardPageConditionDate::RefusalMessage,
-                        qvWizardPageConditionDate::RefusalCaption, wxOK | wxCENTRE);
-#ifdef __WXGTK__
-    box.CallAfter([&box] {
-        if (box.GetHandle())
-            box.wxTopLevelWindow::SetTitle(box.GetTitle());
-    });
-#endif
-    box.ShowModal();
+    qvShowMessageBox(nullptr, qvWizardPageConditionDate::RefusalMessage, qvWizardPageConditionDate::RefusalCaption,
+                     wxOK | wxCENTRE);
 }
 } // namespace
 
