@@ -130,7 +130,7 @@ int qvWizardPageConditionDate::FindTypedEntry(const wxArrayString& entries, int 
 }
 
 void qvWizardPageConditionDate::OnListKey(wxKeyEvent& event) {
-    auto* list = wxDynamicCast(event.GetEventObject(), wxComboBox);
+    auto* list = dynamic_cast<wxComboBox*>(event.GetEventObject());
     const wxChar key = event.GetUnicodeKey();
     if (!list || key == WXK_NONE || !wxIsgraph(key) || event.HasAnyModifiers()) {
         event.Skip();

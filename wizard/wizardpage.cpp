@@ -23,7 +23,7 @@ qvWizardPage::qvWizardPage(qvWizard* wizard, int id, qvWizardPage* prev, wxStrin
 
 void qvWizardPage::OnSpinnerText(wxCommandEvent& event) {
     event.Skip();
-    auto* spinner = wxDynamicCast(event.GetEventObject(), wxSpinCtrl);
+    auto* spinner = dynamic_cast<wxSpinCtrl*>(event.GetEventObject());
     if (spinner && std::find(m_TypedSpinners.begin(), m_TypedSpinners.end(), spinner) == m_TypedSpinners.end())
         m_TypedSpinners.push_back(spinner);
 }

@@ -176,7 +176,7 @@ TEST_F(PageTest, ClockSeparatorsAreCentred) {
     const wxRect spinner = page->GetHourSpin()->GetRect();
     int separators = 0;
     for (wxWindow* child : page->GetChildren()) {
-        auto* text = wxDynamicCast(child, wxStaticText);
+        auto* text = dynamic_cast<wxStaticText*>(child);
         if (!text || text->GetLabel() != ":")
             continue;
         ++separators;

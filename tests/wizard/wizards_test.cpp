@@ -269,7 +269,7 @@ template <class W, class T> std::string MoveOnAfterTyping(wxWindow* parent, cons
                           Press(w, wxID_FORWARD);
                       std::vector<wxSpinCtrl*> spinners;
                       for (wxWindow* child : w->GetCurrentPage()->GetChildren())
-                          if (auto* spin = wxDynamicCast(child, wxSpinCtrl))
+                          if (auto* spin = dynamic_cast<wxSpinCtrl*>(child))
                               spinners.push_back(spin);
                       wxSpinCtrl* spin = spinners.at(c.spinner);
                       TypeInto(spin, c.typed);
