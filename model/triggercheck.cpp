@@ -14,6 +14,22 @@ wxString qvFindingRule(qvFinding::Kind kind) {
         return "saved-differently";
     case qvFinding::LoadStopped:
         return "load-stopped";
+    case qvFinding::NeverHolds:
+        return "never-holds";
+    case qvFinding::NeverFires:
+        return "never-fires";
+    case qvFinding::NoActions:
+        return "no-actions";
+    case qvFinding::OutOfRange:
+        return "out-of-range";
+    case qvFinding::LineTooLong:
+        return "line-too-long";
+    case qvFinding::NotReadBack:
+        return "not-read-back";
+    case qvFinding::NotUnderstood:
+        return "not-understood";
+    case qvFinding::SameEvent:
+        return "same-event";
     case qvFinding::Error:
         break;
     }

@@ -238,6 +238,8 @@ void qvConfigFile::Report(qvConfigFileReport::Kind kind, int column, const wxStr
 }
 
 void qvConfigFile::Report(qvConfigFileReport::Kind kind, int line, int column, const wxString& text) const {
+    if (m_TextOnly)
+        return;
     if (m_Includer && !m_Load->reported.emplace(m_FileIndex, kind, line, column, text).second)
         return;
     const qvConfigFileReport report{kind, m_ShownName, line, column,
@@ -404,6 +406,22 @@ bool qvConfigFile::OnRead(const wxMBConv& conv) {
         return false;
     }
     return true;
+}
+
+void qvConfigFile::ReadText(const std::string& text) {
+    m_TextOnly = true;
+    m_IncludeFile.reset();
+    m_Encoding = Encoding::Utf8;
+    KeepText(text);
+    SplitLines();
+    m_LineIndex = 0;
+    m_StopLine = 0;
+    m_Comment[0] = 0;
+    m_CommentLine = 0;
+    m_Key = nullptr;
+    for (int i = 0; i < m_ItemCount; ++i)
+        m_Items[i] = Item{ITEM_NONE, 0, nullptr};
+    m_ItemCount = 0;
 }
 
 void qvConfigFile::KeepText(const std::string& text) {
@@ -813,6 +831,8 @@ void qvConfigFile::RememberFile() {
 }
 
 void qvConfigFile::StartInclude() {
+    if (m_TextOnly)
+        return;
     if (m_ItemCount < 1 || m_Items[0].type != ITEM_STRING) {
         Report(qvConfigFileReport::Include, 1, wxString());
         return;

@@ -70,6 +70,11 @@ public:
     // first.
     bool OpenFile();
 
+    // Reads `text` (UTF-8, as a saved file holds it) from its first line in place of a
+    // file: for reading back what a record saves. Nothing is reported and no "#include"
+    // is followed, so that reading a text back never shows a message or reads a file.
+    void ReadText(const std::string& text);
+
     bool ProcessNextLine();
 
     // The current line's key, or null; an addition for diagnostics.
@@ -180,6 +185,7 @@ private:
     Load* m_Load;
     int m_CommentLine = 0;
     int m_StopLine = 0;
+    bool m_TextOnly = false; // ReadText(): quiet, no includes
 };
 
 // Installs a report hook for its lifetime and puts the previous one back.
