@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <map>
+#include <cwchar>
 #include <cwctype>
 #include <string>
 #include <unordered_map>
@@ -23,12 +24,13 @@ int YearDayIndex(int month, int day) { // month 1-12
 const unsigned char* WeekdaysOfYearDays() {
     static const auto table = [] {
         std::vector<unsigned char> weekdays(366, 0);
-        const long long first = qvDaysFromCivil(2000, 1, 1);
-        for (long long day = first; day < first + 146097; ++day) {
-            int y, m, d;
-            qvCivilFromDays(day, y, m, d);
-            weekdays[YearDayIndex(m, d)] |= static_cast<unsigned char>(1 << ((day + 4) % 7));
-        }
+        int weekday = qvWeekday(2000, 1, 1);
+        for (int year = 2000; year < 2400; ++year)
+            for (int month = 1; month <= 12; ++month)
+                for (int day = 1; day <= qvDaysInMonth(year, month); ++day) {
+                    weekdays[static_cast<size_t>(YearDayIndex(month, day))] |= static_cast<unsigned char>(1 << weekday);
+                    weekday = (weekday + 1) % 7;
+                }
         return weekdays;
     }();
     return table.data();
@@ -122,34 +124,44 @@ bool SameRecord(const qvActionObject& a, const qvActionObject& b) {
            (!show || a.m_Show == b.m_Show);
 }
 
-// A text that tells a trigger's event, or a condition's meaning, apart from every other.
-wxString EventKey(const qvTriggerObject& t) {
-    wxString key = Concat(t.m_Type, L'|');
+// Bytes that tell a trigger's event, or a condition's meaning, apart from every other:
+// the fields that count, each at a fixed width (texts after their length).
+void AppendKey(std::string& key, int value) { key.append(reinterpret_cast<const char*>(&value), sizeof value); }
+
+void AppendKey(std::string& key, const wxString& text) {
+    AppendKey(key, static_cast<int>(text.length()));
+    key.append(reinterpret_cast<const char*>(text.wc_str()), text.length() * sizeof(wchar_t));
+}
+
+std::string EventKey(const qvTriggerObject& t) {
+    std::string key;
+    AppendKey(key, t.m_Type);
     switch (t.m_Type) {
     case TRIGGER_CONTACT_CLOSE:
     case TRIGGER_CONTACT_OPEN:
-        AppendPart(key, t.m_Contact);
+        AppendKey(key, t.m_Contact);
         break;
     case TRIGGER_CLOCK:
-        Append(key, t.m_EveryHour ? 1 : 0, L'|', t.m_EveryHour ? 0 : t.m_Hours, L'|', t.m_Minutes, L'|',
-               t.m_Seconds);
+        AppendKey(key, t.m_EveryHour ? -1 : t.m_Hours);
+        AppendKey(key, t.m_Minutes);
+        AppendKey(key, t.m_Seconds);
         break;
     case TRIGGER_MIDI_NOTE_ON:
     case TRIGGER_MIDI_NOTE_OFF:
     case TRIGGER_MIDI_PROGRAM:
     case TRIGGER_MIDI_CONTROL:
-        AppendPart(key, t.m_MidiNumber);
+        AppendKey(key, t.m_MidiNumber);
         break;
     case TRIGGER_DMX_ON:
     case TRIGGER_DMX_OFF:
-        AppendPart(key, t.m_DmxChannel);
+        AppendKey(key, t.m_DmxChannel);
         break;
     case TRIGGER_PANEL_BUTTON:
-        AppendPart(key, t.m_Button);
+        AppendKey(key, t.m_Button);
         break;
     case TRIGGER_CUSTOM:
-        Append(key, static_cast<int>(t.m_CustomTrigger.length()), L'|', t.m_CustomTrigger, L'|',
-               t.m_CustomParameters);
+        AppendKey(key, t.m_CustomTrigger);
+        AppendKey(key, t.m_CustomParameters);
         break;
     default:
         break;
@@ -157,26 +169,29 @@ wxString EventKey(const qvTriggerObject& t) {
     return key;
 }
 
-wxString ConditionKey(const qvConditionObject& c) {
-    wxString key = Concat(c.m_Type, L'|');
+void ConditionKey(const qvConditionObject& c, std::string& key) {
+    key.clear();
+    AppendKey(key, c.m_Type);
     switch (c.m_Type) {
     case CONDITION_CONTACT_CLOSED:
     case CONDITION_CONTACT_OPEN:
-        AppendPart(key, c.m_Contact);
+        AppendKey(key, c.m_Contact);
         break;
     case CONDITION_WEEKDAY:
-        AppendPart(key, c.m_Weekdays);
+        AppendKey(key, c.m_Weekdays);
         break;
     case CONDITION_HOUR:
-        AppendPart(key, c.m_StartHour);
+        AppendKey(key, c.m_StartHour);
         break;
     case CONDITION_HOUR_RANGE:
-        Append(key, c.m_StartHour, L'|', c.m_EndHour);
+        AppendKey(key, c.m_StartHour);
+        AppendKey(key, c.m_EndHour);
         break;
     case CONDITION_DATE:
     case CONDITION_DATE_RANGE: {
         auto date = [&](const qvConditionObject::m_DateInfo& d) {
-            Append(key, L'|', c.m_EveryMonth ? -1 : d.m_Month, L'|', c.m_EveryDay ? -1 : d.m_Day);
+            AppendKey(key, c.m_EveryMonth ? -1 : d.m_Month);
+            AppendKey(key, c.m_EveryDay ? -1 : d.m_Day);
         };
         date(c.m_StartDate);
         if (c.m_Type == CONDITION_DATE_RANGE)
@@ -185,12 +200,11 @@ wxString ConditionKey(const qvConditionObject& c) {
     }
     case CONDITION_DMX_ON:
     case CONDITION_DMX_OFF:
-        AppendPart(key, c.m_DmxChannel);
+        AppendKey(key, c.m_DmxChannel);
         break;
     default:
         break;
     }
-    return key;
 }
 
 // Month names as people write them, for the hint after a word that is not a month.
@@ -235,6 +249,35 @@ bool IsClockText(const wxString& text) {
     return i == text.length();
 }
 
+// A record's saved text in UTF-8 as a save writes it (what UTF-8 cannot hold, a lone
+// surrogate, as U+FFFD), with its line end.
+void Utf8(const wxString& text, std::string& out) {
+    out.clear();
+    out.reserve(text.length() + 2);
+    const wchar_t* chars = text.wc_str();
+    for (size_t i = 0, length = text.length(); i < length; ++i) {
+        unsigned c = static_cast<unsigned>(chars[i]);
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+            continue;
+        }
+        if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF)
+            c = 0xFFFD;
+        if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        }
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    out += "\r\n";
+}
+
 // Reads record texts back with the same reader a file goes through, from memory.
 class RecordReader {
 public:
@@ -258,16 +301,16 @@ public:
         return count;
     }
     qvConfigFile& Reader() { return m_Reader; }
-    std::string& Buffer() { return m_Buffer; }
 
 private:
     qvConfigFile m_Reader;
-    std::string m_Buffer;
 };
 
 class Finder {
 public:
-    explicit Finder(const qvTriggerViews& views) : m_Views(views) {}
+    explicit Finder(const qvTriggerViews& views) : m_Views(views) {
+        m_Events.reserve(views.triggers.size());
+    }
 
     std::vector<qvProblem> Run() {
         for (size_t i = 0; i < m_Views.triggers.size(); ++i)
@@ -287,7 +330,7 @@ private:
         const qvTriggerObject& t = *view.trigger.record;
         const qvRecordPlace& place = view.trigger.place;
         const wxString saved = t.WriteLine();
-        NotUnderstood(&t, place, saved, "trigger");
+        NotUnderstood(&t, place, saved, L"trigger");
         TriggerOutOfRange(t, place);
         Saved(t, place, saved);
 
@@ -297,24 +340,24 @@ private:
             whyNever[i] = qvWhyNeverHolds(*view.conditions[i].record);
         const wxString never = WhyNeverFires(view, whyNever);
         if (!never.empty())
-            Add(&t, place, qvFinding::NeverFires, "trigger never fires: " + never);
+            Add(&t, place, qvFinding::NeverFires, L"trigger never fires: " + never);
         if (view.actions.empty())
-            Add(&t, place, qvFinding::NoActions, "trigger has no actions");
+            Add(&t, place, qvFinding::NoActions, L"trigger has no actions");
         SameEvent(view);
 
         for (size_t i = 0; i < view.conditions.size(); ++i) {
             const qvConditionObject& c = *view.conditions[i].record;
             const qvRecordPlace& at = view.conditions[i].place;
             const wxString text = c.WriteLine();
-            NotUnderstood(&c, at, text, "condition");
+            NotUnderstood(&c, at, text, L"condition");
             if (!whyNever[i].empty())
-                Add(&c, at, qvFinding::NeverHolds, "condition never holds: " + whyNever[i]);
+                Add(&c, at, qvFinding::NeverHolds, L"condition never holds: " + whyNever[i]);
             Saved(c, at, text);
         }
         for (const auto& placed : view.actions) {
             const qvActionObject& a = *placed.record;
             const wxString text = a.WriteLine();
-            NotUnderstood(&a, placed.place, text, "action");
+            NotUnderstood(&a, placed.place, text, L"action");
             if (a.m_Type < ACTION_LOAD || a.m_Type > ACTION_CONTINUE)
                 Add(&a, placed.place, qvFinding::OutOfRange, Concat(L"action kind ", a.m_Type, L" is not known"));
             if (!qvPlaybackRange.Contains(a.m_Playback))
@@ -367,10 +410,10 @@ private:
         const qvTriggerObject& t = *view.trigger.record;
         wxString why = qvWhyClockNeverFires(t);
         if (!why.empty())
-            return "its clock time never comes: " + why;
+            return L"its clock time never comes: " + why;
         for (size_t i = 0; i < view.conditions.size(); ++i)
             if (!whyNever[i].empty())
-                return "its condition " + Quoted(view.conditions[i].record->GetTitle()) + " never holds";
+                return L"its condition " + Quoted(view.conditions[i].record->GetTitle()) + L" never holds";
 
         // Inputs: what the event sets, then what each condition needs.
         std::map<int, bool> contacts; // closed
@@ -436,45 +479,54 @@ private:
             }
         }
         if (hours == 0)
-            return "its hour conditions have no hour in common";
+            return L"its hour conditions have no hour in common";
         if (t.m_Type == TRIGGER_CLOCK && !t.m_EveryHour && !(hours & (1u << t.m_Hours)))
-            return "its clock time " + ClockText(t) + " lies outside its hour conditions";
+            return L"its clock time " + ClockText(t) + L" lies outside its hour conditions";
         if (weekdays == 0)
-            return "its weekday conditions have no day in common";
+            return L"its weekday conditions have no day in common";
         if (dates.size() > 1 || (!dates.empty() && weekdayConditions > 0)) {
             const unsigned char* weekdaysOf = WeekdaysOfYearDays();
             bool anyDate = false;
             bool anyDay = false;
+            auto tryDay = [&](int month, int day) {
+                bool all = true;
+                for (const qvConditionObject* c : dates)
+                    all = all && qvHoldsOnDay(*c, 2000, month, day);
+                if (!all)
+                    return;
+                anyDate = true;
+                anyDay = (weekdaysOf[YearDayIndex(month, day)] & weekdays) != 0;
+            };
+            // A date condition usually holds on its own first day: that is tried first,
+            // then the whole year.
+            for (const qvConditionObject* c : dates)
+                if (!anyDay && !c->m_EveryMonth && !c->m_EveryDay && qvIsValidDate(2000, c->m_StartDate.m_Month + 1, c->m_StartDate.m_Day))
+                    tryDay(c->m_StartDate.m_Month + 1, c->m_StartDate.m_Day);
             for (int month = 1; month <= 12 && !anyDay; ++month)
-                for (int day = 1; day <= qvDaysInMonth(2000, month) && !anyDay; ++day) {
-                    bool all = true;
-                    for (const qvConditionObject* c : dates)
-                        all = all && qvHoldsOnDay(*c, 2000, month, day);
-                    if (!all)
-                        continue;
-                    anyDate = true;
-                    anyDay = (weekdaysOf[YearDayIndex(month, day)] & weekdays) != 0;
-                }
+                for (int day = 1; day <= qvDaysInMonth(2000, month) && !anyDay; ++day)
+                    tryDay(month, day);
             if (!anyDate)
-                return "its date conditions have no day in common";
+                return L"its date conditions have no day in common";
             if (!anyDay)
-                return "its weekday and date conditions leave no day in any year";
+                return L"its weekday and date conditions leave no day in any year";
         }
         return wxString();
     }
 
     // A trigger with the event and the conditions (as a set, names aside) of an earlier one.
     void SameEvent(const qvTriggerView& view) {
-        std::vector<wxString> conditions;
-        conditions.reserve(view.conditions.size());
-        for (const auto& placed : view.conditions)
-            conditions.push_back(ConditionKey(*placed.record));
-        std::sort(conditions.begin(), conditions.end());
-        conditions.erase(std::unique(conditions.begin(), conditions.end()), conditions.end());
-        wxString key = EventKey(*view.trigger.record);
-        for (const wxString& condition : conditions)
-            key += L'#' + condition;
-        const auto found = m_Events.emplace(key.ToStdWstring(), &view);
+        std::vector<std::string>& conditions = m_ConditionKeys; // their room is kept between triggers
+        if (conditions.size() < view.conditions.size())
+            conditions.resize(view.conditions.size());
+        for (size_t i = 0; i < view.conditions.size(); ++i)
+            ConditionKey(*view.conditions[i].record, conditions[i]);
+        const auto end = conditions.begin() + static_cast<std::ptrdiff_t>(view.conditions.size());
+        std::sort(conditions.begin(), end);
+        std::string key = EventKey(*view.trigger.record);
+        for (auto it = conditions.begin(); it != end; ++it)
+            if (it == conditions.begin() || *it != *(it - 1))
+                key += *it; // each starts with its kind and has its kind's width
+        const auto found = m_Events.emplace(std::move(key), &view);
         if (found.second)
             return;
         const qvRecordPlace& earlier = found.first->second->trigger.place;
@@ -484,10 +536,10 @@ private:
         if (earlier.line > 0) {
             which = Concat(L"on line ", earlier.line);
             if (earlier.file != place.file && static_cast<size_t>(earlier.file) < m_Views.files.size())
-                which += " of " + m_Views.files[static_cast<size_t>(earlier.file)];
+                which += L" of " + m_Views.files[static_cast<size_t>(earlier.file)];
         }
         Add(view.trigger.record, place, qvFinding::SameEvent,
-            "trigger has the same event and conditions as the trigger " + which + ": both act, in file order");
+            L"trigger has the same event and conditions as the trigger " + which + L": both act, in file order");
     }
 
     // line-too-long and not-read-back: the saved text, and that text read back.
@@ -504,55 +556,80 @@ private:
                            qvConfigFile::LineLength));
             start = end + 2;
         }
-        std::string& bytes = m_Reader.Buffer();
-        bytes.clear();
-        {
-            qvTriggerFileWriter writer(bytes);
-            AddTo(writer, record);
+        std::string& bytes = m_Bytes;
+        Utf8(saved, bytes);
+        // Many unnamed records save the same text ("action = 1, stop"): each such text is
+        // read once. A named record's text is nearly always its own: it is read at once.
+        ReadBack fresh;
+        ReadBack* back = &fresh;
+        if (record.m_Name.empty()) {
+            const auto cached = m_ReadBack.find(bytes);
+            if (cached != m_ReadBack.end())
+                back = &cached->second;
+            else
+                back = &m_ReadBack.emplace(bytes, ReadBack{}).first->second;
         }
-        int keys = 0;
-        std::unique_ptr<Record> read;
-        if (m_Reader.Read(bytes, keys)) {
-            if (KeyOf(record) == m_Reader.Reader().GetKey())
-                read = std::make_unique<Record>(&m_Reader.Reader());
-            keys += m_Reader.CountRest();
+        if (!back->done) {
+            back->done = true;
+            if (m_Reader.Read(bytes, back->keys)) {
+                if (std::wcscmp(KeyOf(record), m_Reader.Reader().GetKey()) == 0)
+                    back->record = std::make_unique<Record>(&m_Reader.Reader());
+                back->keys += m_Reader.CountRest();
+            }
         }
+        const Record* read = static_cast<const Record*>(back->record.get());
+        const int keys = back->keys;
         if (read && keys == 1 && SameRecord(record, *read))
             return;
         wxString as;
         if (!read)
-            as = "no record";
+            as = L"no record";
         else if (keys > 1)
             as = Concat(keys, L" records");
         else
             as = Quoted(read->GetTitle());
         Add(&record, place, qvFinding::NotReadBack,
-            "saved as " + Quoted(saved) + ", the record reads back as " + as);
+            L"saved as " + Quoted(saved) + L", the record reads back as " + as);
     }
 
-    static void AddTo(qvTriggerFileWriter& writer, const qvTriggerObject& record) { writer.AddTrigger(record); }
-    static void AddTo(qvTriggerFileWriter& writer, const qvConditionObject& record) { writer.AddCondition(record); }
-    static void AddTo(qvTriggerFileWriter& writer, const qvActionObject& record) { writer.AddAction(record); }
-    static wxString KeyOf(const qvTriggerObject&) { return "trigger"; }
-    static wxString KeyOf(const qvConditionObject&) { return "condition"; }
-    static wxString KeyOf(const qvActionObject&) { return "action"; }
+    static const wchar_t* KeyOf(const qvTriggerObject&) { return L"trigger"; }
+    static const wchar_t* KeyOf(const qvConditionObject&) { return L"condition"; }
+    static const wchar_t* KeyOf(const qvActionObject&) { return L"action"; }
 
     // not-understood: the record's line as read, read again to see its words. A word that
     // reading replaces by a default is never in the saved line, so a line saved as it was
     // read has none.
-    void NotUnderstood(const qvObject* record, const qvRecordPlace& place, const wxString& saved, const char* key) {
+    void NotUnderstood(const qvObject* record, const qvRecordPlace& place, const wxString& saved, const wchar_t* key) {
         if (place.text.empty())
             return;
-        const int lineEnd = saved.Find("\r\n");
+        const int lineEnd = saved.Find(L"\r\n");
         const wxString recordLine = lineEnd == wxNOT_FOUND ? saved : saved.Mid(static_cast<size_t>(lineEnd) + 2);
         if (recordLine == place.text)
             return;
+        // Lines written alike the same way (a list of days in another order) are read once.
+        std::wstring line(key);
+        line += L'\n';
+        line += place.text.ToStdWstring();
+        const auto cached = m_Words.find(line);
+        if (cached != m_Words.end()) {
+            for (const wxString& text : cached->second)
+                Add(record, place, qvFinding::NotUnderstood, text);
+            return;
+        }
+        const size_t before = m_Problems.size();
+        WordsOf(record, place, key);
+        std::vector<wxString>& texts = m_Words[line];
+        for (size_t i = before; i < m_Problems.size(); ++i)
+            texts.push_back(m_Problems[i].finding.text);
+    }
+
+    void WordsOf(const qvObject* record, const qvRecordPlace& place, const wchar_t* key) {
         const wxScopedCharBuffer utf8 = place.text.utf8_str();
         int keys = 0;
         if (!m_Reader.Read(std::string(utf8.data(), utf8.length()), keys))
             return;
         qvConfigFile& reader = m_Reader.Reader();
-        if (!reader.GetKey() || wxString(reader.GetKey()) != key)
+        if (!reader.GetKey() || std::wcscmp(reader.GetKey(), key) != 0)
             return;
         auto word = [&reader](int index) {
             const wchar_t* text = reader.GetString(index);
@@ -561,10 +638,10 @@ private:
         auto number = [&](int index, const wchar_t* what) {
             if (reader.GetType(index) == ITEM_STRING && !word(index).empty())
                 Add(record, place, qvFinding::NotUnderstood,
-                    Quoted(word(index)) + " is not a number: the " + what + " is read as 0");
+                    Quoted(word(index)) + L" is not a number: the " + what + L" is read as 0");
         };
         const wxString kind(key);
-        if (kind == "trigger") {
+        if (kind == L"trigger") {
             const qvTriggerObject& t = *static_cast<const qvTriggerObject*>(record);
             switch (reader.GetStringIndex(qvTriggerObject::TriggerFileIdentifier, 0)) {
             case TRIGGER_CONTACT_CLOSE:
@@ -574,7 +651,7 @@ private:
             case TRIGGER_CLOCK:
                 if (!word(1).empty() && !IsClockText(word(1)))
                     Add(record, place, qvFinding::NotUnderstood,
-                        "clock time " + Quoted(word(1)) + " is read as " + t.GetDefaultName());
+                        L"clock time " + Quoted(word(1)) + L" is read as " + t.GetDefaultName());
                 break;
             case TRIGGER_MIDI_NOTE_ON:
             case TRIGGER_MIDI_NOTE_OFF:
@@ -589,12 +666,12 @@ private:
             case TRIGGER_PANEL_BUTTON:
                 if (reader.GetStringIndex(qvTriggerObject::Qm370FileIdentifier, 1) == -1)
                     Add(record, place, qvFinding::NotUnderstood,
-                        "unknown button " + Quoted(word(1)) + " is read as " + qvTriggerObject::Qm370FileIdentifier[0]);
+                        L"unknown button " + Quoted(word(1)) + L" is read as " + qvTriggerObject::Qm370FileIdentifier[0]);
                 break;
             default:
                 break;
             }
-        } else if (kind == "condition") {
+        } else if (kind == L"condition") {
             const int type = reader.GetStringIndex(qvConditionObject::ConditionIdentifier, 0);
             switch (type) {
             case CONDITION_CONTACT_CLOSED:
@@ -608,7 +685,7 @@ private:
             case CONDITION_WEEKDAY:
                 for (int i = 1; i < reader.GetItemCount(); ++i)
                     if (!word(i).empty() && reader.GetStringIndex(qvConditionObject::DayIdentifier, i) == -1)
-                        Add(record, place, qvFinding::NotUnderstood, "unknown day " + Quoted(word(i)) + " is dropped");
+                        Add(record, place, qvFinding::NotUnderstood, L"unknown day " + Quoted(word(i)) + L" is dropped");
                 break;
             case CONDITION_HOUR:
                 number(1, L"hour");
@@ -626,7 +703,7 @@ private:
                 break;
             default: // an unknown word, or a placeholder of the table
                 Add(record, place, qvFinding::NotUnderstood,
-                    "unknown condition " + Quoted(word(0)) + " is read as " + qvConditionObject().GetDefaultName());
+                    L"unknown condition " + Quoted(word(0)) + L" is read as " + qvConditionObject().GetDefaultName());
                 break;
             }
         } else {
@@ -634,7 +711,7 @@ private:
             const int type = reader.GetStringIndex(qvActionObject::ActionFileIdentifier, keyword);
             if (type == -1)
                 Add(record, place, qvFinding::NotUnderstood,
-                    "unknown action " + Quoted(word(keyword)) + " is read as " + qvActionObject::ActionTypeNames[0]);
+                    L"unknown action " + Quoted(word(keyword)) + L" is read as " + qvActionObject::ActionTypeNames[0]);
             else if (type == ACTION_LOAD || type == ACTION_START || type == ACTION_LOOP)
                 number(keyword + 1, L"show");
         }
@@ -664,11 +741,11 @@ private:
             if (qvConditionObject::ContainsFromList(w, qvConditionObject::MonthIdentifier) >= 0)
                 continue;
             if (hasMonth)
-                Add(record, place, qvFinding::NotUnderstood, Quoted(w) + " is not a month: it is ignored");
+                Add(record, place, qvFinding::NotUnderstood, Quoted(w) + L" is not a month: it is ignored");
             else
                 Add(record, place, qvFinding::NotUnderstood,
-                    Quoted(w) + " is not a month" + MonthHint(w) + ": the " + (range ? "range" : "date") +
-                        " holds in every month");
+                    Quoted(w) + L" is not a month" + MonthHint(w) + L": the " + (range ? L"range" : L"date") +
+                        L" holds in every month");
         }
         if (digitRuns > 1)
             Add(record, place, qvFinding::NotUnderstood,
@@ -678,7 +755,19 @@ private:
 
     const qvTriggerViews& m_Views;
     std::vector<qvProblem> m_Problems;
-    std::unordered_map<std::wstring, const qvTriggerView*> m_Events;
+    std::unordered_map<std::string, const qvTriggerView*> m_Events;
+    std::vector<std::string> m_ConditionKeys;
+    // A saved text read back: the record of the kind it was saved as (null when the first
+    // line with a key is not one), and the number of lines with a key. The kind is part of
+    // the text ("trigger = ...").
+    struct ReadBack {
+        std::unique_ptr<qvObject> record;
+        int keys = 0;
+        bool done = false;
+    };
+    std::unordered_map<std::string, ReadBack> m_ReadBack;
+    std::string m_Bytes; // the text being read back; its room is kept from record to record
+    std::unordered_map<std::wstring, std::vector<wxString>> m_Words; // kind and line: what is not understood
     RecordReader m_Reader;
 };
 

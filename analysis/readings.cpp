@@ -195,7 +195,10 @@ wxString qvWhyNeverHolds(const qvConditionObject& c) {
         wxString why = WhyDateValuesOutside(c, c.m_StartDate);
         if (why.empty())
             why = WhyDateValuesOutside(c, c.m_EndDate);
-        if (why.empty() && !AnyDayOfTheYear(c))
+        // A range holds on its start when that day exists; only then need the year be searched.
+        const bool startExists = c.m_EveryMonth || c.m_EveryDay ||
+                                 c.m_StartDate.m_Day <= qvDaysInMonth(2000, c.m_StartDate.m_Month + 1);
+        if (why.empty() && !startExists && !AnyDayOfTheYear(c))
             why = L"no day of the year lies in the range";
         return why;
     }
