@@ -224,6 +224,10 @@ wxString MonthHint(const wxString& word) {
     return Concat(L" (", EnglishMonths[month], L" is \"", qvConditionObject::MonthIdentifier[month], L"\")");
 }
 
+// A letter of a word in a date, the same in every locale: ASCII letters and what lies
+// beyond Latin-1's symbols ("Déc" is one word).
+bool IsLetter(wint_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c >= 0xC0; }
+
 // "7h30:0", "30:0", "7h30", "30": what ReadClock reads whole.
 bool IsClockText(const wxString& text) {
     size_t i = 0;
@@ -260,6 +264,14 @@ void Utf8(const wxString& text, std::string& out) {
         if (c < 0x80) {
             out.push_back(static_cast<char>(c));
             continue;
+        }
+        // Where wchar_t is 16 bits (Windows) a character beyond U+FFFF is a surrogate pair.
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < length) {
+            const unsigned low = static_cast<unsigned>(chars[i + 1]);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+                ++i;
+            }
         }
         if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF)
             c = 0xFFFD;
@@ -730,12 +742,12 @@ private:
                     ++i;
                 continue;
             }
-            if (!std::iswalpha(c)) {
+            if (!IsLetter(c)) {
                 ++i;
                 continue;
             }
             const size_t start = i;
-            while (i < text.length() && std::iswalpha(static_cast<wint_t>(text[i].GetValue())))
+            while (i < text.length() && IsLetter(static_cast<wint_t>(text[i].GetValue())))
                 ++i;
             const wxString w = text.Mid(start, i - start);
             if (qvConditionObject::ContainsFromList(w, qvConditionObject::MonthIdentifier) >= 0)
