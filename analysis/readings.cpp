@@ -234,6 +234,8 @@ bool qvHoldsInHour(const qvConditionObject& c, int hour) {
     }
 }
 
+bool qvDateHolds(const qvConditionObject& c, int month, int day) { return DateHolds(c, month - 1, day); }
+
 bool qvHoldsAt(const qvConditionObject& c, const qvMoment& moment) {
     return qvHoldsOnDay(c, moment.year, moment.month, moment.day) && qvHoldsInHour(c, moment.hour);
 }

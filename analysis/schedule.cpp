@@ -1,7 +1,6 @@
 #include "analysis/schedule.h"
 
 #include <algorithm>
-#include <bitset>
 
 namespace {
 
@@ -10,11 +9,11 @@ int YearDayIndex(int month, int day) { // month 1-12, in a leap year
     return Start[month - 1] + day - 1;
 }
 
-// A clock trigger that can fire, with its day conditions worked out once for the year.
+// A clock trigger that can fire: its weekdays, and the date conditions a day must pass.
 struct Candidate {
     size_t trigger;
     unsigned weekdays = 0x7f;
-    std::bitset<366> dates; // days of the (leap) year its date conditions allow
+    std::vector<const qvConditionObject*> dates;
 };
 
 struct Slot {
@@ -43,7 +42,6 @@ void qvForEachFiring(const qvTriggerViews& views, const qvMoment& from, int days
             continue;
         Candidate candidate;
         candidate.trigger = i;
-        candidate.dates.set();
         unsigned hours = 0xffffff;
         bool never = false;
         for (const auto& placed : view.conditions) {
@@ -64,16 +62,13 @@ void qvForEachFiring(const qvTriggerViews& views, const qvMoment& from, int days
                 break;
             case CONDITION_DATE:
             case CONDITION_DATE_RANGE:
-                for (int month = 1; month <= 12; ++month)
-                    for (int day = 1; day <= qvDaysInMonth(2000, month); ++day)
-                        if (!qvHoldsOnDay(c, 2000, month, day))
-                            candidate.dates.reset(static_cast<size_t>(YearDayIndex(month, day)));
+                candidate.dates.push_back(&c);
                 break;
             default:
                 break;
             }
         }
-        if (never || candidate.weekdays == 0 || hours == 0 || candidate.dates.none())
+        if (never || (candidate.weekdays & 0x7f) == 0 || hours == 0)
             continue;
         const size_t index = candidates.size();
         const int within = t.m_Minutes * 60 + t.m_Seconds;
@@ -86,15 +81,31 @@ void qvForEachFiring(const qvTriggerViews& views, const qvMoment& from, int days
     if (slots.empty())
         return;
 
+    // For each day of the year, once it first comes up, which triggers its date allows:
+    // a range of many years works each day of the year out once, one day at a time.
+    std::vector<std::vector<char>> datesAllow(366);
+    std::vector<char> today(candidates.size());
     const long long first = qvDaysFromCivil(from.year, from.month, from.day);
     for (long long day = first; day < first + days; ++day) {
         qvFiring firing;
         qvCivilFromDays(day, firing.moment.year, firing.moment.month, firing.moment.day);
         firing.weekday = static_cast<int>(day >= -4 ? (day + 4) % 7 : (day + 5) % 7 + 6);
-        const size_t yearDay = static_cast<size_t>(YearDayIndex(firing.moment.month, firing.moment.day));
+        std::vector<char>& allow = datesAllow[static_cast<size_t>(YearDayIndex(firing.moment.month, firing.moment.day))];
+        if (allow.empty()) {
+            allow.resize(candidates.size());
+            for (size_t c = 0; c < candidates.size(); ++c) {
+                bool all = true;
+                for (const qvConditionObject* condition : candidates[c].dates)
+                    all = all && qvDateHolds(*condition, firing.moment.month, firing.moment.day);
+                allow[c] = all;
+            }
+        }
+        const unsigned weekday = 1u << firing.weekday;
+        for (size_t c = 0; c < candidates.size(); ++c)
+            today[c] = (candidates[c].weekdays & weekday) && allow[c];
         for (const Slot& slot : slots) {
             const Candidate& candidate = candidates[slot.candidate];
-            if (!(candidate.weekdays & (1u << firing.weekday)) || !candidate.dates.test(yearDay))
+            if (!today[slot.candidate])
                 continue;
             firing.moment.hour = slot.second / 3600;
             firing.moment.minute = slot.second / 60 % 60;
