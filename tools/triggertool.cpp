@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -275,17 +276,18 @@ std::vector<qvFinding> WithProblems(const std::vector<qvFinding>& findings, cons
     };
     const std::vector<qvProblem> problems = qvFindProblems(file.views);
     std::vector<Placed> placed;
-    std::vector<bool> replaced(findings.size(), false);
+    std::set<std::pair<wxString, int>> notUnderstood; // file and line
     for (const qvProblem& problem : problems) {
         const LoadedFile::Record& record = file.records.at(problem.record);
         placed.push_back({record.findingsBefore, record.order, &problem.finding});
-        if (problem.finding.kind != qvFinding::NotUnderstood)
-            continue;
-        for (size_t i = 0; i < findings.size(); ++i)
-            if (findings[i].kind == qvFinding::Changed && findings[i].line == problem.finding.line &&
-                findings[i].file == problem.finding.file)
-                replaced[i] = true;
+        if (problem.finding.kind == qvFinding::NotUnderstood)
+            notUnderstood.emplace(problem.finding.file, problem.finding.line);
     }
+    std::vector<bool> replaced(findings.size(), false);
+    if (!notUnderstood.empty())
+        for (size_t i = 0; i < findings.size(); ++i)
+            replaced[i] = findings[i].kind == qvFinding::Changed &&
+                          notUnderstood.count(std::make_pair(findings[i].file, findings[i].line)) > 0;
     std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
         return a.before != b.before ? a.before < b.before : a.order < b.order;
     });
