@@ -5,9 +5,9 @@
 #include "triggerfile/configfile.h"
 
 #include <algorithm>
-#include <map>
 #include <cwchar>
 #include <cwctype>
+#include <map>
 #include <string>
 #include <unordered_map>
 
@@ -28,7 +28,8 @@ const unsigned char* WeekdaysOfYearDays() {
         for (int year = 2000; year < 2400; ++year)
             for (int month = 1; month <= 12; ++month)
                 for (int day = 1; day <= qvDaysInMonth(year, month); ++day) {
-                    weekdays[static_cast<size_t>(YearDayIndex(month, day))] |= static_cast<unsigned char>(1 << weekday);
+                    weekdays[static_cast<size_t>(YearDayIndex(month, day))] |=
+                        static_cast<unsigned char>(1 << weekday);
                     weekday = (weekday + 1) % 7;
                 }
         return weekdays;
@@ -36,7 +37,9 @@ const unsigned char* WeekdaysOfYearDays() {
     return table.data();
 }
 
-wxString Quoted(const wxString& text) { return L"\"" + text + L"\""; }
+wxString Quoted(const wxString& text) {
+    return L"\"" + text + L"\"";
+}
 
 wxString ClockText(const qvTriggerObject& t) {
     wxString text;
@@ -126,7 +129,9 @@ bool SameRecord(const qvActionObject& a, const qvActionObject& b) {
 
 // Bytes that tell a trigger's event, or a condition's meaning, apart from every other:
 // the fields that count, each at a fixed width (texts after their length).
-void AppendKey(std::string& key, int value) { key.append(reinterpret_cast<const char*>(&value), sizeof value); }
+void AppendKey(std::string& key, int value) {
+    key.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
 
 void AppendKey(std::string& key, const wxString& text) {
     AppendKey(key, static_cast<int>(text.length()));
@@ -208,17 +213,19 @@ void ConditionKey(const qvConditionObject& c, std::string& key) {
 }
 
 // Month names as people write them, for the hint after a word that is not a month.
-const wchar_t* const EnglishMonths[] = {L"January", L"February", L"March",     L"April",   L"May",      L"June",
-                                        L"July",    L"August",   L"September", L"October", L"November", L"December"};
-const wchar_t* const EnglishMonthStarts[] = {L"jan", L"feb", L"mar", L"apr", L"may", L"jun",
-                                             L"jul", L"aug", L"sep", L"oct", L"nov", L"dec", nullptr};
+const wchar_t* const EnglishMonths[] = {L"January",   L"February", L"March",    L"April",
+                                        L"May",       L"June",     L"July",     L"August",
+                                        L"September", L"October",  L"November", L"December"};
+const wchar_t* const EnglishMonthStarts[] = {L"jan", L"feb", L"mar", L"apr", L"may", L"jun", L"jul",
+                                             L"aug", L"sep", L"oct", L"nov", L"dec", nullptr};
 
 wxString MonthHint(const wxString& word) {
     const wxString start = word.Left(3).Lower();
     int month = qvConditionObject::ContainsFromList(start, EnglishMonthStarts);
     if (month < 0 || start.length() < 3)
-        month = start.length() == 3 ? qvConditionObject::ContainsFromList(start, qvConditionObject::MonthIdentifier)
-                                    : -1;
+        month = start.length() == 3
+                    ? qvConditionObject::ContainsFromList(start, qvConditionObject::MonthIdentifier)
+                    : -1;
     if (month < 0)
         return wxString();
     return Concat(L" (", EnglishMonths[month], L" is \"", qvConditionObject::MonthIdentifier[month], L"\")");
@@ -226,7 +233,9 @@ wxString MonthHint(const wxString& word) {
 
 // A letter of a word in a date, the same in every locale: ASCII letters and what lies
 // beyond Latin-1's symbols ("Déc" is one word).
-bool IsLetter(wint_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c >= 0xC0; }
+bool IsLetter(wint_t c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c >= 0xC0;
+}
 
 // "7h30:0", "30:0", "7h30", "30": what ReadClock reads whole.
 bool IsClockText(const wxString& text) {
@@ -320,9 +329,7 @@ private:
 
 class Finder {
 public:
-    explicit Finder(const qvTriggerViews& views) : m_Views(views) {
-        m_Events.reserve(views.triggers.size());
-    }
+    explicit Finder(const qvTriggerViews& views) : m_Views(views) { m_Events.reserve(views.triggers.size()); }
 
     std::vector<qvProblem> Run() {
         for (size_t i = 0; i < m_Views.triggers.size(); ++i)
@@ -371,7 +378,8 @@ private:
             const wxString text = a.WriteLine();
             NotUnderstood(&a, placed.place, text, L"action");
             if (a.m_Type < ACTION_LOAD || a.m_Type > ACTION_CONTINUE)
-                Add(&a, placed.place, qvFinding::OutOfRange, Concat(L"action kind ", a.m_Type, L" is not known"));
+                Add(&a, placed.place, qvFinding::OutOfRange,
+                    Concat(L"action kind ", a.m_Type, L" is not known"));
             if (!qvPlaybackRange.Contains(a.m_Playback))
                 Add(&a, placed.place, qvFinding::OutOfRange,
                     Concat(L"playback ", a.m_Playback, L" is outside 1-4"));
@@ -512,7 +520,8 @@ private:
             // A date condition usually holds on its own first day: that is tried first,
             // then the whole year.
             for (const qvConditionObject* c : dates)
-                if (!anyDay && !c->m_EveryMonth && !c->m_EveryDay && qvIsValidDate(2000, c->m_StartDate.m_Month + 1, c->m_StartDate.m_Day))
+                if (!anyDay && !c->m_EveryMonth && !c->m_EveryDay &&
+                    qvIsValidDate(2000, c->m_StartDate.m_Month + 1, c->m_StartDate.m_Day))
                     tryDay(c->m_StartDate.m_Month + 1, c->m_StartDate.m_Day);
             for (int month = 1; month <= 12 && !anyDay; ++month)
                 for (int day = 1; day <= qvDaysInMonth(2000, month) && !anyDay; ++day)
@@ -551,11 +560,13 @@ private:
                 which += L" of " + m_Views.files[static_cast<size_t>(earlier.file)];
         }
         Add(view.trigger.record, place, qvFinding::SameEvent,
-            L"trigger has the same event and conditions as the trigger " + which + L": both act, in file order");
+            L"trigger has the same event and conditions as the trigger " + which +
+                L": both act, in file order");
     }
 
     // line-too-long and not-read-back: the saved text, and that text read back.
-    template <class Record> void Saved(const Record& record, const qvRecordPlace& place, const wxString& saved) {
+    template <class Record>
+    void Saved(const Record& record, const qvRecordPlace& place, const wxString& saved) {
         size_t start = 0;
         while (start <= saved.length()) {
             size_t end = saved.find(L"\r\n", start);
@@ -564,8 +575,8 @@ private:
             const size_t length = end - start;
             if (length > static_cast<size_t>(qvConfigFile::LineLength))
                 Add(&record, place, qvFinding::LineTooLong,
-                    Concat(L"saved line is ", static_cast<int>(length), L" characters long; reading cuts it after ",
-                           qvConfigFile::LineLength));
+                    Concat(L"saved line is ", static_cast<int>(length),
+                           L" characters long; reading cuts it after ", qvConfigFile::LineLength));
             start = end + 2;
         }
         std::string& bytes = m_Bytes;
@@ -611,11 +622,13 @@ private:
     // not-understood: the record's line as read, read again to see its words. A word that
     // reading replaces by a default is never in the saved line, so a line saved as it was
     // read has none.
-    void NotUnderstood(const qvObject* record, const qvRecordPlace& place, const wxString& saved, const wchar_t* key) {
+    void NotUnderstood(const qvObject* record, const qvRecordPlace& place, const wxString& saved,
+                       const wchar_t* key) {
         if (place.text.empty())
             return;
         const int lineEnd = saved.Find(L"\r\n");
-        const wxString recordLine = lineEnd == wxNOT_FOUND ? saved : saved.Mid(static_cast<size_t>(lineEnd) + 2);
+        const wxString recordLine =
+            lineEnd == wxNOT_FOUND ? saved : saved.Mid(static_cast<size_t>(lineEnd) + 2);
         if (recordLine == place.text)
             return;
         // Lines written alike the same way (a list of days in another order) are read once.
@@ -678,7 +691,8 @@ private:
             case TRIGGER_PANEL_BUTTON:
                 if (reader.GetStringIndex(qvTriggerObject::Qm370FileIdentifier, 1) == -1)
                     Add(record, place, qvFinding::NotUnderstood,
-                        L"unknown button " + Quoted(word(1)) + L" is read as " + qvTriggerObject::Qm370FileIdentifier[0]);
+                        L"unknown button " + Quoted(word(1)) + L" is read as " +
+                            qvTriggerObject::Qm370FileIdentifier[0]);
                 break;
             default:
                 break;
@@ -697,7 +711,8 @@ private:
             case CONDITION_WEEKDAY:
                 for (int i = 1; i < reader.GetItemCount(); ++i)
                     if (!word(i).empty() && reader.GetStringIndex(qvConditionObject::DayIdentifier, i) == -1)
-                        Add(record, place, qvFinding::NotUnderstood, L"unknown day " + Quoted(word(i)) + L" is dropped");
+                        Add(record, place, qvFinding::NotUnderstood,
+                            L"unknown day " + Quoted(word(i)) + L" is dropped");
                 break;
             case CONDITION_HOUR:
                 number(1, L"hour");
@@ -715,7 +730,8 @@ private:
                 break;
             default: // an unknown word, or a placeholder of the table
                 Add(record, place, qvFinding::NotUnderstood,
-                    L"unknown condition " + Quoted(word(0)) + L" is read as " + qvConditionObject().GetDefaultName());
+                    L"unknown condition " + Quoted(word(0)) + L" is read as " +
+                        qvConditionObject().GetDefaultName());
                 break;
             }
         } else {
@@ -723,7 +739,8 @@ private:
             const int type = reader.GetStringIndex(qvActionObject::ActionFileIdentifier, keyword);
             if (type == -1)
                 Add(record, place, qvFinding::NotUnderstood,
-                    L"unknown action " + Quoted(word(keyword)) + L" is read as " + qvActionObject::ActionTypeNames[0]);
+                    L"unknown action " + Quoted(word(keyword)) + L" is read as " +
+                        qvActionObject::ActionTypeNames[0]);
             else if (type == ACTION_LOAD || type == ACTION_START || type == ACTION_LOOP)
                 number(keyword + 1, L"show");
         }
@@ -731,7 +748,8 @@ private:
 
     // The words of a date's text: its letters must hold a month, its digits are one day.
     void DateWords(const qvObject* record, const qvRecordPlace& place, const wxString& text, bool range) {
-        const bool hasMonth = qvConditionObject::ContainsFromList(text, qvConditionObject::MonthIdentifier) >= 0;
+        const bool hasMonth =
+            qvConditionObject::ContainsFromList(text, qvConditionObject::MonthIdentifier) >= 0;
         int digitRuns = 0;
         size_t i = 0;
         while (i < text.length()) {
@@ -785,4 +803,6 @@ private:
 
 } // namespace
 
-std::vector<qvProblem> qvFindProblems(const qvTriggerViews& views) { return Finder(views).Run(); }
+std::vector<qvProblem> qvFindProblems(const qvTriggerViews& views) {
+    return Finder(views).Run();
+}

@@ -21,7 +21,8 @@ bool IsTimeKind(int type) {
 // The (month, day) reading of date conditions, month 0-11; values already checked.
 bool DateHolds(const qvConditionObject& c, int month, int day) {
     if (c.m_Type == CONDITION_DATE)
-        return (c.m_EveryMonth || c.m_StartDate.m_Month == month) && (c.m_EveryDay || c.m_StartDate.m_Day == day);
+        return (c.m_EveryMonth || c.m_StartDate.m_Month == month) &&
+               (c.m_EveryDay || c.m_StartDate.m_Day == day);
     if (c.m_EveryMonth && c.m_EveryDay)
         return true;
     if (c.m_EveryMonth)
@@ -53,7 +54,8 @@ bool AnyDayOfTheYear(const qvConditionObject& c) {
 // that holds on no day needs no test here, since it then holds on no day tested.
 bool ValuesInRange(const qvConditionObject& c) {
     auto date = [&c](const qvConditionObject::m_DateInfo& d) {
-        return (c.m_EveryMonth || qvMonthRange.Contains(d.m_Month)) && (c.m_EveryDay || qvDayRange.Contains(d.m_Day));
+        return (c.m_EveryMonth || qvMonthRange.Contains(d.m_Month)) &&
+               (c.m_EveryDay || qvDayRange.Contains(d.m_Day));
     };
     switch (c.m_Type) {
     case CONDITION_CONTACT_CLOSED:
@@ -90,7 +92,9 @@ int DigitsAt(const wxString& text, size_t at, size_t count) {
 
 } // namespace
 
-bool qvIsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+bool qvIsLeapYear(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
 
 int qvDaysInMonth(int year, int month) {
     static const int Days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -99,7 +103,9 @@ int qvDaysInMonth(int year, int month) {
     return month == 2 && qvIsLeapYear(year) ? 29 : Days[month - 1];
 }
 
-bool qvIsValidDate(int year, int month, int day) { return day >= 1 && day <= qvDaysInMonth(year, month); }
+bool qvIsValidDate(int year, int month, int day) {
+    return day >= 1 && day <= qvDaysInMonth(year, month);
+}
 
 // The civil-date algorithms of H. Hinnant (public domain).
 long long qvDaysFromCivil(int year, int month, int day) {
@@ -171,22 +177,25 @@ wxString qvWhyNeverHolds(const qvConditionObject& c) {
     switch (c.m_Type) {
     case CONDITION_CONTACT_CLOSED:
     case CONDITION_CONTACT_OPEN:
-        return qvContactRange.Contains(c.m_Contact) ? wxString() : Outside(L"contact", c.m_Contact, qvContactRange);
+        return qvContactRange.Contains(c.m_Contact) ? wxString()
+                                                    : Outside(L"contact", c.m_Contact, qvContactRange);
     case CONDITION_DMX_ON:
     case CONDITION_DMX_OFF:
         return qvDmxRange.Contains(c.m_DmxChannel) ? wxString()
-                                                    : Outside(L"DMX channel", c.m_DmxChannel, qvDmxRange);
+                                                   : Outside(L"DMX channel", c.m_DmxChannel, qvDmxRange);
     case CONDITION_WEEKDAY:
         return (c.m_Weekdays & 0x7f) ? wxString() : wxString(L"no day of the week is set");
     case CONDITION_HOUR:
-        return qvHourRange.Contains(c.m_StartHour) ? wxString() : Outside(L"hour", c.m_StartHour, qvHourRange);
+        return qvHourRange.Contains(c.m_StartHour) ? wxString()
+                                                   : Outside(L"hour", c.m_StartHour, qvHourRange);
     case CONDITION_HOUR_RANGE:
         if (!qvHourRange.Contains(c.m_StartHour))
             return Outside(L"hour", c.m_StartHour, qvHourRange);
         return qvHourRange.Contains(c.m_EndHour) ? wxString() : Outside(L"hour", c.m_EndHour, qvHourRange);
     case CONDITION_DATE: {
         wxString why = WhyDateValuesOutside(c, c.m_StartDate);
-        if (why.empty() && !c.m_EveryMonth && c.m_StartDate.m_Day > qvDaysInMonth(2000, c.m_StartDate.m_Month + 1))
+        if (why.empty() && !c.m_EveryMonth &&
+            c.m_StartDate.m_Day > qvDaysInMonth(2000, c.m_StartDate.m_Month + 1))
             why = Concat(L"day ", c.m_StartDate.m_Day, L" does not exist in ",
                          TableEntry(qvConditionObject::MonthTypeNames, c.m_StartDate.m_Month));
         return why;
@@ -234,7 +243,9 @@ bool qvHoldsInHour(const qvConditionObject& c, int hour) {
     }
 }
 
-bool qvDateHolds(const qvConditionObject& c, int month, int day) { return DateHolds(c, month - 1, day); }
+bool qvDateHolds(const qvConditionObject& c, int month, int day) {
+    return DateHolds(c, month - 1, day);
+}
 
 bool qvHoldsAt(const qvConditionObject& c, const qvMoment& moment) {
     return qvHoldsOnDay(c, moment.year, moment.month, moment.day) && qvHoldsInHour(c, moment.hour);

@@ -51,7 +51,7 @@ constexpr qvValueRange qvMinuteRange{0, 59};
 constexpr qvValueRange qvShowRange{1, 99};
 constexpr qvValueRange qvPlaybackRange{1, 4};
 constexpr qvValueRange qvDayRange{1, 31};
-constexpr qvValueRange qvMonthRange{0, 11}; // positions in MonthIdentifier
+constexpr qvValueRange qvMonthRange{0, 11};  // positions in MonthIdentifier
 constexpr qvValueRange qvButtonRange{0, 15}; // positions in Qm370FileIdentifier
 
 // Contact and DMX conditions depend on inputs no date tells; the others on the moment.

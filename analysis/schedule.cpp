@@ -77,7 +77,8 @@ void qvForEachFiring(const qvTriggerViews& views, const qvMoment& from, int days
                 slots.push_back({hour * 3600 + within, index});
         candidates.push_back(std::move(candidate));
     }
-    std::stable_sort(slots.begin(), slots.end(), [](const Slot& a, const Slot& b) { return a.second < b.second; });
+    std::stable_sort(slots.begin(), slots.end(),
+                     [](const Slot& a, const Slot& b) { return a.second < b.second; });
     if (slots.empty())
         return;
 
@@ -90,7 +91,8 @@ void qvForEachFiring(const qvTriggerViews& views, const qvMoment& from, int days
         qvFiring firing;
         qvCivilFromDays(day, firing.moment.year, firing.moment.month, firing.moment.day);
         firing.weekday = static_cast<int>(day >= -4 ? (day + 4) % 7 : (day + 5) % 7 + 6);
-        std::vector<char>& allow = datesAllow[static_cast<size_t>(YearDayIndex(firing.moment.month, firing.moment.day))];
+        std::vector<char>& allow =
+            datesAllow[static_cast<size_t>(YearDayIndex(firing.moment.month, firing.moment.day))];
         if (allow.empty()) {
             allow.resize(candidates.size());
             for (size_t c = 0; c < candidates.size(); ++c) {

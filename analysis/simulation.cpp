@@ -112,7 +112,8 @@ bool qvEventStarts(const qvEvent& event, const qvTriggerObject& t, const qvMomen
     case TRIGGER_PANEL_BUTTON:
         return t.m_Button == event.number;
     case TRIGGER_CUSTOM:
-        return t.m_CustomTrigger == event.text && (!event.withParameters || t.m_CustomParameters == event.parameters);
+        return t.m_CustomTrigger == event.text &&
+               (!event.withParameters || t.m_CustomParameters == event.parameters);
     default:
         return true; // power on
     }

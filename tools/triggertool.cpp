@@ -119,7 +119,8 @@ int UsageError(std::string& err, const wxString& text) {
 }
 
 // The options and words of agenda and simulate. 0, or the exit status of bad usage.
-int ParseRequest(Command command, const wxArrayString& args, wxString& path, Request& request, std::string& err) {
+int ParseRequest(Command command, const wxArrayString& args, wxString& path, Request& request,
+                 std::string& err) {
     std::vector<wxString> words;
     bool haveAt = false;
     const wxDateTime today = wxDateTime::Today();
@@ -166,11 +167,13 @@ int ParseRequest(Command command, const wxArrayString& args, wxString& path, Req
     }
     if (command == Command::Agenda) {
         if (words.size() != 1)
-            return UsageError(err, "agenda takes one FILE: triggertool agenda FILE [--from YYYY-MM-DD] [--days N]");
+            return UsageError(
+                err, "agenda takes one FILE: triggertool agenda FILE [--from YYYY-MM-DD] [--days N]");
     } else {
         if (words.size() != 2)
-            return UsageError(err, "simulate takes FILE and EVENT: triggertool simulate FILE --at \"YYYY-MM-DD "
-                                   "HH:MM:SS\" EVENT [--input STATE]...");
+            return UsageError(err,
+                              "simulate takes FILE and EVENT: triggertool simulate FILE --at \"YYYY-MM-DD "
+                              "HH:MM:SS\" EVENT [--input STATE]...");
         if (!haveAt)
             return UsageError(err, "simulate needs --at \"YYYY-MM-DD HH:MM:SS\"");
         wxString why;
@@ -231,7 +234,8 @@ void Agenda(const qvTriggerViews& views, const Request& request, std::string& ou
 }
 
 void Simulate(const qvTriggerViews& views, const Request& request, std::string& out) {
-    const std::vector<qvSimulatedTrigger> result = qvSimulate(views, request.event, request.at, request.inputs);
+    const std::vector<qvSimulatedTrigger> result =
+        qvSimulate(views, request.event, request.at, request.inputs);
     if (result.empty())
         out += "nothing fires\n";
     for (const qvSimulatedTrigger& simulated : result) {
@@ -304,7 +308,8 @@ std::vector<qvFinding> WithProblems(const std::vector<qvFinding>& findings, cons
 
 } // namespace
 
-int qvRunTriggerTool(const wxArrayString& args, std::string& out, std::string& err, const qvToolOutput& emit) {
+int qvRunTriggerTool(const wxArrayString& args, std::string& out, std::string& err,
+                     const qvToolOutput& emit) {
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
         out += Usage;
         return 0;
@@ -333,7 +338,8 @@ int qvRunTriggerTool(const wxArrayString& args, std::string& out, std::string& e
     if (command == Command::Dump || command == Command::Format || command == Command::Check)
         path = args[1];
     // check, agenda and simulate look at the whole file; dump and format go trigger by trigger.
-    const bool whole = command == Command::Check || command == Command::Agenda || command == Command::Simulate;
+    const bool whole =
+        command == Command::Check || command == Command::Agenda || command == Command::Simulate;
 
     qvFileChecker checker(command == Command::Check);
     qvScopedReportHook hook([&checker](const qvConfigFileReport& report) { checker.OnReport(report); });
@@ -363,13 +369,15 @@ int qvRunTriggerTool(const wxArrayString& args, std::string& out, std::string& e
                 return;
             if (command == Command::Check) {
                 const qvConfigFile& current = reader.GetCurrentReader();
-                const auto file = fileIndex.emplace(current.GetFileName(), static_cast<int>(fileIndex.size()));
+                const auto file =
+                    fileIndex.emplace(current.GetFileName(), static_cast<int>(fileIndex.size()));
                 if (file.second)
                     loaded.views.files.push_back(current.GetFileName());
                 const int line = current.GetLineIndex();
-                loaded.records[record.get()] = {{file.first->second, line, current.GetLine(static_cast<size_t>(line - 1))},
-                                                checker.GetFindings().size(),
-                                                loaded.records.size()};
+                loaded.records[record.get()] = {
+                    {file.first->second, line, current.GetLine(static_cast<size_t>(line - 1))},
+                    checker.GetFindings().size(),
+                    loaded.records.size()};
             }
             qvAppendToTriggerList(loaded.list, event, std::move(record));
         },

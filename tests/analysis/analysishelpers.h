@@ -28,7 +28,8 @@ inline LoadedText LoadText(const std::string& text) {
             loaded.views.triggers.back().trigger = {loaded.list.back().trigger.get(), place};
         } else if (key == "condition" && !loaded.list.empty()) {
             loaded.list.back().conditions.push_back(std::make_unique<qvConditionObject>(&reader));
-            loaded.views.triggers.back().conditions.push_back({loaded.list.back().conditions.back().get(), place});
+            loaded.views.triggers.back().conditions.push_back(
+                {loaded.list.back().conditions.back().get(), place});
         } else if (key == "action" && !loaded.list.empty()) {
             loaded.list.back().actions.push_back(std::make_unique<qvActionObject>(&reader));
             loaded.views.triggers.back().actions.push_back({loaded.list.back().actions.back().get(), place});

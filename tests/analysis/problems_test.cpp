@@ -45,7 +45,8 @@ TEST(ProblemFinderTest, EachRuleShownAndNotShown) {
          "trigger = poweron\ncondition = closed, 9\n" + act,
          {"1 [never-fires] trigger never fires: its condition \"Contact 9 is closed\" never holds",
           "2 [never-holds] condition never holds: contact 9 is outside 1-4"}},
-        {"never-fires: clock time", "trigger = clock, \"7h61:0\"\n" + act,
+        {"never-fires: clock time",
+         "trigger = clock, \"7h61:0\"\n" + act,
          {"1 [never-fires] trigger never fires: its clock time never comes: minute 61 is outside 0-59"}},
         {"never-fires: closed and open",
          "trigger = poweron\ncondition = closed, 2\ncondition = open, 2\n" + act,
@@ -62,7 +63,8 @@ TEST(ProblemFinderTest, EachRuleShownAndNotShown) {
          "trigger = poweron\ncondition = hour, 8, 10\ncondition = hour, 11\n" + act,
          {"1 [never-fires] trigger never fires: its hour conditions have no hour in common"}},
         {"a wrapping hour range is no contradiction",
-         "trigger = poweron\ncondition = hour, 22, 2\ncondition = hour, 1\n" + act, {}},
+         "trigger = poweron\ncondition = hour, 22, 2\ncondition = hour, 1\n" + act,
+         {}},
         {"never-fires: clock outside its hours",
          "trigger = clock, \"7h5:0\"\ncondition = hour, 22, 2\n" + act,
          {"1 [never-fires] trigger never fires: its clock time 7:05:00 lies outside its hour conditions"}},
@@ -74,9 +76,12 @@ TEST(ProblemFinderTest, EachRuleShownAndNotShown) {
          "trigger = poweron\ncondition = date, \"1 mar\", \"31 may\"\ncondition = date, \"dec\"\n" + act,
          {"1 [never-fires] trigger never fires: its date conditions have no day in common"}},
         {"dates in common across the year's end",
-         "trigger = poweron\ncondition = date, \"1 dec\", \"31 jan\"\ncondition = date, \"15 jan\"\n" + act, {}},
+         "trigger = poweron\ncondition = date, \"1 dec\", \"31 jan\"\ncondition = date, \"15 jan\"\n" + act,
+         {}},
         // 29 February falls on every weekday in some year, so this has days.
-        {"weekday and leap day", "trigger = poweron\ncondition = weekday, su\ncondition = date, \"29 feb\"\n" + act, {}},
+        {"weekday and leap day",
+         "trigger = poweron\ncondition = weekday, su\ncondition = date, \"29 feb\"\n" + act,
+         {}},
         {"no-actions", "trigger = poweron\n", {"1 [no-actions] trigger has no actions"}},
         {"out-of-range",
          "trigger = midi_note_on, 200\naction = 9, load, 0\ntrigger = qm370_rv, up\naction = 4, start, 99\n"
@@ -88,23 +93,26 @@ TEST(ProblemFinderTest, EachRuleShownAndNotShown) {
          {"1 [out-of-range] contact 5 is outside 1-4", "3 [out-of-range] DMX channel 513 is outside 1-512"}},
         {"same-event",
          "trigger = close, 1\ncondition = hour, 3\ncondition = weekday, mo\n" + act +
-             "// another name\ntrigger = close, 1\ncondition = weekday, mo\ncondition = hour, 3\naction = 2, stop\n",
-         {"6 [same-event] trigger has the same event and conditions as the trigger on line 1: both act, in file "
+             "// another name\ntrigger = close, 1\ncondition = weekday, mo\ncondition = hour, 3\naction = 2, "
+             "stop\n",
+         {"6 [same-event] trigger has the same event and conditions as the trigger on line 1: both act, in "
+          "file "
           "order"}},
         {"same event, other conditions",
-         "trigger = close, 1\ncondition = hour, 3\n" + act + "trigger = close, 1\ncondition = hour, 4\n" + act +
-             "trigger = close, 2\ncondition = hour, 3\n" + act,
+         "trigger = close, 1\ncondition = hour, 3\n" + act + "trigger = close, 1\ncondition = hour, 4\n" +
+             act + "trigger = close, 2\ncondition = hour, 3\n" + act,
          {}},
         {"not-understood",
-         "trigger = poweron\ncondition = weekday, mo, fri\ncondition = date, \"24 oct\"\ncondition = close, 2\n"
+         "trigger = poweron\ncondition = weekday, mo, fri\ncondition = date, \"24 oct\"\ncondition = close, "
+         "2\n"
          "action = 1, strat, 3\n",
          {"2 [not-understood] unknown day \"fri\" is dropped",
           "3 [not-understood] \"oct\" is not a month (October is \"okt\"): the date holds in every month",
           "4 [not-understood] unknown condition \"close\" is read as Contact 1 is closed",
           "5 [not-understood] unknown action \"strat\" is read as Load"}},
         {"not-understood: numbers, buttons and clocks",
-         "trigger = close, three\n" + act + "trigger = qm370_rv, Up\n" + act + "trigger = clock, \"7:30pm\"\n" +
-             act + "trigger = poweron\naction = 2, start, \"5\"\n",
+         "trigger = close, three\n" + act + "trigger = qm370_rv, Up\n" + act +
+             "trigger = clock, \"7:30pm\"\n" + act + "trigger = poweron\naction = 2, start, \"5\"\n",
          {"1 [not-understood] \"three\" is not a number: the contact is read as 0",
           "1 [out-of-range] contact 0 is outside 1-4",
           "3 [not-understood] unknown button \"Up\" is read as 1",
@@ -112,17 +120,21 @@ TEST(ProblemFinderTest, EachRuleShownAndNotShown) {
           "8 [not-understood] \"5\" is not a number: the show is read as 0",
           "8 [out-of-range] show 0 is outside 1-99"}},
         {"words read as they are written",
-         "trigger = clock, \"7h30\"\n" + act + "trigger = qm370_rv, store\ncondition = date, \"24 dec\", \"okt\"\n" +
+         "trigger = clock, \"7h30\"\n" + act +
+             "trigger = qm370_rv, store\ncondition = date, \"24 dec\", \"okt\"\n" +
              "condition = weekday,  mo ,tu\naction = 1 ,  start,3\n",
          {}},
         // A name read from "//name" is saved as "// name": one character longer.
         {"line-too-long",
          "//" + std::string(128, 'n') + "\ntrigger = poweron\n" + act,
          {"2 [line-too-long] saved line is 131 characters long; reading cuts it after 130",
-          "2 [not-read-back] saved as \"// " + std::string(128, 'n') + "\r\ntrigger = poweron\", the record reads "
-          "back as \"" + std::string(127, 'n') + " (Power on)\""}},
+          "2 [not-read-back] saved as \"// " + std::string(128, 'n') +
+              "\r\ntrigger = poweron\", the record reads "
+              "back as \"" +
+              std::string(127, 'n') + " (Power on)\""}},
         {"130 characters are read whole", "//" + std::string(127, 'n') + "\ntrigger = poweron\n" + act, {}},
-        {"not-read-back", "trigger = \"a,b\", c\n" + act,
+        {"not-read-back",
+         "trigger = \"a,b\", c\n" + act,
          {"1 [not-read-back] saved as \"trigger = a,b,  c\", the record reads back as \"a, b\""}},
     };
     for (const Row& row : rows) {
@@ -150,9 +162,12 @@ TEST(ProblemFinderTest, RecordsThatDoNotReadBack) {
     for (const qvProblem& problem : qvFindProblems(views))
         if (problem.finding.kind == qvFinding::NotReadBack)
             texts.push_back(std::string(problem.finding.text.utf8_str()));
-    EXPECT_EQ(texts, (Lines{"saved as \"// -- Finale\r\ntrigger = poweron\", the record reads back as \"Finale (Power on)\"",
-                            "saved as \"condition = open, -2\", the record reads back as \"Contact 0 is open\"",
-                            "saved as \"// two\nlines\r\naction = 1, load, 1\", the record reads back as no record"}));
+    EXPECT_EQ(
+        texts,
+        (Lines{
+            "saved as \"// -- Finale\r\ntrigger = poweron\", the record reads back as \"Finale (Power on)\"",
+            "saved as \"condition = open, -2\", the record reads back as \"Contact 0 is open\"",
+            "saved as \"// two\nlines\r\naction = 1, load, 1\", the record reads back as no record"}));
     // Fields a record's kind does not use are not compared.
     qvTriggerObject power;
     power.m_Hours = 3;

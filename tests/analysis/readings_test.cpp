@@ -41,8 +41,8 @@ TEST(CalendarTest, DatesAndMomentsAreParsedStrictly) {
     EXPECT_EQ(moment.month, 2);
     EXPECT_EQ(moment.second, 59);
     for (const char* bad : {"2027-02-29 10:00:00", "2026-13-01 10:00:00", "2026-12-01 24:00:00",
-                            "2026-12-01 10:60:00", "2026-12-01 10:00", "2026-12-1 10:00:00", "2026-12-01T10:00:00",
-                            "0000-01-01 00:00:00", "2026-12-01 10:00:00 ", "x"}) {
+                            "2026-12-01 10:60:00", "2026-12-01 10:00", "2026-12-1 10:00:00",
+                            "2026-12-01T10:00:00", "0000-01-01 00:00:00", "2026-12-01 10:00:00 ", "x"}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(qvParseMoment(bad, moment));
     }
@@ -129,7 +129,8 @@ TEST(ReadingsTest, ConditionsAtMoments) {
         const auto condition = ReadRecord<qvConditionObject>(std::string("condition = ") + row.condition);
         const qvMoment moment = At(row.moment);
         EXPECT_EQ(qvHoldsAt(*condition, moment), row.holds);
-        EXPECT_EQ(qvEvaluate(*condition, moment, qvInputStates()), row.holds ? qvTruth::Holds : qvTruth::Fails);
+        EXPECT_EQ(qvEvaluate(*condition, moment, qvInputStates()),
+                  row.holds ? qvTruth::Holds : qvTruth::Fails);
     }
 }
 
@@ -179,23 +180,18 @@ TEST(ReadingsTest, ClockTimes) {
         bool fires;
     };
     const Row rows[] = {
-        {"7h30:15", "2026-12-14 07:30:15", true},
-        {"7h30:15", "2026-12-14 07:30:16", false},
-        {"7h30:15", "2026-12-14 08:30:15", false},
-        {"0h0:0", "2028-02-29 00:00:00", true},
-        {"23h59:59", "2026-12-31 23:59:59", true},
-        {"30:15", "2026-12-14 00:30:15", true}, // every hour
-        {"30:15", "2026-12-14 13:30:15", true},
-        {"30:15", "2026-12-14 13:31:15", false},
-        {"0:0", "2026-12-14 23:00:00", true},
-        {"24h0:0", "2026-12-14 00:00:00", false},
-        {"7h60:0", "2026-12-14 08:00:00", false},
-        {"7h0:60", "2026-12-14 07:01:00", false},
+        {"7h30:15", "2026-12-14 07:30:15", true},  {"7h30:15", "2026-12-14 07:30:16", false},
+        {"7h30:15", "2026-12-14 08:30:15", false}, {"0h0:0", "2028-02-29 00:00:00", true},
+        {"23h59:59", "2026-12-31 23:59:59", true}, {"30:15", "2026-12-14 00:30:15", true}, // every hour
+        {"30:15", "2026-12-14 13:30:15", true},    {"30:15", "2026-12-14 13:31:15", false},
+        {"0:0", "2026-12-14 23:00:00", true},      {"24h0:0", "2026-12-14 00:00:00", false},
+        {"7h60:0", "2026-12-14 08:00:00", false},  {"7h0:60", "2026-12-14 07:01:00", false},
         {"60:0", "2026-12-14 07:00:00", false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.clock) + " at " + row.moment);
-        const auto trigger = ReadRecord<qvTriggerObject>(std::string("trigger = clock, \"") + row.clock + "\"");
+        const auto trigger =
+            ReadRecord<qvTriggerObject>(std::string("trigger = clock, \"") + row.clock + "\"");
         EXPECT_EQ(qvClockFiresAt(*trigger, At(row.moment)), row.fires);
     }
     EXPECT_EQ(qvWhyClockNeverFires(*ReadRecord<qvTriggerObject>("trigger = clock, \"24h0:0\"")),
@@ -216,10 +212,10 @@ TEST(ReadingsTest, InputConditionsFollowTheGivenStates) {
     inputs.SetContact(5, true);
     const qvMoment moment = At("2026-12-14 10:00:00");
     const std::pair<const char*, qvTruth> rows[] = {
-        {"closed, 3", qvTruth::Holds},   {"open, 3", qvTruth::Fails},     {"open, 2", qvTruth::Holds},
-        {"closed, 1", qvTruth::Unknown}, {"dmx_on, 7", qvTruth::Holds},   {"dmx_off, 7", qvTruth::Fails},
-        {"dmx_off, 8", qvTruth::Unknown},
-        {"closed, 5", qvTruth::Fails}, // outside 1-4: never holds, whatever is given
+        {"closed, 3", qvTruth::Holds},    {"open, 3", qvTruth::Fails},   {"open, 2", qvTruth::Holds},
+        {"closed, 1", qvTruth::Unknown},  {"dmx_on, 7", qvTruth::Holds}, {"dmx_off, 7", qvTruth::Fails},
+        {"dmx_off, 8", qvTruth::Unknown}, {"closed, 5", qvTruth::Fails}, // outside 1-4: never holds, whatever
+                                                                         // is given
     };
     for (const auto& [line, truth] : rows) {
         SCOPED_TRACE(line);

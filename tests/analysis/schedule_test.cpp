@@ -6,7 +6,9 @@
 
 namespace {
 
-qvMoment Day(int year, int month, int day) { return qvMoment{year, month, day, 0, 0, 0}; }
+qvMoment Day(int year, int month, int day) {
+    return qvMoment{year, month, day, 0, 0, 0};
+}
 
 // "YYYY-MM-DD HH:MM:SS #trigger" for each firing.
 std::vector<std::string> Firings(const qvTriggerViews& views, const qvMoment& from, int days) {
@@ -24,29 +26,29 @@ std::vector<std::string> Firings(const qvTriggerViews& views, const qvMoment& fr
 using Lines = std::vector<std::string>;
 
 TEST(ScheduleTest, TimeOrderThenFileOrder) {
-    const LoadedText loaded = LoadText("trigger = clock, \"10h0:0\"\n"          // #0
-                                       "trigger = clock, \"0:0\"\n"             // #1: every hour
+    const LoadedText loaded = LoadText("trigger = clock, \"10h0:0\"\n" // #0
+                                       "trigger = clock, \"0:0\"\n"    // #1: every hour
                                        "condition = hour, 9, 10\n"
-                                       "trigger = clock, \"9h30:0\"\n"          // #2
-                                       "trigger = close, 1\n"                   // not a clock
-                                       "trigger = clock, \"10h0:0\"\n");        // #4: same moment as #0
+                                       "trigger = clock, \"9h30:0\"\n"   // #2
+                                       "trigger = close, 1\n"            // not a clock
+                                       "trigger = clock, \"10h0:0\"\n"); // #4: same moment as #0
     EXPECT_EQ(Firings(loaded.views, Day(2026, 12, 16), 1),
               (Lines{"2026-12-16 09:00:00 #1", "2026-12-16 09:30:00 #2", "2026-12-16 10:00:00 #0",
                      "2026-12-16 10:00:00 #1", "2026-12-16 10:00:00 #4"}));
 }
 
 TEST(ScheduleTest, DayConditionsYearEndsAndLeapDays) {
-    const LoadedText loaded = LoadText("trigger = clock, \"23h59:59\"\n"            // #0
+    const LoadedText loaded = LoadText("trigger = clock, \"23h59:59\"\n" // #0
                                        "condition = date, \"29 feb\"\n"
-                                       "trigger = clock, \"0h0:0\"\n"               // #1
+                                       "trigger = clock, \"0h0:0\"\n" // #1
                                        "condition = date, \"31 dec\", \"1 jan\"\n"
-                                       "trigger = clock, \"12h0:0\"\n"              // #2
+                                       "trigger = clock, \"12h0:0\"\n" // #2
                                        "condition = weekday, sa\n"
                                        "condition = date, \"dec\"\n"
-                                       "trigger = clock, \"6h0:0\"\n"               // #3: never holds
+                                       "trigger = clock, \"6h0:0\"\n" // #3: never holds
                                        "condition = date, \"31 apr\"\n"
-                                       "trigger = clock, \"6h0:0\"\n"               // #4: input conditions
-                                       "condition = closed, 2\n"                    //     are not looked at
+                                       "trigger = clock, \"6h0:0\"\n" // #4: input conditions
+                                       "condition = closed, 2\n"      //     are not looked at
                                        "condition = date, \"2 jan\"\n"
                                        "condition = dmx_off, 9\n");
     EXPECT_EQ(Firings(loaded.views, Day(2027, 12, 25), 9),
@@ -62,7 +64,7 @@ TEST(ScheduleTest, DayConditionsYearEndsAndLeapDays) {
         leapDays += f.trigger == 0;
         newYears += f.trigger == 1 && f.moment.month == 1;
     }
-    EXPECT_EQ(leapDays, 2); // 2028 and 2032: the range ends with 2036-01-08
+    EXPECT_EQ(leapDays, 2);  // 2028 and 2032: the range ends with 2036-01-08
     EXPECT_EQ(newYears, 11); // 2026 to 2036
     EXPECT_EQ(decade.back().moment.year, 2036);
     EXPECT_EQ(decade.back().moment.day, 2);
@@ -76,7 +78,9 @@ TEST(ScheduleTest, EveryHourClocksAndHourConditions) {
                                        "trigger = clock, \"45:0\"\n"
                                        "condition = hour, 3, 2\n"); // wraps: every hour but none
     const Lines firings = Firings(loaded.views, Day(2026, 12, 31), 1);
-    EXPECT_EQ(std::count_if(firings.begin(), firings.end(), [](const std::string& f) { return f.back() == '2'; }), 24);
+    EXPECT_EQ(
+        std::count_if(firings.begin(), firings.end(), [](const std::string& f) { return f.back() == '2'; }),
+        24);
     EXPECT_EQ(Lines(firings.begin(), firings.begin() + 3),
               (Lines{"2026-12-31 00:15:30 #0", "2026-12-31 00:45:00 #2", "2026-12-31 01:15:30 #0"}));
     EXPECT_NE(std::find(firings.begin(), firings.end(), "2026-12-31 05:00:00 #1"), firings.end());
@@ -85,19 +89,19 @@ TEST(ScheduleTest, EveryHourClocksAndHourConditions) {
 }
 
 TEST(SimulationTest, EventsAndInputs) {
-    const LoadedText loaded = LoadText("trigger = close, 3\n"                                    // #0
+    const LoadedText loaded = LoadText("trigger = close, 3\n" // #0
                                        "condition = closed, 3\n"
                                        "condition = open, 1\n"
                                        "condition = hour, 19, 21\n"
                                        "action = 1, start, 5\n"
-                                       "trigger = close, 3\n"                                    // #1
+                                       "trigger = close, 3\n" // #1
                                        "condition = weekday, mo\n"
-                                       "trigger = close, 4\n"                                    // #2
-                                       "trigger = clock, \"19h30:0\"\n"                          // #3
-                                       "trigger = clock, \"30:0\"\n"                             // #4
+                                       "trigger = close, 4\n"           // #2
+                                       "trigger = clock, \"19h30:0\"\n" // #3
+                                       "trigger = clock, \"30:0\"\n"    // #4
                                        "condition = dmx_on, 7\n"
-                                       "trigger = \"go\", now\n"                                 // #5
-                                       "trigger = qm370_rv, up\n");                              // #6
+                                       "trigger = \"go\", now\n"    // #5
+                                       "trigger = qm370_rv, up\n"); // #6
     qvMoment saturday;
     ASSERT_TRUE(qvParseMoment("2026-12-19 19:30:00", saturday));
     qvEvent event;
@@ -105,7 +109,8 @@ TEST(SimulationTest, EventsAndInputs) {
     std::vector<qvSimulatedTrigger> result = qvSimulate(loaded.views, event, saturday, qvInputStates());
     ASSERT_EQ(result.size(), 2u);
     EXPECT_EQ(result[0].trigger, 0u);
-    EXPECT_EQ(result[0].outcome, qvOutcome::MayFire); // contact 1 unknown; its own contact closed by the event
+    EXPECT_EQ(result[0].outcome,
+              qvOutcome::MayFire); // contact 1 unknown; its own contact closed by the event
     ASSERT_EQ(result[0].conditions.size(), 1u);
     EXPECT_EQ(result[0].conditions[0]->GetTitle(), "Contact 1 is open");
     EXPECT_EQ(result[1].outcome, qvOutcome::Blocked);
