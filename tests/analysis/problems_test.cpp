@@ -181,3 +181,21 @@ TEST(ProblemFinderTest, RecordsThatDoNotReadBack) {
 }
 
 } // namespace
+
+namespace {
+
+// The editor's records after edits have no lines: the earlier trigger is named by its title.
+TEST(ProblemFinderTest, RecordsWithoutLines) {
+    const LoadedText loaded = LoadText("// First\ntrigger = dmx_on, 4\naction = 1, stop\n"
+                                       "trigger = dmx_on, 4\naction = 2, stop\n");
+    const qvTriggerViews views = qvViewsOf(loaded.list);
+    const std::vector<qvProblem> problems = qvFindProblems(views);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].record, loaded.list[1].trigger.get());
+    EXPECT_EQ(problems[0].finding.line, 0);
+    EXPECT_EQ(problems[0].finding.text,
+              "trigger has the same event and conditions as the trigger \"First (DMX "
+              "channel 4 on)\": both act, in file order");
+}
+
+} // namespace
