@@ -1,6 +1,8 @@
 // Speed of the trigger file core: the reader alone, reading with records and titles,
 // composing the saved text, and a whole load and save.
 #include "generator.h"
+#include "analysis/problemfinder.h"
+#include "analysis/schedule.h"
 #include "model/triggerdocument.h"
 #include "triggerfile/configfile.h"
 
@@ -96,10 +98,72 @@ void BM_LoadAndSave(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0) * 5);
 }
 
+// The records with their places, as check and the editor hand them to the analysis.
+struct PlacedList {
+    qvTriggerList list;
+    qvTriggerViews views;
+};
+
+std::unique_ptr<PlacedList> LoadPlaced(const wxString& path) {
+    auto placed = std::make_unique<PlacedList>();
+    placed->views.files.push_back(path);
+    qvLoadTriggerFile(path, [&](qvLoadEvent event, std::unique_ptr<qvObject> record, const qvConfigFile& reader) {
+        if (!record)
+            return;
+        const qvConfigFile& current = reader.GetCurrentReader();
+        const int line = current.GetLineIndex();
+        const qvRecordPlace place{0, line, current.GetLine(static_cast<size_t>(line - 1))};
+        const qvObject* object = record.get();
+        qvAppendToTriggerList(placed->list, event, std::move(record));
+        if (event == qvLoadEvent::Trigger) {
+            placed->views.triggers.push_back(qvTriggerView{});
+            placed->views.triggers.back().trigger = {static_cast<const qvTriggerObject*>(object), place};
+        } else if (event == qvLoadEvent::Condition) {
+            placed->views.triggers.back().conditions.push_back({static_cast<const qvConditionObject*>(object), place});
+        } else {
+            placed->views.triggers.back().actions.push_back({static_cast<const qvActionObject*>(object), place});
+        }
+    });
+    return placed;
+}
+
+// What the editor would run after each edit: every problem of the loaded records.
+void BM_FindProblems(benchmark::State& state) {
+    const qvScopedReportHook quiet(Quiet);
+    const auto placed = LoadPlaced(wxString::FromUTF8(FileFor(static_cast<int>(state.range(0))).c_str()));
+    size_t problems = 0;
+    for (auto _ : state)
+        problems = qvFindProblems(placed->views).size();
+    state.counters["problems"] = static_cast<double>(problems);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// The schedule of the loaded records for N days (the firings counted, not printed).
+void BM_Agenda(benchmark::State& state) {
+    const qvScopedReportHook quiet(Quiet);
+    const auto placed = LoadPlaced(wxString::FromUTF8(FileFor(static_cast<int>(state.range(0))).c_str()));
+    const int days = static_cast<int>(state.range(1));
+    size_t firings = 0;
+    for (auto _ : state) {
+        firings = 0;
+        qvForEachFiring(placed->views, qvMoment{2027, 1, 1, 0, 0, 0}, days, [&firings](const qvFiring&) { ++firings; });
+    }
+    state.counters["firings"] = static_cast<double>(firings);
+    state.SetItemsProcessed(state.iterations() * state.range(0) * days);
+}
+
 BENCHMARK(BM_Reader)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadRecordsAndTitles)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Compose)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadAndSave)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindProblems)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Agenda)
+    ->Args({1000, 365})
+    ->Args({10000, 36})
+    ->Args({10000, 365})
+    ->Args({10000, 3650})
+    ->Args({100000, 365})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

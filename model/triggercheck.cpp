@@ -3,17 +3,33 @@
 wxString qvFindingRule(qvFinding::Kind kind) {
     switch (kind) {
     case qvFinding::DroppedLine:
-        return "dropped-line";
+        return L"dropped-line";
     case qvFinding::DroppedComment:
-        return "comment-dropped";
+        return L"comment-dropped";
     case qvFinding::Include:
-        return "include-inlined";
+        return L"include-inlined";
     case qvFinding::LongLine:
-        return "line-cut";
+        return L"line-cut";
     case qvFinding::Changed:
-        return "saved-differently";
+        return L"saved-differently";
     case qvFinding::LoadStopped:
-        return "load-stopped";
+        return L"load-stopped";
+    case qvFinding::NeverHolds:
+        return L"never-holds";
+    case qvFinding::NeverFires:
+        return L"never-fires";
+    case qvFinding::NoActions:
+        return L"no-actions";
+    case qvFinding::OutOfRange:
+        return L"out-of-range";
+    case qvFinding::LineTooLong:
+        return L"line-too-long";
+    case qvFinding::NotReadBack:
+        return L"not-read-back";
+    case qvFinding::NotUnderstood:
+        return L"not-understood";
+    case qvFinding::SameEvent:
+        return L"same-event";
     case qvFinding::Error:
         break;
     }

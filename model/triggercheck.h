@@ -17,6 +17,15 @@ struct qvFinding {
         LongLine,       // a line cut at the reader's line length
         Changed,        // a record or name line a save writes differently
         LoadStopped,    // the lines after an error that ended the reading
+        // Problems of the records themselves, found by the analysis layer:
+        NeverHolds,    // a condition that holds at no moment
+        NeverFires,    // a trigger that can never act
+        NoActions,     // a trigger without actions
+        OutOfRange,    // a value outside what the wizards offer
+        LineTooLong,   // a saved line that reading cuts
+        NotReadBack,   // a record whose saved text reads back as another record
+        NotUnderstood, // a word that reading replaces by a default
+        SameEvent,     // a trigger with the event and conditions of an earlier one
     };
     Kind kind;
     wxString file;
@@ -26,7 +35,7 @@ struct qvFinding {
     wxString rule; // the warning's name, written after it in brackets; empty for errors
 };
 
-// The rule name of each kind of finding the load itself makes.
+// The rule name of each kind of finding (empty for errors).
 wxString qvFindingRule(qvFinding::Kind kind);
 
 // A finding as `triggertool check` prints it ("PATH:LINE:COLUMN: warning: TEXT [RULE]"); with

@@ -79,9 +79,47 @@ bool qvLoadTriggerFile(const wxString& path, const qvLoadCallback& callback, qvL
     return true;
 }
 
+namespace {
+
+// A code point that UTF-8 cannot hold (a lone surrogate) is written as U+FFFD: the
+// toolkit's converter would give nothing for the whole line. Written straight into
+// room made ahead (at most three bytes per UTF-32 unit below U+10000, four above).
+void AppendUtf8(std::string& out, const wxString& text) {
+    const wchar_t* chars = text.wc_str();
+    const size_t length = text.length();
+    const size_t start = out.size();
+    out.resize(start + 4 * length);
+    char* p = &out[start];
+    for (size_t i = 0; i < length; ++i) {
+        uint32_t c = static_cast<uint32_t>(chars[i]);
+        if (c < 0x80) {
+            *p++ = static_cast<char>(c);
+            continue;
+        }
+        if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF)
+            c = 0xFFFD;
+        if (c < 0x800) {
+            *p++ = static_cast<char>(0xC0 | (c >> 6));
+        } else if (c < 0x10000) {
+            *p++ = static_cast<char>(0xE0 | (c >> 12));
+            *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        } else {
+            *p++ = static_cast<char>(0xF0 | (c >> 18));
+            *p++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        }
+        *p++ = static_cast<char>(0x80 | (c & 0x3F));
+    }
+    out.resize(static_cast<size_t>(p - out.data()));
+}
+
+} // namespace
+
 bool qvReadPastedText(const wxString& text, qvPastedRecords& records, wxString* error) {
     qvConfigFile reader("pasted text", CONFIG_KEY_VALUES);
-    reader.OpenText(text);
+    std::string utf8;
+    AppendUtf8(utf8, text);
+    reader.ReadText(utf8, false);
     wxString first;
     const qvScopedReportHook hook([&](const qvConfigFileReport& report) {
         if (report.kind != qvConfigFileReport::Error || !first.empty())
@@ -120,42 +158,6 @@ bool qvReadPastedText(const wxString& text, qvPastedRecords& records, wxString* 
     records = qvPastedRecords{};
     return false;
 }
-
-namespace {
-
-// A code point that UTF-8 cannot hold (a lone surrogate) is written as U+FFFD: the
-// toolkit's converter would give nothing for the whole line. Written straight into
-// room made ahead (at most three bytes per UTF-32 unit below U+10000, four above).
-void AppendUtf8(std::string& out, const wxString& text) {
-    const wchar_t* chars = text.wc_str();
-    const size_t length = text.length();
-    const size_t start = out.size();
-    out.resize(start + 4 * length);
-    char* p = &out[start];
-    for (size_t i = 0; i < length; ++i) {
-        uint32_t c = static_cast<uint32_t>(chars[i]);
-        if (c < 0x80) {
-            *p++ = static_cast<char>(c);
-            continue;
-        }
-        if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF)
-            c = 0xFFFD;
-        if (c < 0x800) {
-            *p++ = static_cast<char>(0xC0 | (c >> 6));
-        } else if (c < 0x10000) {
-            *p++ = static_cast<char>(0xE0 | (c >> 12));
-            *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        } else {
-            *p++ = static_cast<char>(0xF0 | (c >> 18));
-            *p++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        }
-        *p++ = static_cast<char>(0x80 | (c & 0x3F));
-    }
-    out.resize(static_cast<size_t>(p - out.data()));
-}
-
-} // namespace
 
 void qvTriggerFileWriter::AddLine(const wxString& line) {
     AppendUtf8(*m_Out, line);

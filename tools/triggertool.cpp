@@ -1,16 +1,24 @@
 #include "tools/triggertool.h"
 
+#include "analysis/problemfinder.h"
+#include "analysis/schedule.h"
+#include "analysis/simulation.h"
 #include "model/triggercheck.h"
 #include "model/triggerdocument.h"
 #include "triggerfile/configfile.h"
 #include "triggerfile/filename.h"
 
+#include <wx/datetime.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <map>
+#include <set>
 
 namespace {
 
-const char Usage[] = "Usage: triggertool COMMAND FILE\n"
+const char Usage[] = "Usage: triggertool COMMAND FILE [OPTIONS]\n"
                      "\n"
                      "Reads a trigger file as the Flarewick editor does.\n"
                      "\n"
@@ -18,7 +26,21 @@ const char Usage[] = "Usage: triggertool COMMAND FILE\n"
                      "  dump FILE    print the tree the editor shows, one item per line\n"
                      "  format FILE  print exactly the bytes the editor saves for FILE\n"
                      "  check FILE   report what opening and saving FILE in the editor would\n"
-                     "               change or lose\n"
+                     "               change or lose, and the problems of its records (triggers\n"
+                     "               that never fire, conditions that never hold, ...)\n"
+                     "  agenda FILE [--from YYYY-MM-DD] [--days N]\n"
+                     "               list every firing of a clock trigger from the start of\n"
+                     "               day FROM (default today) for N days (default 7, 1-3660),\n"
+                     "               with the actions; contact and DMX conditions follow \"if\"\n"
+                     "  simulate FILE --at \"YYYY-MM-DD HH:MM:SS\" EVENT [--input STATE]...\n"
+                     "               say which triggers EVENT starts at that moment: fires,\n"
+                     "               may fire (if unknown inputs) or blocked (by conditions)\n"
+                     "               EVENT: poweron, clock, close:N, open:N, midi_note_on:N,\n"
+                     "               midi_note_off:N, midi_program:N, midi_control:N, dmx_on:N,\n"
+                     "               dmx_off:N, button:ID (1-12, up, down, out, store),\n"
+                     "               custom:TEXT or custom:TEXT:PARAMS\n"
+                     "               STATE: closed:N, open:N, dmx_on:N or dmx_off:N; inputs not\n"
+                     "               given are unknown, except the event's own\n"
                      "\n"
                      "Options:\n"
                      "  --help       show this help and exit\n"
@@ -29,7 +51,16 @@ const char Usage[] = "Usage: triggertool COMMAND FILE\n"
                      "2 something was reported, 64 bad usage, 74 the output could not\n"
                      "be written whole.\n";
 
-enum class Command { Dump, Format, Check };
+enum class Command { Dump, Format, Check, Agenda, Simulate };
+
+// What agenda and simulate were asked, checked before the file is read.
+struct Request {
+    qvMoment from;
+    int days = 7;
+    qvMoment at;
+    qvEvent event;
+    qvInputStates inputs;
+};
 
 std::string Utf8(const wxString& text) {
     const wxScopedCharBuffer buffer = text.utf8_str();
@@ -81,9 +112,204 @@ void Dump(const qvTriggerEntry& entry, std::string& out) {
         out += "    " + Utf8(action->GetTitle()) + "\n";
 }
 
+// Bad usage of agenda and simulate: one line saying what is wrong.
+int UsageError(std::string& err, const wxString& text) {
+    err += "triggertool: " + Escaped(text) + "\n";
+    return 64;
+}
+
+// The options and words of agenda and simulate. 0, or the exit status of bad usage.
+int ParseRequest(Command command, const wxArrayString& args, wxString& path, Request& request,
+                 std::string& err) {
+    std::vector<wxString> words;
+    bool haveAt = false;
+    const wxDateTime today = wxDateTime::Today();
+    request.from = qvMoment{today.GetYear(), static_cast<int>(today.GetMonth()) + 1, today.GetDay(), 0, 0, 0};
+    for (size_t i = 1; i < args.size(); ++i) {
+        wxString arg = args[i];
+        if (!arg.StartsWith("--") || arg == "--") {
+            words.push_back(arg);
+            continue;
+        }
+        wxString value;
+        const int equals = arg.Find('=');
+        if (equals != wxNOT_FOUND) {
+            value = arg.Mid(static_cast<size_t>(equals) + 1);
+            arg = arg.Left(static_cast<size_t>(equals));
+        }
+        const bool known = command == Command::Agenda ? arg == "--from" || arg == "--days"
+                                                      : arg == "--at" || arg == "--input";
+        if (!known)
+            return UsageError(err, "unknown option \"" + arg + "\" for " + args[0]);
+        if (equals == wxNOT_FOUND) {
+            if (i + 1 >= args.size())
+                return UsageError(err, arg + " needs a value");
+            value = args[++i];
+        }
+        if (arg == "--from") {
+            if (!qvParseDate(value, request.from))
+                return UsageError(err, "--from: \"" + value + "\" is not a date YYYY-MM-DD");
+        } else if (arg == "--days") {
+            long days = 0;
+            const bool digits = !value.empty() && value.find_first_not_of("0123456789") == wxString::npos;
+            if (!digits || value.length() > 5 || !value.ToLong(&days) || days < 1 || days > 3660)
+                return UsageError(err, "--days: \"" + value + "\" is not a number of days from 1 to 3660");
+            request.days = static_cast<int>(days);
+        } else if (arg == "--at") {
+            if (!qvParseMoment(value, request.at))
+                return UsageError(err, "--at: \"" + value + "\" is not a date and time YYYY-MM-DD HH:MM:SS");
+            haveAt = true;
+        } else {
+            wxString why;
+            if (!qvParseInputState(value, request.inputs, &why))
+                return UsageError(err, "--input: " + why);
+        }
+    }
+    if (command == Command::Agenda) {
+        if (words.size() != 1)
+            return UsageError(
+                err, "agenda takes one FILE: triggertool agenda FILE [--from YYYY-MM-DD] [--days N]");
+    } else {
+        if (words.size() != 2)
+            return UsageError(err,
+                              "simulate takes FILE and EVENT: triggertool simulate FILE --at \"YYYY-MM-DD "
+                              "HH:MM:SS\" EVENT [--input STATE]...");
+        if (!haveAt)
+            return UsageError(err, "simulate needs --at \"YYYY-MM-DD HH:MM:SS\"");
+        wxString why;
+        if (!qvParseEvent(words[1], request.event, &why))
+            return UsageError(err, why);
+    }
+    path = words[0];
+    return 0;
+}
+
+std::string TwoDigits(int value) {
+    return std::string(1, static_cast<char>('0' + value / 10 % 10)) + static_cast<char>('0' + value % 10);
+}
+
+void Actions(const qvTriggerView& view, std::string& out) {
+    if (view.actions.empty())
+        out += "    (no actions)\n";
+    for (const auto& action : view.actions)
+        out += "    " + Utf8(action.record->GetTitle()) + "\n";
+}
+
+std::string Titles(const std::vector<const qvConditionObject*>& conditions) {
+    std::string text;
+    for (const qvConditionObject* condition : conditions) {
+        if (!text.empty())
+            text += "; ";
+        text += Utf8(condition->GetTitle());
+    }
+    return text;
+}
+
+void Agenda(const qvTriggerViews& views, const Request& request, std::string& out, const qvToolOutput& emit) {
+    static const char* const Days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    // Titles are made once per trigger, not once per firing.
+    std::map<size_t, std::string> texts;
+    qvForEachFiring(views, request.from, request.days, [&](const qvFiring& firing) {
+        const qvMoment& m = firing.moment;
+        std::string year = std::to_string(m.year);
+        if (year.size() < 4)
+            year.insert(0, 4 - year.size(), '0');
+        out += year + "-" + TwoDigits(m.month) + "-" + TwoDigits(m.day) + " " + Days[firing.weekday] + " " +
+               TwoDigits(m.hour) + ":" + TwoDigits(m.minute) + ":" + TwoDigits(m.second) + "  ";
+        auto found = texts.find(firing.trigger);
+        if (found == texts.end()) {
+            const qvTriggerView& view = views.triggers[firing.trigger];
+            std::string text = Utf8(view.trigger.record->GetTitle());
+            const std::vector<const qvConditionObject*> inputs = qvInputConditions(view);
+            if (!inputs.empty())
+                text += "  if " + Titles(inputs);
+            text += "\n";
+            Actions(view, text);
+            found = texts.emplace(firing.trigger, std::move(text)).first;
+        }
+        out += found->second;
+        if (emit && out.size() >= 64 * 1024)
+            emit(out);
+    });
+}
+
+void Simulate(const qvTriggerViews& views, const Request& request, std::string& out) {
+    const std::vector<qvSimulatedTrigger> result =
+        qvSimulate(views, request.event, request.at, request.inputs);
+    if (result.empty())
+        out += "nothing fires\n";
+    for (const qvSimulatedTrigger& simulated : result) {
+        const qvTriggerView& view = views.triggers[simulated.trigger];
+        const std::string title = Utf8(view.trigger.record->GetTitle());
+        switch (simulated.outcome) {
+        case qvOutcome::Fires:
+            out += "fires: " + title + "\n";
+            Actions(view, out);
+            break;
+        case qvOutcome::MayFire:
+            out += "may fire: " + title + " (if " + Titles(simulated.conditions) + ")\n";
+            Actions(view, out);
+            break;
+        case qvOutcome::Blocked:
+            out += "blocked: " + title + " (by " + Titles(simulated.conditions) + ")\n";
+            break;
+        }
+    }
+}
+
+// The records of a whole file, each with where it was read and how many of the load's
+// findings came before it, so that its problems are printed in reading order.
+struct LoadedFile {
+    qvTriggerList list;
+    qvTriggerViews views;
+    struct Record {
+        qvRecordPlace place;
+        size_t findingsBefore;
+        size_t order;
+    };
+    std::map<const qvObject*, Record> records;
+};
+
+// check: the load's findings with the records' problems among them, in reading order. A
+// record's not-understood words replace the general saved-differently finding of its line.
+std::vector<qvFinding> WithProblems(const std::vector<qvFinding>& findings, const LoadedFile& file) {
+    struct Placed {
+        size_t before;
+        size_t order;
+        const qvFinding* finding;
+    };
+    const std::vector<qvProblem> problems = qvFindProblems(file.views);
+    std::vector<Placed> placed;
+    std::set<std::pair<wxString, int>> notUnderstood; // file and line
+    for (const qvProblem& problem : problems) {
+        const LoadedFile::Record& record = file.records.at(problem.record);
+        placed.push_back({record.findingsBefore, record.order, &problem.finding});
+        if (problem.finding.kind == qvFinding::NotUnderstood)
+            notUnderstood.emplace(problem.finding.file, problem.finding.line);
+    }
+    std::vector<bool> replaced(findings.size(), false);
+    if (!notUnderstood.empty())
+        for (size_t i = 0; i < findings.size(); ++i)
+            replaced[i] = findings[i].kind == qvFinding::Changed &&
+                          notUnderstood.count(std::make_pair(findings[i].file, findings[i].line)) > 0;
+    std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+        return a.before != b.before ? a.before < b.before : a.order < b.order;
+    });
+    std::vector<qvFinding> merged;
+    size_t next = 0;
+    for (size_t i = 0; i <= findings.size(); ++i) {
+        for (; next < placed.size() && placed[next].before <= i; ++next)
+            merged.push_back(*placed[next].finding);
+        if (i < findings.size() && !replaced[i])
+            merged.push_back(findings[i]);
+    }
+    return merged;
+}
+
 } // namespace
 
-int qvRunTriggerTool(const wxArrayString& args, std::string& out, std::string& err, const qvToolOutput& emit) {
+int qvRunTriggerTool(const wxArrayString& args, std::string& out, std::string& err,
+                     const qvToolOutput& emit) {
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
         out += Usage;
         return 0;
@@ -93,17 +319,27 @@ int qvRunTriggerTool(const wxArrayString& args, std::string& out, std::string& e
         return 0;
     }
     Command command;
+    wxString path;
+    Request request;
     if (args.size() == 2 && args[0] == "dump")
         command = Command::Dump;
     else if (args.size() == 2 && args[0] == "format")
         command = Command::Format;
     else if (args.size() == 2 && args[0] == "check")
         command = Command::Check;
-    else {
+    else if (!args.empty() && (args[0] == "agenda" || args[0] == "simulate")) {
+        command = args[0] == "agenda" ? Command::Agenda : Command::Simulate;
+        if (const int status = ParseRequest(command, args, path, request, err))
+            return status;
+    } else {
         err += Usage;
         return 64;
     }
-    const wxString& path = args[1];
+    if (command == Command::Dump || command == Command::Format || command == Command::Check)
+        path = args[1];
+    // check, agenda and simulate look at the whole file; dump and format go trigger by trigger.
+    const bool whole =
+        command == Command::Check || command == Command::Agenda || command == Command::Simulate;
 
     qvFileChecker checker(command == Command::Check);
     qvScopedReportHook hook([&checker](const qvConfigFileReport& report) { checker.OnReport(report); });
@@ -118,12 +354,32 @@ int qvRunTriggerTool(const wxArrayString& args, std::string& out, std::string& e
         if (emit && out.size() >= 64 * 1024)
             emit(out);
     });
+    LoadedFile loaded;
+    std::map<wxString, int> fileIndex;
     qvLoadSummary summary;
     const bool opened = qvLoadTriggerFile(
         path,
         [&](qvLoadEvent event, std::unique_ptr<qvObject> record, const qvConfigFile& reader) {
             checker.OnLoad(event, record.get(), reader);
-            triggers.Add(event, std::move(record));
+            if (!whole) {
+                triggers.Add(event, std::move(record));
+                return;
+            }
+            if (!record)
+                return;
+            if (command == Command::Check) {
+                const qvConfigFile& current = reader.GetCurrentReader();
+                const auto file =
+                    fileIndex.emplace(current.GetFileName(), static_cast<int>(fileIndex.size()));
+                if (file.second)
+                    loaded.views.files.push_back(current.GetFileName());
+                const int line = current.GetLineIndex();
+                loaded.records[record.get()] = {
+                    {file.first->second, line, current.GetLine(static_cast<size_t>(line - 1))},
+                    checker.GetFindings().size(),
+                    loaded.records.size()};
+            }
+            qvAppendToTriggerList(loaded.list, event, std::move(record));
         },
         &summary);
     if (!opened) {
@@ -132,6 +388,34 @@ int qvRunTriggerTool(const wxArrayString& args, std::string& out, std::string& e
     }
     triggers.Finish();
     checker.Finish(path, summary);
+    if (!whole)
+        return PrintFindings(checker.GetFindings(), command, err) ? 2 : 0;
+
+    loaded.views = [&] {
+        qvTriggerViews views = qvViewsOf(loaded.list);
+        views.files = loaded.views.files;
+        if (views.files.empty())
+            views.files.emplace_back();
+        for (qvTriggerView& view : views.triggers) {
+            auto place = [&loaded](const qvObject* record, qvRecordPlace& at) {
+                const auto found = loaded.records.find(record);
+                if (found != loaded.records.end())
+                    at = found->second.place;
+            };
+            place(view.trigger.record, view.trigger.place);
+            for (auto& condition : view.conditions)
+                place(condition.record, condition.place);
+            for (auto& action : view.actions)
+                place(action.record, action.place);
+        }
+        return views;
+    }();
+    if (command == Command::Agenda)
+        Agenda(loaded.views, request, out, emit);
+    else if (command == Command::Simulate)
+        Simulate(loaded.views, request, out);
+    if (command == Command::Check)
+        return PrintFindings(WithProblems(checker.GetFindings(), loaded), command, err) ? 2 : 0;
     return PrintFindings(checker.GetFindings(), command, err) ? 2 : 0;
 }
 

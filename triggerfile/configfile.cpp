@@ -238,6 +238,8 @@ void qvConfigFile::Report(qvConfigFileReport::Kind kind, int column, const wxStr
 }
 
 void qvConfigFile::Report(qvConfigFileReport::Kind kind, int line, int column, const wxString& text) const {
+    if (m_Quiet)
+        return;
     if (m_Includer && !m_Load->reported.emplace(m_FileIndex, kind, line, column, text).second)
         return;
     const qvConfigFileReport report{kind, m_ShownName, line, column,
@@ -406,14 +408,21 @@ bool qvConfigFile::OnRead(const wxMBConv& conv) {
     return true;
 }
 
-void qvConfigFile::OpenText(const wxString& text) {
-    std::string utf8;
-    utf8.reserve(text.length());
-    for (const wxUniChar c : text)
-        AppendRawUtf8(utf8, c.GetValue());
-    KeepText(utf8);
-    SplitLines();
+void qvConfigFile::ReadText(const std::string& text, bool quiet) {
     m_FromMemory = true;
+    m_Quiet = quiet;
+    m_IncludeFile.reset();
+    m_Encoding = Encoding::Utf8;
+    KeepText(text);
+    SplitLines();
+    m_LineIndex = 0;
+    m_StopLine = 0;
+    m_Comment[0] = 0;
+    m_CommentLine = 0;
+    m_Key = nullptr;
+    for (int i = 0; i < m_ItemCount; ++i)
+        m_Items[i] = Item{ITEM_NONE, 0, nullptr};
+    m_ItemCount = 0;
 }
 
 void qvConfigFile::KeepText(const std::string& text) {
@@ -823,6 +832,10 @@ void qvConfigFile::RememberFile() {
 }
 
 void qvConfigFile::StartInclude() {
+    if (m_FromMemory) { // text from memory has no folder its includes could be found in
+        ErrorMsg(1, "Included files are not read from pasted text");
+        return;
+    }
     if (m_ItemCount < 1 || m_Items[0].type != ITEM_STRING) {
         Report(qvConfigFileReport::Include, 1, wxString());
         return;
@@ -836,10 +849,6 @@ void qvConfigFile::StartInclude() {
     };
     const wxString path = beside(m_Directory);
     Report(qvConfigFileReport::Include, 1, path);
-    if (m_FromMemory) { // text from memory has no folder its includes could be found in
-        ErrorMsg(1, "Included files are not read from pasted text");
-        return;
-    }
 
     if (m_IncludeDepth >= MaxIncludeDepth) {
         ErrorMsg(1, "Include files nested too deeply");

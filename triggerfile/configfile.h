@@ -69,9 +69,12 @@ public:
     // file holds that is no character, are read as U+FFFD, with an error report at the
     // first.
     bool OpenFile();
-    // Reads `text` instead of the file, as a file holding it would be read: pasted
-    // text. Reports name the path given at construction; includes are refused.
-    void OpenText(const wxString& text);
+    // Reads `text` (UTF-8, as a saved file holds it) from its first line in place of a
+    // file: pasted text, or what a record saves, read back. No "#include" is followed
+    // (text from memory has no folder to find it in). With `quiet` nothing is reported,
+    // so that reading a text back never shows a message; otherwise reports name the
+    // path given at construction.
+    void ReadText(const std::string& text, bool quiet = true);
 
     bool ProcessNextLine();
 
@@ -183,7 +186,8 @@ private:
     Load* m_Load;
     int m_CommentLine = 0;
     int m_StopLine = 0;
-    bool m_FromMemory = false;
+    bool m_FromMemory = false; // ReadText(): no includes
+    bool m_Quiet = false;      // ReadText() asked to report nothing
 };
 
 // Installs a report hook for its lifetime and puts the previous one back.

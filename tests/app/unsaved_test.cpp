@@ -169,13 +169,25 @@ TEST_F(UnsavedTest, TheBarSaysWhatASaveWouldChangeAsCheckDoes) {
         MessageBoxRecorder boxes; // the reader's own error box, where there is one
         m_Frame->OpenFile(path);
         EXPECT_EQ(m_Frame->GetInfoBarText(), c.bar);
-        // Details lists what triggertool check prints, line for line.
+        // Details lists what triggertool check prints about the load, line for line; the
+        // records' own problems (never-fires, no-actions, ...) are not the bar's.
         wxArrayString args;
         args.push_back("check");
         args.push_back(path);
         std::string out, err;
         qvRunTriggerTool(args, out, err);
-        EXPECT_EQ(std::string(m_Frame->GetFindingsText().utf8_str()), err);
+        std::string load;
+        for (size_t start = 0, end; start < err.size(); start = end + 1) {
+            end = err.find('\n', start);
+            const std::string line = err.substr(start, end - start + 1);
+            bool problem = false;
+            for (const char* rule : {"[never-holds]", "[never-fires]", "[no-actions]", "[out-of-range]",
+                                     "[line-too-long]", "[not-read-back]", "[not-understood]", "[same-event]"})
+                problem = problem || line.find(std::string(rule) + "\n") != std::string::npos;
+            if (!problem)
+                load += line;
+        }
+        EXPECT_EQ(std::string(m_Frame->GetFindingsText().utf8_str()), load);
     }
 }
 

@@ -102,6 +102,7 @@ TEST(TriggerToolTest, ReaderErrorsAreDiagnostics) {
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, where + ":1:19: error: syntax error\n" + where + ":1:1: warning: record is saved as \"trigger = close, 3\" [saved-differently]\n" +
+                           where + ":1:1: warning: trigger has no actions [no-actions]\n" +
                            where + ":2:1: warning: records of \"" + std::string(dir.Dir().utf8_str()) +
                            "//gone.txt\" are saved into this file; the #include line is dropped [include-inlined]\n" + where +
                            ":2:1: error: Unable to open include file\n" + where + ":3:12: error: syntax error\n");
@@ -154,7 +155,8 @@ TEST(TriggerToolTest, CheckReportsCommentsThatNameNothing) {
     const std::string where = std::string(path.utf8_str());
     const std::string inc = std::string(dir.Dir().utf8_str()) + "//inc.txt";
     EXPECT_EQ(Tool("check", path).err,
-              where + ":1:1: warning: comment is dropped [comment-dropped]\n" + where + ":4:1: warning: comment is dropped [comment-dropped]\n" +
+              where + ":1:1: warning: comment is dropped [comment-dropped]\n" + where +
+                  ":3:1: warning: trigger has no actions [no-actions]\n" + where + ":4:1: warning: comment is dropped [comment-dropped]\n" +
                   where + ":5:1: warning: comment is dropped [comment-dropped]\n" + where +
                   ":6:1: warning: line with the key \"speed\" is dropped [dropped-line]\n" + where +
                   ":7:1: warning: comment is dropped [comment-dropped]\n" + where + ":8:1: warning: records of \"" + inc +
@@ -173,8 +175,8 @@ TEST(TriggerToolTest, CheckSaysWhatALoadThatStoppedLeavesOut) {
     const std::string where = std::string(path.utf8_str());
     const ToolRun run = Tool("check", path);
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.err, where + ":2:4: error: syntax error\n" + where +
-                           ":2:1: warning: reading stops here: lines 3-2003 (1000 triggers, 1000 conditions, 1 action) "
+    EXPECT_EQ(run.err, where + ":1:1: warning: trigger has no actions [no-actions]\n" + where +
+                           ":2:4: error: syntax error\n" + where + ":2:1: warning: reading stops here: lines 3-2003 (1000 triggers, 1000 conditions, 1 action) "
                            "are not loaded and a save drops them [load-stopped]\n");
     // format and dump print the error alone, as ever.
     EXPECT_EQ(Tool("format", path).err, where + ":2:4: syntax error\n");
@@ -185,7 +187,8 @@ TEST(TriggerToolTest, ControlCharactersReachTheTerminalEscaped) {
     const wxString folder = dir.Path("new\nline");
     ASSERT_TRUE(wxFileName::Mkdir(folder));
     const wxString path = folder + "/trigger.txt";
-    std::ofstream(std::string(path.utf8_str()), std::ios::binary) << "trigger = close, 1, // Show\x1b]0;owned\x07\n";
+    std::ofstream(std::string(path.utf8_str()), std::ios::binary)
+        << "trigger = close, 1, // Show\x1b]0;owned\x07\naction = 1, stop\n";
     const ToolRun run = Tool("check", path);
     EXPECT_EQ(run.err.find('\x1b'), std::string::npos);
     EXPECT_EQ(run.err.find('\x07'), std::string::npos);

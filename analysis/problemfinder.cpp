@@ -1,0 +1,808 @@
+#include "analysis/problemfinder.h"
+
+#include "analysis/readings.h"
+#include "model/tablehelpers.h"
+#include "triggerfile/configfile.h"
+
+#include <algorithm>
+#include <cwchar>
+#include <cwctype>
+#include <map>
+#include <string>
+#include <unordered_map>
+
+namespace {
+
+// Position of a day in a leap year, which has every month and day there is.
+int YearDayIndex(int month, int day) { // month 1-12
+    static const int Start[] = {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335};
+    return Start[month - 1] + day - 1;
+}
+
+// For each day of the year, the weekdays it falls on in the calendar's 400-year cycle:
+// a weekday and a date condition have a day in common when one of these has it.
+const unsigned char* WeekdaysOfYearDays() {
+    static const auto table = [] {
+        std::vector<unsigned char> weekdays(366, 0);
+        int weekday = qvWeekday(2000, 1, 1);
+        for (int year = 2000; year < 2400; ++year)
+            for (int month = 1; month <= 12; ++month)
+                for (int day = 1; day <= qvDaysInMonth(year, month); ++day) {
+                    weekdays[static_cast<size_t>(YearDayIndex(month, day))] |=
+                        static_cast<unsigned char>(1 << weekday);
+                    weekday = (weekday + 1) % 7;
+                }
+        return weekdays;
+    }();
+    return table.data();
+}
+
+wxString Quoted(const wxString& text) {
+    return L"\"" + text + L"\"";
+}
+
+wxString ClockText(const qvTriggerObject& t) {
+    wxString text;
+    Append(text, t.m_Hours, L':');
+    if (t.m_Minutes >= 0 && t.m_Minutes < 10)
+        text += L'0';
+    Append(text, t.m_Minutes, L':');
+    if (t.m_Seconds >= 0 && t.m_Seconds < 10)
+        text += L'0';
+    AppendPart(text, t.m_Seconds);
+    return text;
+}
+
+// The fields a record's meaning and name consist of: two records with the same are the
+// same record. Fields the record's kind does not use are left out (reading leaves them
+// at their defaults).
+bool SameRecord(const qvTriggerObject& a, const qvTriggerObject& b) {
+    if (a.m_Type != b.m_Type || a.m_Name != b.m_Name)
+        return false;
+    switch (a.m_Type) {
+    case TRIGGER_CONTACT_CLOSE:
+    case TRIGGER_CONTACT_OPEN:
+        return a.m_Contact == b.m_Contact;
+    case TRIGGER_CLOCK:
+        return a.m_EveryHour == b.m_EveryHour && (a.m_EveryHour || a.m_Hours == b.m_Hours) &&
+               a.m_Minutes == b.m_Minutes && a.m_Seconds == b.m_Seconds;
+    case TRIGGER_MIDI_NOTE_ON:
+    case TRIGGER_MIDI_NOTE_OFF:
+    case TRIGGER_MIDI_PROGRAM:
+    case TRIGGER_MIDI_CONTROL:
+        return a.m_MidiNumber == b.m_MidiNumber;
+    case TRIGGER_DMX_ON:
+    case TRIGGER_DMX_OFF:
+        return a.m_DmxChannel == b.m_DmxChannel;
+    case TRIGGER_PANEL_BUTTON:
+        return a.m_Button == b.m_Button;
+    case TRIGGER_CUSTOM:
+        return a.m_CustomTrigger == b.m_CustomTrigger && a.m_CustomParameters == b.m_CustomParameters;
+    default:
+        return true;
+    }
+}
+
+bool SameDates(const qvConditionObject& a, const qvConditionObject& b, bool range) {
+    if (a.m_EveryMonth != b.m_EveryMonth || a.m_EveryDay != b.m_EveryDay)
+        return false;
+    auto same = [&a](const qvConditionObject::m_DateInfo& x, const qvConditionObject::m_DateInfo& y) {
+        return (a.m_EveryMonth || x.m_Month == y.m_Month) && (a.m_EveryDay || x.m_Day == y.m_Day);
+    };
+    return same(a.m_StartDate, b.m_StartDate) && (!range || same(a.m_EndDate, b.m_EndDate));
+}
+
+bool SameMeaning(const qvConditionObject& a, const qvConditionObject& b) {
+    if (a.m_Type != b.m_Type)
+        return false;
+    switch (a.m_Type) {
+    case CONDITION_CONTACT_CLOSED:
+    case CONDITION_CONTACT_OPEN:
+        return a.m_Contact == b.m_Contact;
+    case CONDITION_WEEKDAY:
+        return a.m_Weekdays == b.m_Weekdays;
+    case CONDITION_HOUR:
+        return a.m_StartHour == b.m_StartHour;
+    case CONDITION_HOUR_RANGE:
+        return a.m_StartHour == b.m_StartHour && a.m_EndHour == b.m_EndHour;
+    case CONDITION_DATE:
+        return SameDates(a, b, false);
+    case CONDITION_DATE_RANGE:
+        return SameDates(a, b, true);
+    case CONDITION_DMX_ON:
+    case CONDITION_DMX_OFF:
+        return a.m_DmxChannel == b.m_DmxChannel;
+    default:
+        return true;
+    }
+}
+
+bool SameRecord(const qvConditionObject& a, const qvConditionObject& b) {
+    return a.m_Name == b.m_Name && SameMeaning(a, b);
+}
+
+bool SameRecord(const qvActionObject& a, const qvActionObject& b) {
+    const bool show = a.m_Type == ACTION_LOAD || a.m_Type == ACTION_START || a.m_Type == ACTION_LOOP;
+    return a.m_Type == b.m_Type && a.m_Name == b.m_Name && a.m_Playback == b.m_Playback &&
+           (!show || a.m_Show == b.m_Show);
+}
+
+// Bytes that tell a trigger's event, or a condition's meaning, apart from every other:
+// the fields that count, each at a fixed width (texts after their length).
+void AppendKey(std::string& key, int value) {
+    key.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+void AppendKey(std::string& key, const wxString& text) {
+    AppendKey(key, static_cast<int>(text.length()));
+    key.append(reinterpret_cast<const char*>(text.wc_str()), text.length() * sizeof(wchar_t));
+}
+
+std::string EventKey(const qvTriggerObject& t) {
+    std::string key;
+    AppendKey(key, t.m_Type);
+    switch (t.m_Type) {
+    case TRIGGER_CONTACT_CLOSE:
+    case TRIGGER_CONTACT_OPEN:
+        AppendKey(key, t.m_Contact);
+        break;
+    case TRIGGER_CLOCK:
+        AppendKey(key, t.m_EveryHour ? -1 : t.m_Hours);
+        AppendKey(key, t.m_Minutes);
+        AppendKey(key, t.m_Seconds);
+        break;
+    case TRIGGER_MIDI_NOTE_ON:
+    case TRIGGER_MIDI_NOTE_OFF:
+    case TRIGGER_MIDI_PROGRAM:
+    case TRIGGER_MIDI_CONTROL:
+        AppendKey(key, t.m_MidiNumber);
+        break;
+    case TRIGGER_DMX_ON:
+    case TRIGGER_DMX_OFF:
+        AppendKey(key, t.m_DmxChannel);
+        break;
+    case TRIGGER_PANEL_BUTTON:
+        AppendKey(key, t.m_Button);
+        break;
+    case TRIGGER_CUSTOM:
+        AppendKey(key, t.m_CustomTrigger);
+        AppendKey(key, t.m_CustomParameters);
+        break;
+    default:
+        break;
+    }
+    return key;
+}
+
+void ConditionKey(const qvConditionObject& c, std::string& key) {
+    key.clear();
+    AppendKey(key, c.m_Type);
+    switch (c.m_Type) {
+    case CONDITION_CONTACT_CLOSED:
+    case CONDITION_CONTACT_OPEN:
+        AppendKey(key, c.m_Contact);
+        break;
+    case CONDITION_WEEKDAY:
+        AppendKey(key, c.m_Weekdays);
+        break;
+    case CONDITION_HOUR:
+        AppendKey(key, c.m_StartHour);
+        break;
+    case CONDITION_HOUR_RANGE:
+        AppendKey(key, c.m_StartHour);
+        AppendKey(key, c.m_EndHour);
+        break;
+    case CONDITION_DATE:
+    case CONDITION_DATE_RANGE: {
+        auto date = [&](const qvConditionObject::m_DateInfo& d) {
+            AppendKey(key, c.m_EveryMonth ? -1 : d.m_Month);
+            AppendKey(key, c.m_EveryDay ? -1 : d.m_Day);
+        };
+        date(c.m_StartDate);
+        if (c.m_Type == CONDITION_DATE_RANGE)
+            date(c.m_EndDate);
+        break;
+    }
+    case CONDITION_DMX_ON:
+    case CONDITION_DMX_OFF:
+        AppendKey(key, c.m_DmxChannel);
+        break;
+    default:
+        break;
+    }
+}
+
+// Month names as people write them, for the hint after a word that is not a month.
+const wchar_t* const EnglishMonths[] = {L"January",   L"February", L"March",    L"April",
+                                        L"May",       L"June",     L"July",     L"August",
+                                        L"September", L"October",  L"November", L"December"};
+const wchar_t* const EnglishMonthStarts[] = {L"jan", L"feb", L"mar", L"apr", L"may", L"jun", L"jul",
+                                             L"aug", L"sep", L"oct", L"nov", L"dec", nullptr};
+
+wxString MonthHint(const wxString& word) {
+    const wxString start = word.Left(3).Lower();
+    int month = qvConditionObject::ContainsFromList(start, EnglishMonthStarts);
+    if (month < 0 || start.length() < 3)
+        month = start.length() == 3
+                    ? qvConditionObject::ContainsFromList(start, qvConditionObject::MonthIdentifier)
+                    : -1;
+    if (month < 0)
+        return wxString();
+    return Concat(L" (", EnglishMonths[month], L" is \"", qvConditionObject::MonthIdentifier[month], L"\")");
+}
+
+// A letter of a word in a date, the same in every locale: ASCII letters and what lies
+// beyond Latin-1's symbols ("Déc" is one word).
+bool IsLetter(wint_t c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c >= 0xC0;
+}
+
+// "7h30:0", "30:0", "7h30", "30": what ReadClock reads whole.
+bool IsClockText(const wxString& text) {
+    size_t i = 0;
+    while (i < text.length() && std::iswspace(static_cast<wint_t>(text[i].GetValue())))
+        ++i;
+    auto digits = [&]() {
+        const size_t start = i;
+        while (i < text.length() && text[i] >= '0' && text[i] <= '9')
+            ++i;
+        return i > start;
+    };
+    if (!digits())
+        return false;
+    if (i < text.length() && text[i] == 'h') {
+        ++i;
+        if (!digits())
+            return false;
+    }
+    if (i < text.length() && text[i] == ':') {
+        ++i;
+        digits();
+    }
+    return i == text.length();
+}
+
+// A record's saved text in UTF-8 as a save writes it (what UTF-8 cannot hold, a lone
+// surrogate, as U+FFFD), with its line end.
+void Utf8(const wxString& text, std::string& out) {
+    out.clear();
+    out.reserve(text.length() + 2);
+    const wchar_t* chars = text.wc_str();
+    for (size_t i = 0, length = text.length(); i < length; ++i) {
+        unsigned c = static_cast<unsigned>(chars[i]);
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+            continue;
+        }
+        // Where wchar_t is 16 bits (Windows) a character beyond U+FFFF is a surrogate pair.
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < length) {
+            const unsigned low = static_cast<unsigned>(chars[i + 1]);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+                ++i;
+            }
+        }
+        if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF)
+            c = 0xFFFD;
+        if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        }
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    out += "\r\n";
+}
+
+// Reads record texts back with the same reader a file goes through, from memory.
+class RecordReader {
+public:
+    RecordReader() : m_Reader(wxString(), CONFIG_KEY_VALUES) {}
+
+    // Reads `text` and stands on its first line with a key; false when it has none. `keys`
+    // gets the number of lines with a key.
+    bool Read(const std::string& text, int& keys) {
+        m_Reader.ReadText(text);
+        keys = 0;
+        if (!m_Reader.ProcessNextLine())
+            return false;
+        keys = 1;
+        return true;
+    }
+    // The other lines with a key after the one Read() stands on.
+    int CountRest() {
+        int count = 0;
+        while (m_Reader.ProcessNextLine())
+            ++count;
+        return count;
+    }
+    qvConfigFile& Reader() { return m_Reader; }
+
+private:
+    qvConfigFile m_Reader;
+};
+
+class Finder {
+public:
+    explicit Finder(const qvTriggerViews& views) : m_Views(views) { m_Events.reserve(views.triggers.size()); }
+
+    std::vector<qvProblem> Run() {
+        for (size_t i = 0; i < m_Views.triggers.size(); ++i)
+            Trigger(m_Views.triggers[i]);
+        return std::move(m_Problems);
+    }
+
+private:
+    void Add(const qvObject* record, const qvRecordPlace& place, qvFinding::Kind kind, const wxString& text) {
+        const wxString file = place.file >= 0 && static_cast<size_t>(place.file) < m_Views.files.size()
+                                  ? m_Views.files[static_cast<size_t>(place.file)]
+                                  : wxString();
+        m_Problems.push_back({record, qvFinding{kind, file, place.line, 1, text, qvFindingRule(kind)}});
+    }
+
+    void Trigger(const qvTriggerView& view) {
+        const qvTriggerObject& t = *view.trigger.record;
+        const qvRecordPlace& place = view.trigger.place;
+        const wxString saved = t.WriteLine();
+        NotUnderstood(&t, place, saved, L"trigger");
+        TriggerOutOfRange(t, place);
+        Saved(t, place, saved);
+
+        // The conditions' own problems are told at them; the trigger's after its own.
+        std::vector<wxString> whyNever(view.conditions.size());
+        for (size_t i = 0; i < view.conditions.size(); ++i)
+            whyNever[i] = qvWhyNeverHolds(*view.conditions[i].record);
+        const wxString never = WhyNeverFires(view, whyNever);
+        if (!never.empty())
+            Add(&t, place, qvFinding::NeverFires, L"trigger never fires: " + never);
+        if (view.actions.empty())
+            Add(&t, place, qvFinding::NoActions, L"trigger has no actions");
+        SameEvent(view);
+
+        for (size_t i = 0; i < view.conditions.size(); ++i) {
+            const qvConditionObject& c = *view.conditions[i].record;
+            const qvRecordPlace& at = view.conditions[i].place;
+            const wxString text = c.WriteLine();
+            NotUnderstood(&c, at, text, L"condition");
+            if (!whyNever[i].empty())
+                Add(&c, at, qvFinding::NeverHolds, L"condition never holds: " + whyNever[i]);
+            Saved(c, at, text);
+        }
+        for (const auto& placed : view.actions) {
+            const qvActionObject& a = *placed.record;
+            const wxString text = a.WriteLine();
+            NotUnderstood(&a, placed.place, text, L"action");
+            if (a.m_Type < ACTION_LOAD || a.m_Type > ACTION_CONTINUE)
+                Add(&a, placed.place, qvFinding::OutOfRange,
+                    Concat(L"action kind ", a.m_Type, L" is not known"));
+            if (!qvPlaybackRange.Contains(a.m_Playback))
+                Add(&a, placed.place, qvFinding::OutOfRange,
+                    Concat(L"playback ", a.m_Playback, L" is outside 1-4"));
+            if ((a.m_Type == ACTION_LOAD || a.m_Type == ACTION_START || a.m_Type == ACTION_LOOP) &&
+                !qvShowRange.Contains(a.m_Show))
+                Add(&a, placed.place, qvFinding::OutOfRange, Concat(L"show ", a.m_Show, L" is outside 1-99"));
+            Saved(a, placed.place, text);
+        }
+    }
+
+    void TriggerOutOfRange(const qvTriggerObject& t, const qvRecordPlace& place) {
+        auto outside = [&](const wchar_t* what, int value, const qvValueRange& range) {
+            if (!range.Contains(value))
+                Add(&t, place, qvFinding::OutOfRange,
+                    Concat(what, L' ', value, L" is outside ", range.min, L'-', range.max));
+        };
+        switch (t.m_Type) {
+        case TRIGGER_CONTACT_CLOSE:
+        case TRIGGER_CONTACT_OPEN:
+            outside(L"contact", t.m_Contact, qvContactRange);
+            break;
+        case TRIGGER_MIDI_NOTE_ON:
+        case TRIGGER_MIDI_NOTE_OFF:
+        case TRIGGER_MIDI_PROGRAM:
+        case TRIGGER_MIDI_CONTROL:
+            outside(L"MIDI number", t.m_MidiNumber, qvMidiRange);
+            break;
+        case TRIGGER_DMX_ON:
+        case TRIGGER_DMX_OFF:
+            outside(L"DMX channel", t.m_DmxChannel, qvDmxRange);
+            break;
+        case TRIGGER_PANEL_BUTTON:
+            if (!qvButtonRange.Contains(t.m_Button))
+                Add(&t, place, qvFinding::OutOfRange,
+                    Concat(L"panel button ", t.m_Button, L" is not one of the panel's 16 buttons"));
+            break;
+        case TRIGGER_POWER_ON:
+        case TRIGGER_CLOCK: // a clock time outside its ranges never fires: said there
+        case TRIGGER_CUSTOM:
+            break;
+        default:
+            Add(&t, place, qvFinding::OutOfRange, Concat(L"trigger kind ", t.m_Type, L" is not known"));
+            break;
+        }
+    }
+
+    wxString WhyNeverFires(const qvTriggerView& view, const std::vector<wxString>& whyNever) {
+        const qvTriggerObject& t = *view.trigger.record;
+        wxString why = qvWhyClockNeverFires(t);
+        if (!why.empty())
+            return L"its clock time never comes: " + why;
+        for (size_t i = 0; i < view.conditions.size(); ++i)
+            if (!whyNever[i].empty())
+                return L"its condition " + Quoted(view.conditions[i].record->GetTitle()) + L" never holds";
+
+        // Inputs: what the event sets, then what each condition needs.
+        std::map<int, bool> contacts; // closed
+        std::map<int, bool> dmx;      // on
+        if (t.m_Type == TRIGGER_CONTACT_CLOSE || t.m_Type == TRIGGER_CONTACT_OPEN)
+            contacts[t.m_Contact] = t.m_Type == TRIGGER_CONTACT_CLOSE;
+        if (t.m_Type == TRIGGER_DMX_ON || t.m_Type == TRIGGER_DMX_OFF)
+            dmx[t.m_DmxChannel] = t.m_Type == TRIGGER_DMX_ON;
+        const bool fromEventContact = !contacts.empty();
+        const bool fromEventDmx = !dmx.empty();
+        unsigned hours = 0xffffff;
+        unsigned weekdays = 0x7f;
+        int weekdayConditions = 0;
+        std::vector<const qvConditionObject*> dates;
+        for (const auto& placed : view.conditions) {
+            const qvConditionObject& c = *placed.record;
+            switch (c.m_Type) {
+            case CONDITION_CONTACT_CLOSED:
+            case CONDITION_CONTACT_OPEN: {
+                const bool closed = c.m_Type == CONDITION_CONTACT_CLOSED;
+                const auto known = contacts.emplace(c.m_Contact, closed);
+                if (known.first->second != closed) {
+                    if (fromEventContact && c.m_Contact == t.m_Contact)
+                        return Concat(L"its event ", t.m_Type == TRIGGER_CONTACT_CLOSE ? L"closes" : L"opens",
+                                      L" contact ", c.m_Contact, L" and its condition ", Quoted(c.GetTitle()),
+                                      L" needs it ", closed ? L"closed" : L"open");
+                    return Concat(L"contact ", c.m_Contact, L" must be both closed and open");
+                }
+                break;
+            }
+            case CONDITION_DMX_ON:
+            case CONDITION_DMX_OFF: {
+                const bool on = c.m_Type == CONDITION_DMX_ON;
+                const auto known = dmx.emplace(c.m_DmxChannel, on);
+                if (known.first->second != on) {
+                    if (fromEventDmx && c.m_DmxChannel == t.m_DmxChannel)
+                        return Concat(L"its event switches DMX channel ", c.m_DmxChannel,
+                                      t.m_Type == TRIGGER_DMX_ON ? L" on" : L" off", L" and its condition ",
+                                      Quoted(c.GetTitle()), L" needs it ", on ? L"on" : L"off");
+                    return Concat(L"DMX channel ", c.m_DmxChannel, L" must be both on and off");
+                }
+                break;
+            }
+            case CONDITION_HOUR:
+            case CONDITION_HOUR_RANGE: {
+                unsigned mask = 0;
+                for (int hour = 0; hour < 24; ++hour)
+                    if (qvHoldsInHour(c, hour))
+                        mask |= 1u << hour;
+                hours &= mask;
+                break;
+            }
+            case CONDITION_WEEKDAY:
+                weekdays &= static_cast<unsigned>(c.m_Weekdays) & 0x7f;
+                ++weekdayConditions;
+                break;
+            case CONDITION_DATE:
+            case CONDITION_DATE_RANGE:
+                dates.push_back(&c);
+                break;
+            default:
+                break;
+            }
+        }
+        if (hours == 0)
+            return L"its hour conditions have no hour in common";
+        if (t.m_Type == TRIGGER_CLOCK && !t.m_EveryHour && !(hours & (1u << t.m_Hours)))
+            return L"its clock time " + ClockText(t) + L" lies outside its hour conditions";
+        if (weekdays == 0)
+            return L"its weekday conditions have no day in common";
+        if (dates.size() > 1 || (!dates.empty() && weekdayConditions > 0)) {
+            const unsigned char* weekdaysOf = WeekdaysOfYearDays();
+            bool anyDate = false;
+            bool anyDay = false;
+            auto tryDay = [&](int month, int day) {
+                bool all = true;
+                for (const qvConditionObject* c : dates)
+                    all = all && qvHoldsOnDay(*c, 2000, month, day);
+                if (!all)
+                    return;
+                anyDate = true;
+                anyDay = (weekdaysOf[YearDayIndex(month, day)] & weekdays) != 0;
+            };
+            // A date condition usually holds on its own first day: that is tried first,
+            // then the whole year.
+            for (const qvConditionObject* c : dates)
+                if (!anyDay && !c->m_EveryMonth && !c->m_EveryDay &&
+                    qvIsValidDate(2000, c->m_StartDate.m_Month + 1, c->m_StartDate.m_Day))
+                    tryDay(c->m_StartDate.m_Month + 1, c->m_StartDate.m_Day);
+            for (int month = 1; month <= 12 && !anyDay; ++month)
+                for (int day = 1; day <= qvDaysInMonth(2000, month) && !anyDay; ++day)
+                    tryDay(month, day);
+            if (!anyDate)
+                return L"its date conditions have no day in common";
+            if (!anyDay)
+                return L"its weekday and date conditions leave no day in any year";
+        }
+        return wxString();
+    }
+
+    // A trigger with the event and the conditions (as a set, names aside) of an earlier one.
+    void SameEvent(const qvTriggerView& view) {
+        std::vector<std::string>& conditions = m_ConditionKeys; // their room is kept between triggers
+        if (conditions.size() < view.conditions.size())
+            conditions.resize(view.conditions.size());
+        for (size_t i = 0; i < view.conditions.size(); ++i)
+            ConditionKey(*view.conditions[i].record, conditions[i]);
+        const auto end = conditions.begin() + static_cast<std::ptrdiff_t>(view.conditions.size());
+        std::sort(conditions.begin(), end);
+        std::string key = EventKey(*view.trigger.record);
+        for (auto it = conditions.begin(); it != end; ++it)
+            if (it == conditions.begin() || *it != *(it - 1))
+                key += *it; // each starts with its kind and has its kind's width
+        const auto found = m_Events.emplace(std::move(key), &view);
+        if (found.second)
+            return;
+        const qvRecordPlace& earlier = found.first->second->trigger.place;
+        const qvRecordPlace& place = view.trigger.place;
+        // The editor's own records have no line: the earlier one is named by its title.
+        wxString which = Quoted(found.first->second->trigger.record->GetTitle());
+        if (earlier.line > 0) {
+            which = Concat(L"on line ", earlier.line);
+            if (earlier.file != place.file && static_cast<size_t>(earlier.file) < m_Views.files.size())
+                which += L" of " + m_Views.files[static_cast<size_t>(earlier.file)];
+        }
+        Add(view.trigger.record, place, qvFinding::SameEvent,
+            L"trigger has the same event and conditions as the trigger " + which +
+                L": both act, in file order");
+    }
+
+    // line-too-long and not-read-back: the saved text, and that text read back.
+    template <class Record>
+    void Saved(const Record& record, const qvRecordPlace& place, const wxString& saved) {
+        size_t start = 0;
+        while (start <= saved.length()) {
+            size_t end = saved.find(L"\r\n", start);
+            if (end == wxString::npos)
+                end = saved.length();
+            const size_t length = end - start;
+            if (length > static_cast<size_t>(qvConfigFile::LineLength))
+                Add(&record, place, qvFinding::LineTooLong,
+                    Concat(L"saved line is ", static_cast<int>(length),
+                           L" characters long; reading cuts it after ", qvConfigFile::LineLength));
+            start = end + 2;
+        }
+        std::string& bytes = m_Bytes;
+        Utf8(saved, bytes);
+        // Many unnamed records save the same text ("action = 1, stop"): each such text is
+        // read once. A named record's text is nearly always its own: it is read at once.
+        ReadBack fresh;
+        ReadBack* back = &fresh;
+        if (record.m_Name.empty()) {
+            const auto cached = m_ReadBack.find(bytes);
+            if (cached != m_ReadBack.end())
+                back = &cached->second;
+            else
+                back = &m_ReadBack.emplace(bytes, ReadBack{}).first->second;
+        }
+        if (!back->done) {
+            back->done = true;
+            if (m_Reader.Read(bytes, back->keys)) {
+                if (std::wcscmp(KeyOf(record), m_Reader.Reader().GetKey()) == 0)
+                    back->record = std::make_unique<Record>(&m_Reader.Reader());
+                back->keys += m_Reader.CountRest();
+            }
+        }
+        const Record* read = static_cast<const Record*>(back->record.get());
+        const int keys = back->keys;
+        if (read && keys == 1 && SameRecord(record, *read))
+            return;
+        wxString as;
+        if (!read)
+            as = L"no record";
+        else if (keys > 1)
+            as = Concat(keys, L" records");
+        else
+            as = Quoted(read->GetTitle());
+        Add(&record, place, qvFinding::NotReadBack,
+            L"saved as " + Quoted(saved) + L", the record reads back as " + as);
+    }
+
+    static const wchar_t* KeyOf(const qvTriggerObject&) { return L"trigger"; }
+    static const wchar_t* KeyOf(const qvConditionObject&) { return L"condition"; }
+    static const wchar_t* KeyOf(const qvActionObject&) { return L"action"; }
+
+    // not-understood: the record's line as read, read again to see its words. A word that
+    // reading replaces by a default is never in the saved line, so a line saved as it was
+    // read has none.
+    void NotUnderstood(const qvObject* record, const qvRecordPlace& place, const wxString& saved,
+                       const wchar_t* key) {
+        if (place.text.empty())
+            return;
+        const int lineEnd = saved.Find(L"\r\n");
+        const wxString recordLine =
+            lineEnd == wxNOT_FOUND ? saved : saved.Mid(static_cast<size_t>(lineEnd) + 2);
+        if (recordLine == place.text)
+            return;
+        // Lines written alike the same way (a list of days in another order) are read once.
+        std::wstring line(key);
+        line += L'\n';
+        line += place.text.ToStdWstring();
+        const auto cached = m_Words.find(line);
+        if (cached != m_Words.end()) {
+            for (const wxString& text : cached->second)
+                Add(record, place, qvFinding::NotUnderstood, text);
+            return;
+        }
+        const size_t before = m_Problems.size();
+        WordsOf(record, place, key);
+        std::vector<wxString>& texts = m_Words[line];
+        for (size_t i = before; i < m_Problems.size(); ++i)
+            texts.push_back(m_Problems[i].finding.text);
+    }
+
+    void WordsOf(const qvObject* record, const qvRecordPlace& place, const wchar_t* key) {
+        const wxScopedCharBuffer utf8 = place.text.utf8_str();
+        int keys = 0;
+        if (!m_Reader.Read(std::string(utf8.data(), utf8.length()), keys))
+            return;
+        qvConfigFile& reader = m_Reader.Reader();
+        if (!reader.GetKey() || std::wcscmp(reader.GetKey(), key) != 0)
+            return;
+        auto word = [&reader](int index) {
+            const wchar_t* text = reader.GetString(index);
+            return wxString(text ? text : L"");
+        };
+        auto number = [&](int index, const wchar_t* what) {
+            if (reader.GetType(index) == ITEM_STRING && !word(index).empty())
+                Add(record, place, qvFinding::NotUnderstood,
+                    Quoted(word(index)) + L" is not a number: the " + what + L" is read as 0");
+        };
+        const wxString kind(key);
+        if (kind == L"trigger") {
+            const qvTriggerObject& t = *static_cast<const qvTriggerObject*>(record);
+            switch (reader.GetStringIndex(qvTriggerObject::TriggerFileIdentifier, 0)) {
+            case TRIGGER_CONTACT_CLOSE:
+            case TRIGGER_CONTACT_OPEN:
+                number(1, L"contact");
+                break;
+            case TRIGGER_CLOCK:
+                if (!word(1).empty() && !IsClockText(word(1)))
+                    Add(record, place, qvFinding::NotUnderstood,
+                        L"clock time " + Quoted(word(1)) + L" is read as " + t.GetDefaultName());
+                break;
+            case TRIGGER_MIDI_NOTE_ON:
+            case TRIGGER_MIDI_NOTE_OFF:
+            case TRIGGER_MIDI_PROGRAM:
+            case TRIGGER_MIDI_CONTROL:
+                number(1, L"MIDI number");
+                break;
+            case TRIGGER_DMX_ON:
+            case TRIGGER_DMX_OFF:
+                number(1, L"DMX channel");
+                break;
+            case TRIGGER_PANEL_BUTTON:
+                if (reader.GetStringIndex(qvTriggerObject::Qm370FileIdentifier, 1) == -1)
+                    Add(record, place, qvFinding::NotUnderstood,
+                        L"unknown button " + Quoted(word(1)) + L" is read as " +
+                            qvTriggerObject::Qm370FileIdentifier[0]);
+                break;
+            default:
+                break;
+            }
+        } else if (kind == L"condition") {
+            const int type = reader.GetStringIndex(qvConditionObject::ConditionIdentifier, 0);
+            switch (type) {
+            case CONDITION_CONTACT_CLOSED:
+            case CONDITION_CONTACT_OPEN:
+                number(1, L"contact");
+                break;
+            case CONDITION_DMX_ON:
+            case CONDITION_DMX_OFF:
+                number(1, L"DMX channel");
+                break;
+            case CONDITION_WEEKDAY:
+                for (int i = 1; i < reader.GetItemCount(); ++i)
+                    if (!word(i).empty() && reader.GetStringIndex(qvConditionObject::DayIdentifier, i) == -1)
+                        Add(record, place, qvFinding::NotUnderstood,
+                            L"unknown day " + Quoted(word(i)) + L" is dropped");
+                break;
+            case CONDITION_HOUR:
+                number(1, L"hour");
+                if (reader.GetItemCount() == 3)
+                    number(2, L"hour");
+                break;
+            case CONDITION_DATE: {
+                const bool range = reader.GetItemCount() == 3;
+                DateWords(record, place, word(1), range);
+                if (range)
+                    DateWords(record, place, word(2), range);
+                break;
+            }
+            case -2: // no word at all
+                break;
+            default: // an unknown word, or a placeholder of the table
+                Add(record, place, qvFinding::NotUnderstood,
+                    L"unknown condition " + Quoted(word(0)) + L" is read as " +
+                        qvConditionObject().GetDefaultName());
+                break;
+            }
+        } else {
+            const int keyword = reader.GetType(0) == ITEM_NUMBER ? 1 : 0;
+            const int type = reader.GetStringIndex(qvActionObject::ActionFileIdentifier, keyword);
+            if (type == -1)
+                Add(record, place, qvFinding::NotUnderstood,
+                    L"unknown action " + Quoted(word(keyword)) + L" is read as " +
+                        qvActionObject::ActionTypeNames[0]);
+            else if (type == ACTION_LOAD || type == ACTION_START || type == ACTION_LOOP)
+                number(keyword + 1, L"show");
+        }
+    }
+
+    // The words of a date's text: its letters must hold a month, its digits are one day.
+    void DateWords(const qvObject* record, const qvRecordPlace& place, const wxString& text, bool range) {
+        const bool hasMonth =
+            qvConditionObject::ContainsFromList(text, qvConditionObject::MonthIdentifier) >= 0;
+        int digitRuns = 0;
+        size_t i = 0;
+        while (i < text.length()) {
+            const wint_t c = static_cast<wint_t>(text[i].GetValue());
+            if (c >= '0' && c <= '9') {
+                ++digitRuns;
+                while (i < text.length() && text[i] >= '0' && text[i] <= '9')
+                    ++i;
+                continue;
+            }
+            if (!IsLetter(c)) {
+                ++i;
+                continue;
+            }
+            const size_t start = i;
+            while (i < text.length() && IsLetter(static_cast<wint_t>(text[i].GetValue())))
+                ++i;
+            const wxString w = text.Mid(start, i - start);
+            if (qvConditionObject::ContainsFromList(w, qvConditionObject::MonthIdentifier) >= 0)
+                continue;
+            if (hasMonth)
+                Add(record, place, qvFinding::NotUnderstood, Quoted(w) + L" is not a month: it is ignored");
+            else
+                Add(record, place, qvFinding::NotUnderstood,
+                    Quoted(w) + L" is not a month" + MonthHint(w) + L": the " + (range ? L"range" : L"date") +
+                        L" holds in every month");
+        }
+        if (digitRuns > 1)
+            Add(record, place, qvFinding::NotUnderstood,
+                Concat(L"the digits of ", Quoted(text), L" are read as one day, ",
+                       qvConditionObject::ContainsNumber(text)));
+    }
+
+    const qvTriggerViews& m_Views;
+    std::vector<qvProblem> m_Problems;
+    std::unordered_map<std::string, const qvTriggerView*> m_Events;
+    std::vector<std::string> m_ConditionKeys;
+    // A saved text read back: the record of the kind it was saved as (null when the first
+    // line with a key is not one), and the number of lines with a key. The kind is part of
+    // the text ("trigger = ...").
+    struct ReadBack {
+        std::unique_ptr<qvObject> record;
+        int keys = 0;
+        bool done = false;
+    };
+    std::unordered_map<std::string, ReadBack> m_ReadBack;
+    std::string m_Bytes; // the text being read back; its room is kept from record to record
+    std::unordered_map<std::wstring, std::vector<wxString>> m_Words; // kind and line: what is not understood
+    RecordReader m_Reader;
+};
+
+} // namespace
+
+std::vector<qvProblem> qvFindProblems(const qvTriggerViews& views) {
+    return Finder(views).Run();
+}

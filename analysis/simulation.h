@@ -1,0 +1,39 @@
+#pragma once
+
+#include "analysis/readings.h"
+#include "analysis/triggerview.h"
+
+#include <vector>
+
+// An event that starts triggers.
+struct qvEvent {
+    int type = TRIGGER_POWER_ON; // a qvTriggerType; TRIGGER_CLOCK: the moment's own time
+    int number = 0;              // contact, MIDI number, DMX channel, or button position
+    wxString text;               // a custom trigger's text
+    wxString parameters;         // and its parameters, when withParameters
+    bool withParameters = false;
+};
+
+// "poweron", "clock", "close:N", "open:N", "midi_note_on:N", "midi_note_off:N",
+// "midi_program:N", "midi_control:N", "dmx_on:N", "dmx_off:N", "button:ID" (ID as the
+// file writes it), "custom:TEXT" or "custom:TEXT:PARAMS". False, with why, otherwise.
+bool qvParseEvent(const wxString& word, qvEvent& event, wxString* why = nullptr);
+// "closed:N", "open:N", "dmx_on:N" or "dmx_off:N" into `inputs`.
+bool qvParseInputState(const wxString& word, qvInputStates& inputs, wxString* why = nullptr);
+
+// The trigger's event is `event` (a clock trigger: it fires at the moment).
+bool qvEventStarts(const qvEvent& event, const qvTriggerObject& trigger, const qvMoment& moment);
+
+enum class qvOutcome { Fires, MayFire, Blocked };
+
+struct qvSimulatedTrigger {
+    size_t trigger; // position in qvTriggerViews::triggers
+    qvOutcome outcome;
+    // MayFire: the conditions whose inputs are unknown; Blocked: those that fail. File order.
+    std::vector<const qvConditionObject*> conditions;
+};
+
+// Each trigger the event starts at the moment, in file order, with what its conditions
+// say. The event sets its own input (close:3: contact 3 is closed) over `inputs`.
+std::vector<qvSimulatedTrigger> qvSimulate(const qvTriggerViews& views, const qvEvent& event,
+                                           const qvMoment& moment, const qvInputStates& inputs);

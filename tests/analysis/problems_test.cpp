@@ -1,0 +1,201 @@
+#include "analysishelpers.h"
+#include "testhelpers.h"
+
+#include "analysis/problemfinder.h"
+
+namespace {
+
+// "LINE [rule] text" for each problem, in the finder's order.
+std::vector<std::string> Problems(const std::string& text) {
+    const LoadedText loaded = LoadText(text);
+    std::vector<std::string> lines;
+    for (const qvProblem& problem : qvFindProblems(loaded.views)) {
+        const qvFinding& f = problem.finding;
+        EXPECT_EQ(f.file, "t.txt");
+        EXPECT_EQ(f.column, 1);
+        EXPECT_EQ(f.rule, qvFindingRule(f.kind));
+        lines.push_back(std::to_string(f.line) + " [" + std::string(f.rule.utf8_str()) + "] " +
+                        std::string(f.text.utf8_str()));
+    }
+    return lines;
+}
+
+using Lines = std::vector<std::string>;
+
+// Each rule on a small file that shows it, and on one where it must not fire.
+TEST(ProblemFinderTest, EachRuleShownAndNotShown) {
+    struct Row {
+        const char* name;
+        std::string text;
+        Lines problems;
+    };
+    const std::string act = "action = 1, stop\n";
+    const Row rows[] = {
+        {"clean", "trigger = poweron\n" + act, {}},
+        {"never-holds",
+         "trigger = poweron\ncondition = date, \"30 feb\"\n" + act,
+         {"1 [never-fires] trigger never fires: its condition \"Date is February 30\" never holds",
+          "2 [never-holds] condition never holds: day 30 does not exist in February"}},
+        {"29 February exists", "trigger = poweron\ncondition = date, \"29 feb\"\n" + act, {}},
+        {"never-holds: empty weekdays",
+         "trigger = poweron\ncondition = weekday\n" + act,
+         {"1 [never-fires] trigger never fires: its condition \"Day is \" never holds",
+          "2 [never-holds] condition never holds: no day of the week is set"}},
+        {"never-holds: contact",
+         "trigger = poweron\ncondition = closed, 9\n" + act,
+         {"1 [never-fires] trigger never fires: its condition \"Contact 9 is closed\" never holds",
+          "2 [never-holds] condition never holds: contact 9 is outside 1-4"}},
+        {"never-fires: clock time",
+         "trigger = clock, \"7h61:0\"\n" + act,
+         {"1 [never-fires] trigger never fires: its clock time never comes: minute 61 is outside 0-59"}},
+        {"never-fires: closed and open",
+         "trigger = poweron\ncondition = closed, 2\ncondition = open, 2\n" + act,
+         {"1 [never-fires] trigger never fires: contact 2 must be both closed and open"}},
+        {"different contacts", "trigger = poweron\ncondition = closed, 2\ncondition = open, 3\n" + act, {}},
+        {"never-fires: the event's own contact",
+         "trigger = open, 4\ncondition = closed, 4\n" + act,
+         {"1 [never-fires] trigger never fires: its event opens contact 4 and its condition \"Contact 4 is "
+          "closed\" needs it closed"}},
+        {"never-fires: DMX on and off",
+         "trigger = poweron\ncondition = dmx_on, 9\ncondition = dmx_off, 9\n" + act,
+         {"1 [never-fires] trigger never fires: DMX channel 9 must be both on and off"}},
+        {"never-fires: hours",
+         "trigger = poweron\ncondition = hour, 8, 10\ncondition = hour, 11\n" + act,
+         {"1 [never-fires] trigger never fires: its hour conditions have no hour in common"}},
+        {"a wrapping hour range is no contradiction",
+         "trigger = poweron\ncondition = hour, 22, 2\ncondition = hour, 1\n" + act,
+         {}},
+        {"never-fires: clock outside its hours",
+         "trigger = clock, \"7h5:0\"\ncondition = hour, 22, 2\n" + act,
+         {"1 [never-fires] trigger never fires: its clock time 7:05:00 lies outside its hour conditions"}},
+        {"clock inside a wrapping range", "trigger = clock, \"1h5:0\"\ncondition = hour, 22, 2\n" + act, {}},
+        {"never-fires: weekdays",
+         "trigger = poweron\ncondition = weekday, mo, tu\ncondition = weekday, sa\n" + act,
+         {"1 [never-fires] trigger never fires: its weekday conditions have no day in common"}},
+        {"never-fires: dates",
+         "trigger = poweron\ncondition = date, \"1 mar\", \"31 may\"\ncondition = date, \"dec\"\n" + act,
+         {"1 [never-fires] trigger never fires: its date conditions have no day in common"}},
+        {"dates in common across the year's end",
+         "trigger = poweron\ncondition = date, \"1 dec\", \"31 jan\"\ncondition = date, \"15 jan\"\n" + act,
+         {}},
+        // 29 February falls on every weekday in some year, so this has days.
+        {"weekday and leap day",
+         "trigger = poweron\ncondition = weekday, su\ncondition = date, \"29 feb\"\n" + act,
+         {}},
+        {"no-actions", "trigger = poweron\n", {"1 [no-actions] trigger has no actions"}},
+        {"out-of-range",
+         "trigger = midi_note_on, 200\naction = 9, load, 0\ntrigger = qm370_rv, up\naction = 4, start, 99\n"
+         "trigger = midi_program, 127\naction = 0, stop\n",
+         {"1 [out-of-range] MIDI number 200 is outside 0-127", "2 [out-of-range] playback 9 is outside 1-4",
+          "2 [out-of-range] show 0 is outside 1-99", "6 [out-of-range] playback 0 is outside 1-4"}},
+        {"out-of-range: a trigger's contact and channel",
+         "trigger = close, 5\n" + act + "trigger = dmx_off, 513\n" + act + "trigger = dmx_on, 512\n" + act,
+         {"1 [out-of-range] contact 5 is outside 1-4", "3 [out-of-range] DMX channel 513 is outside 1-512"}},
+        {"same-event",
+         "trigger = close, 1\ncondition = hour, 3\ncondition = weekday, mo\n" + act +
+             "// another name\ntrigger = close, 1\ncondition = weekday, mo\ncondition = hour, 3\naction = 2, "
+             "stop\n",
+         {"6 [same-event] trigger has the same event and conditions as the trigger on line 1: both act, in "
+          "file "
+          "order"}},
+        {"same event, other conditions",
+         "trigger = close, 1\ncondition = hour, 3\n" + act + "trigger = close, 1\ncondition = hour, 4\n" +
+             act + "trigger = close, 2\ncondition = hour, 3\n" + act,
+         {}},
+        {"not-understood",
+         "trigger = poweron\ncondition = weekday, mo, fri\ncondition = date, \"24 oct\"\ncondition = close, "
+         "2\n"
+         "action = 1, strat, 3\n",
+         {"2 [not-understood] unknown day \"fri\" is dropped",
+          "3 [not-understood] \"oct\" is not a month (October is \"okt\"): the date holds in every month",
+          "4 [not-understood] unknown condition \"close\" is read as Contact 1 is closed",
+          "5 [not-understood] unknown action \"strat\" is read as Load"}},
+        {"not-understood: numbers, buttons and clocks",
+         "trigger = close, three\n" + act + "trigger = qm370_rv, Up\n" + act +
+             "trigger = clock, \"7:30pm\"\n" + act + "trigger = poweron\naction = 2, start, \"5\"\n",
+         {"1 [not-understood] \"three\" is not a number: the contact is read as 0",
+          "1 [out-of-range] contact 0 is outside 1-4",
+          "3 [not-understood] unknown button \"Up\" is read as 1",
+          "5 [not-understood] clock time \"7:30pm\" is read as Every hour at 7:30 (m:s)",
+          "8 [not-understood] \"5\" is not a number: the show is read as 0",
+          "8 [out-of-range] show 0 is outside 1-99"}},
+        {"words read as they are written",
+         "trigger = clock, \"7h30\"\n" + act +
+             "trigger = qm370_rv, store\ncondition = date, \"24 dec\", \"okt\"\n" +
+             "condition = weekday,  mo ,tu\naction = 1 ,  start,3\n",
+         {}},
+        // A name read from "//name" is saved as "// name": one character longer.
+        {"line-too-long",
+         "//" + std::string(128, 'n') + "\ntrigger = poweron\n" + act,
+         {"2 [line-too-long] saved line is 131 characters long; reading cuts it after 130",
+          "2 [not-read-back] saved as \"// " + std::string(128, 'n') +
+              "\r\ntrigger = poweron\", the record reads "
+              "back as \"" +
+              std::string(127, 'n') + " (Power on)\""}},
+        {"130 characters are read whole", "//" + std::string(127, 'n') + "\ntrigger = poweron\n" + act, {}},
+        {"not-read-back",
+         "trigger = \"a,b\", c\n" + act,
+         {"1 [not-read-back] saved as \"trigger = a,b,  c\", the record reads back as \"a, b\""}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(Problems(row.text), row.problems);
+    }
+}
+
+// Records the editor makes can hold what no file line gives: read back, they differ.
+TEST(ProblemFinderTest, RecordsThatDoNotReadBack) {
+    qvTriggerObject trigger;
+    trigger.m_Name = "-- Finale";
+    qvConditionObject condition;
+    condition.m_Type = CONDITION_CONTACT_OPEN;
+    condition.m_Contact = -2;
+    qvActionObject action;
+    action.m_Name = "two\nlines";
+    qvTriggerViews views;
+    views.files.push_back("f");
+    views.triggers.push_back(qvTriggerView{});
+    views.triggers[0].trigger = {&trigger, {0, 0, {}}};
+    views.triggers[0].conditions.push_back({&condition, {}});
+    views.triggers[0].actions.push_back({&action, {}});
+    std::vector<std::string> texts;
+    for (const qvProblem& problem : qvFindProblems(views))
+        if (problem.finding.kind == qvFinding::NotReadBack)
+            texts.push_back(std::string(problem.finding.text.utf8_str()));
+    EXPECT_EQ(
+        texts,
+        (Lines{
+            "saved as \"// -- Finale\r\ntrigger = poweron\", the record reads back as \"Finale (Power on)\"",
+            "saved as \"condition = open, -2\", the record reads back as \"Contact 0 is open\"",
+            "saved as \"// two\nlines\r\naction = 1, load, 1\", the record reads back as no record"}));
+    // Fields a record's kind does not use are not compared.
+    qvTriggerObject power;
+    power.m_Hours = 3;
+    qvTriggerViews clean;
+    clean.files.push_back("f");
+    clean.triggers.push_back(qvTriggerView{});
+    clean.triggers[0].trigger = {&power, {}};
+    clean.triggers[0].actions.push_back({&action, {}});
+    action.m_Name.clear();
+    EXPECT_TRUE(qvFindProblems(clean).empty());
+}
+
+} // namespace
+
+namespace {
+
+// The editor's records after edits have no lines: the earlier trigger is named by its title.
+TEST(ProblemFinderTest, RecordsWithoutLines) {
+    const LoadedText loaded = LoadText("// First\ntrigger = dmx_on, 4\naction = 1, stop\n"
+                                       "trigger = dmx_on, 4\naction = 2, stop\n");
+    const qvTriggerViews views = qvViewsOf(loaded.list);
+    const std::vector<qvProblem> problems = qvFindProblems(views);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].record, loaded.list[1].trigger.get());
+    EXPECT_EQ(problems[0].finding.line, 0);
+    EXPECT_EQ(problems[0].finding.text,
+              "trigger has the same event and conditions as the trigger \"First (DMX "
+              "channel 4 on)\": both act, in file order");
+}
+
+} // namespace

@@ -1,0 +1,162 @@
+#include "analysishelpers.h"
+#include "testhelpers.h"
+
+#include "analysis/schedule.h"
+#include "analysis/simulation.h"
+
+namespace {
+
+qvMoment Day(int year, int month, int day) {
+    return qvMoment{year, month, day, 0, 0, 0};
+}
+
+// "YYYY-MM-DD HH:MM:SS #trigger" for each firing.
+std::vector<std::string> Firings(const qvTriggerViews& views, const qvMoment& from, int days) {
+    std::vector<std::string> lines;
+    for (const qvFiring& f : qvSchedule(views, from, days)) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d #%zu", f.moment.year, f.moment.month,
+                      f.moment.day, f.moment.hour, f.moment.minute, f.moment.second, f.trigger);
+        EXPECT_EQ(f.weekday, qvWeekday(f.moment.year, f.moment.month, f.moment.day));
+        lines.push_back(text);
+    }
+    return lines;
+}
+
+using Lines = std::vector<std::string>;
+
+TEST(ScheduleTest, TimeOrderThenFileOrder) {
+    const LoadedText loaded = LoadText("trigger = clock, \"10h0:0\"\n" // #0
+                                       "trigger = clock, \"0:0\"\n"    // #1: every hour
+                                       "condition = hour, 9, 10\n"
+                                       "trigger = clock, \"9h30:0\"\n"   // #2
+                                       "trigger = close, 1\n"            // not a clock
+                                       "trigger = clock, \"10h0:0\"\n"); // #4: same moment as #0
+    EXPECT_EQ(Firings(loaded.views, Day(2026, 12, 16), 1),
+              (Lines{"2026-12-16 09:00:00 #1", "2026-12-16 09:30:00 #2", "2026-12-16 10:00:00 #0",
+                     "2026-12-16 10:00:00 #1", "2026-12-16 10:00:00 #4"}));
+}
+
+TEST(ScheduleTest, DayConditionsYearEndsAndLeapDays) {
+    const LoadedText loaded = LoadText("trigger = clock, \"23h59:59\"\n" // #0
+                                       "condition = date, \"29 feb\"\n"
+                                       "trigger = clock, \"0h0:0\"\n" // #1
+                                       "condition = date, \"31 dec\", \"1 jan\"\n"
+                                       "trigger = clock, \"12h0:0\"\n" // #2
+                                       "condition = weekday, sa\n"
+                                       "condition = date, \"dec\"\n"
+                                       "trigger = clock, \"6h0:0\"\n" // #3: never holds
+                                       "condition = date, \"31 apr\"\n"
+                                       "trigger = clock, \"6h0:0\"\n" // #4: input conditions
+                                       "condition = closed, 2\n"      //     are not looked at
+                                       "condition = date, \"2 jan\"\n"
+                                       "condition = dmx_off, 9\n");
+    EXPECT_EQ(Firings(loaded.views, Day(2027, 12, 25), 9),
+              (Lines{"2027-12-25 12:00:00 #2", "2027-12-31 00:00:00 #1", "2028-01-01 00:00:00 #1",
+                     "2028-01-02 06:00:00 #4"}));
+    EXPECT_EQ(Firings(loaded.views, Day(2028, 2, 28), 2), (Lines{"2028-02-29 23:59:59 #0"}));
+    EXPECT_EQ(Firings(loaded.views, Day(2027, 2, 28), 2), Lines{});
+    EXPECT_EQ(Firings(loaded.views, Day(2100, 2, 28), 2), Lines{}); // no leap day in 2100
+    // Ten years less a few days: every leap day of the decade, and each turn of the year.
+    const std::vector<qvFiring> decade = qvSchedule(loaded.views, Day(2026, 1, 1), 3660);
+    int leapDays = 0, newYears = 0;
+    for (const qvFiring& f : decade) {
+        leapDays += f.trigger == 0;
+        newYears += f.trigger == 1 && f.moment.month == 1;
+    }
+    EXPECT_EQ(leapDays, 2);  // 2028 and 2032: the range ends with 2036-01-08
+    EXPECT_EQ(newYears, 11); // 2026 to 2036
+    EXPECT_EQ(decade.back().moment.year, 2036);
+    EXPECT_EQ(decade.back().moment.day, 2);
+}
+
+TEST(ScheduleTest, EveryHourClocksAndHourConditions) {
+    const LoadedText loaded = LoadText("trigger = clock, \"15:30\"\n"
+                                       "condition = hour, 22, 1\n"
+                                       "trigger = clock, \"0:0\"\n"
+                                       "condition = hour, 5\n"
+                                       "trigger = clock, \"45:0\"\n"
+                                       "condition = hour, 3, 2\n"); // wraps: every hour but none
+    const Lines firings = Firings(loaded.views, Day(2026, 12, 31), 1);
+    EXPECT_EQ(
+        std::count_if(firings.begin(), firings.end(), [](const std::string& f) { return f.back() == '2'; }),
+        24);
+    EXPECT_EQ(Lines(firings.begin(), firings.begin() + 3),
+              (Lines{"2026-12-31 00:15:30 #0", "2026-12-31 00:45:00 #2", "2026-12-31 01:15:30 #0"}));
+    EXPECT_NE(std::find(firings.begin(), firings.end(), "2026-12-31 05:00:00 #1"), firings.end());
+    EXPECT_NE(std::find(firings.begin(), firings.end(), "2026-12-31 23:15:30 #0"), firings.end());
+    EXPECT_EQ(firings.size(), 4u + 1u + 24u);
+}
+
+TEST(SimulationTest, EventsAndInputs) {
+    const LoadedText loaded = LoadText("trigger = close, 3\n" // #0
+                                       "condition = closed, 3\n"
+                                       "condition = open, 1\n"
+                                       "condition = hour, 19, 21\n"
+                                       "action = 1, start, 5\n"
+                                       "trigger = close, 3\n" // #1
+                                       "condition = weekday, mo\n"
+                                       "trigger = close, 4\n"           // #2
+                                       "trigger = clock, \"19h30:0\"\n" // #3
+                                       "trigger = clock, \"30:0\"\n"    // #4
+                                       "condition = dmx_on, 7\n"
+                                       "trigger = \"go\", now\n"    // #5
+                                       "trigger = qm370_rv, up\n"); // #6
+    qvMoment saturday;
+    ASSERT_TRUE(qvParseMoment("2026-12-19 19:30:00", saturday));
+    qvEvent event;
+    ASSERT_TRUE(qvParseEvent("close:3", event));
+    std::vector<qvSimulatedTrigger> result = qvSimulate(loaded.views, event, saturday, qvInputStates());
+    ASSERT_EQ(result.size(), 2u);
+    EXPECT_EQ(result[0].trigger, 0u);
+    EXPECT_EQ(result[0].outcome,
+              qvOutcome::MayFire); // contact 1 unknown; its own contact closed by the event
+    ASSERT_EQ(result[0].conditions.size(), 1u);
+    EXPECT_EQ(result[0].conditions[0]->GetTitle(), "Contact 1 is open");
+    EXPECT_EQ(result[1].outcome, qvOutcome::Blocked);
+    EXPECT_EQ(result[1].conditions[0]->GetTitle(), "Day is Monday");
+
+    qvInputStates inputs;
+    ASSERT_TRUE(qvParseInputState("open:1", inputs));
+    ASSERT_TRUE(qvParseInputState("open:3", inputs)); // the event's own input wins
+    result = qvSimulate(loaded.views, event, saturday, inputs);
+    EXPECT_EQ(result[0].outcome, qvOutcome::Fires);
+    ASSERT_TRUE(qvParseInputState("closed:1", inputs));
+    result = qvSimulate(loaded.views, event, saturday, inputs);
+    EXPECT_EQ(result[0].outcome, qvOutcome::Blocked);
+
+    ASSERT_TRUE(qvParseEvent("clock", event));
+    result = qvSimulate(loaded.views, event, saturday, qvInputStates());
+    ASSERT_EQ(result.size(), 2u);
+    EXPECT_EQ(result[0].trigger, 3u);
+    EXPECT_EQ(result[1].trigger, 4u);
+    EXPECT_EQ(result[1].outcome, qvOutcome::MayFire);
+
+    const std::pair<const char*, size_t> matches[] = {
+        {"custom:go", 1}, {"custom:go:now", 1}, {"custom:go:later", 0}, {"custom:Go", 0},
+        {"button:up", 1}, {"button:1", 0},      {"close:4", 1},         {"open:4", 0},
+        {"poweron", 0},   {"midi_note_on:0", 0}};
+    for (const auto& [word, count] : matches) {
+        SCOPED_TRACE(word);
+        ASSERT_TRUE(qvParseEvent(word, event));
+        EXPECT_EQ(qvSimulate(loaded.views, event, saturday, qvInputStates()).size(), count);
+    }
+}
+
+TEST(SimulationTest, BadEventsAndStates) {
+    qvEvent event;
+    wxString why;
+    for (const char* bad : {"", "power", "close", "close:", "close:x", "close:-1", "close:99999999999",
+                            "button:13", "button:Up", "clock:7", "dmx:3"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(qvParseEvent(bad, event, &why));
+        EXPECT_FALSE(why.empty());
+    }
+    qvInputStates inputs;
+    for (const char* bad : {"close:3", "closed", "closed:", "closed:a", "on:3"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(qvParseInputState(bad, inputs, &why));
+    }
+}
+
+} // namespace

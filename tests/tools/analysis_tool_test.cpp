@@ -1,0 +1,323 @@
+// check's problem rules, agenda and simulate, through the real executable.
+#include "testhelpers.h"
+
+#include <wx/datetime.h>
+
+#include <algorithm>
+#include <sys/wait.h>
+
+namespace {
+
+struct ToolRun {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+ToolRun Tool(const TempDir& dir, const std::vector<std::string>& args) {
+    std::string command = TRIGGERTOOL_PATH;
+    for (const std::string& arg : args)
+        command += " '" + arg + "'";
+    command += " >'" + std::string(dir.Path("out").utf8_str()) + "' 2>'" +
+               std::string(dir.Path("err").utf8_str()) + "'";
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status));
+    return ToolRun{WEXITSTATUS(status), ReadBytes(dir.Path("out")), ReadBytes(dir.Path("err"))};
+}
+
+size_t Lines(const std::string& text) {
+    return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+TEST(CheckProblemsTest, EachRuleAsAWarningWithItsName) {
+    TempDir dir;
+    const std::string path =
+        std::string(dir.Write("trigger.txt",
+                              "// Opening\n"                   // 1
+                              "trigger = clock, \"19h30:0\"\n" // 2: never-fires
+                              "condition = weekday, mo, fri\n" // 3: not-understood
+                              "condition = hour, 20, 23\n"     // 4
+                              "action = 1, strat, 3\n"         // 5: not-understood
+                              "\n"                             // 6
+                              "trigger = close, 3\n"           // 7: never-fires, no-actions
+                              "condition = date, \"31 apr\"\n" // 8: never-holds
+                              "\n"                             // 9
+                              "trigger = midi_note_on, 200\n"  // 10: out-of-range
+                              "action = 9, load, 2\n"          // 11: out-of-range
+                              "trigger = midi_note_on, 200\n"  // 12: out-of-range, same-event
+                              "action = 1, stop\n"             // 13
+                              "trigger = \"a,b\", c\n"         // 14: saved-differently, not-read-back
+                              "action = 1, stop\n"             // 15
+                              "//" +
+                                  std::string(128, 'x') +
+                                  "\n"                  // 16: saved-differently
+                                  "trigger = poweron\n" // 17: line-too-long, not-read-back
+                                  "action = 1, stop\n")
+                        .utf8_str()); // 18
+    const ToolRun run = Tool(dir, {"check", path});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    const std::string w = path + ":";
+    const std::string x128(128, 'x');
+    EXPECT_EQ(
+        run.err,
+        w +
+            "2:1: warning: trigger never fires: its clock time 19:30:00 lies outside its hour conditions "
+            "[never-fires]\n" +
+            w + "3:1: warning: unknown day \"fri\" is dropped [not-understood]\n" + w +
+            "5:1: warning: unknown action \"strat\" is read as Load [not-understood]\n" + w +
+            "7:1: warning: trigger never fires: its condition \"Date is April 31\" never holds "
+            "[never-fires]\n" +
+            w + "7:1: warning: trigger has no actions [no-actions]\n" + w +
+            "8:1: warning: condition never holds: day 31 does not exist in April [never-holds]\n" + w +
+            "10:1: warning: MIDI number 200 is outside 0-127 [out-of-range]\n" + w +
+            "11:1: warning: playback 9 is outside 1-4 [out-of-range]\n" + w +
+            "12:1: warning: MIDI number 200 is outside 0-127 [out-of-range]\n" + w +
+            "12:1: warning: trigger has the same event and conditions as the trigger on line 10: both act, "
+            "in file order [same-event]\n" +
+            w + "14:1: warning: record is saved as \"trigger = a,b,  c\" [saved-differently]\n" + w +
+            "14:1: warning: saved as \"trigger = a,b,  c\", the record reads back as \"a, b\" "
+            "[not-read-back]\n" +
+            w + "16:1: warning: name line is saved as \"// " + x128 + "\" [saved-differently]\n" + w +
+            "17:1: warning: saved line is 131 characters long; reading cuts it after 130 [line-too-long]\n" +
+            w + "17:1: warning: saved as \"// " + x128 +
+            "\\r\\ntrigger = poweron\", the record reads back as \"" + x128.substr(1) +
+            " (Power on)\" [not-read-back]\n");
+}
+
+// What must not be reported: a wrapping hour range, 29 February, a weekday with a date,
+// an every-hour clock within its hours, the same event under other conditions.
+TEST(CheckProblemsTest, SoundFileHasNoProblems) {
+    TempDir dir;
+    const std::string path =
+        std::string(dir.Write("trigger.txt", "\r\n// Night\r\ntrigger = clock, \"1h0:0\"\r\ncondition = "
+                                             "hour, 22, 2\r\naction = 1, start, 1\r\n"
+                                             "\r\ntrigger = clock, \"30:0\"\r\ncondition = hour, 23, "
+                                             "0\r\ncondition = hour, 0\r\naction = 1, stop\r\n"
+                                             "\r\ntrigger = poweron\r\ncondition = date, \"29 "
+                                             "feb\"\r\ncondition = weekday, su\r\naction = 4, loop, 99\r\n"
+                                             "\r\ntrigger = poweron\r\ncondition = date, \"1 dec\", \"31 "
+                                             "jan\"\r\ncondition = date, \"jan\"\r\n"
+                                             "action = 4, hold\r\n"
+                                             "\r\ntrigger = close, 4\r\ncondition = closed, 4\r\ncondition = "
+                                             "open, 1\r\naction = 2, continue\r\n"
+                                             "\r\ntrigger = midi_control, 127\r\naction = 3, restart\r\n"
+                                             "\r\ntrigger = dmx_on, 512\r\ncondition = dmx_on, "
+                                             "512\r\ncondition = dmx_off, 1\r\naction = 3, hold\r\n"
+                                             "\r\ntrigger = qm370_rv, store\r\naction = 2, stop\r\n")
+                        .utf8_str());
+    const ToolRun run = Tool(dir, {"check", path});
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 0);
+}
+
+const char Agenda[] = "// Doors\n"
+                      "trigger = clock, \"18h0:0\"\n"
+                      "condition = weekday, fr, sa\n"
+                      "action = 1, load, 2\n"
+                      "action = 1, start, 2\n"
+                      "trigger = clock, \"0:0\"\n" // every hour
+                      "condition = hour, 23, 0\n"
+                      "condition = closed, 2\n"
+                      "condition = dmx_on, 5\n"
+                      "action = 2, stop\n"
+                      "trigger = clock, \"0h0:0\"\n"
+                      "condition = date, \"31 dec\", \"1 jan\"\n"
+                      "trigger = clock, \"12h0:0\"\n"
+                      "condition = date, \"29 feb\"\n"
+                      "action = 3, start, 9\n"
+                      "trigger = clock, \"18h0:0\"\n"
+                      "condition = date, \"31 apr\"\n" // never holds
+                      "action = 4, stop\n"
+                      "trigger = clock, \"18h0:0\"\n"
+                      "action = 4, hold\n"
+                      "trigger = close, 2\n"
+                      "action = 1, stop\n";
+
+TEST(AgendaTest, AcrossTheYearsEnd) {
+    TempDir dir;
+    const std::string path = std::string(dir.Write("trigger.txt", Agenda).utf8_str());
+    const ToolRun run = Tool(dir, {"agenda", path, "--from", "2027-12-30", "--days", "4"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    const std::string hourly = "  Every hour at 0:0 (m:s)  if Contact 2 is closed; DMX channel 5 is on\n"
+                               "    Stop playback 2\n";
+    const std::string doors =
+        "  Doors (At 18:0:0 (h:m:s))\n    Load show 2 on playback 1\n    Start show 2 on playback 1\n";
+    const std::string hold = "  At 18:0:0 (h:m:s)\n    Hold playback 4\n";
+    const std::string midnight = "  At 0:0:0 (h:m:s)\n    (no actions)\n";
+    EXPECT_EQ(run.out, "2027-12-30 Thu 00:00:00" + hourly + "2027-12-30 Thu 18:00:00" + hold +
+                           "2027-12-30 Thu 23:00:00" + hourly + "2027-12-31 Fri 00:00:00" + hourly +
+                           "2027-12-31 Fri 00:00:00" + midnight + "2027-12-31 Fri 18:00:00" + doors +
+                           "2027-12-31 Fri 18:00:00" + hold + "2027-12-31 Fri 23:00:00" + hourly +
+                           "2028-01-01 Sat 00:00:00" + hourly + "2028-01-01 Sat 00:00:00" + midnight +
+                           "2028-01-01 Sat 18:00:00" + doors + "2028-01-01 Sat 18:00:00" + hold +
+                           "2028-01-01 Sat 23:00:00" + hourly + "2028-01-02 Sun 00:00:00" + hourly +
+                           "2028-01-02 Sun 18:00:00" + hold + "2028-01-02 Sun 23:00:00" + hourly);
+}
+
+TEST(AgendaTest, LeapDaysAndTenYears) {
+    TempDir dir;
+    const std::string path = std::string(dir.Write("trigger.txt", Agenda).utf8_str());
+    ToolRun run = Tool(dir, {"agenda", path, "--from=2028-02-29", "--days=1"});
+    EXPECT_NE(run.out.find("2028-02-29 Tue 12:00:00  At 12:0:0 (h:m:s)\n    Start show 9 on playback 3\n"),
+              std::string::npos)
+        << run.out;
+    run = Tool(dir, {"agenda", path, "--from", "2027-02-28", "--days", "2"});
+    EXPECT_EQ(run.out.find("12:00:00"), std::string::npos) << run.out;
+    // 3660 days from 2028-03-01 end with 2038-03-08, and hold two leap days (2032, 2036).
+    run = Tool(dir, {"agenda", path, "--from", "2028-03-01", "--days", "3660"});
+    EXPECT_EQ(run.status, 0);
+    size_t leapDays = 0;
+    for (size_t at = 0; (at = run.out.find("12:00:00  At 12:0:0", at)) != std::string::npos; ++at)
+        ++leapDays;
+    EXPECT_EQ(leapDays, 2u);
+    EXPECT_NE(run.out.find("2032-02-29 Sun 12:00:00"), std::string::npos);
+    EXPECT_NE(run.out.find("2036-02-29 Fri 12:00:00"), std::string::npos);
+    const std::string last =
+        "2038-03-08 Mon 23:00:00  Every hour at 0:0 (m:s)  if Contact 2 is closed; DMX channel 5 "
+        "is on\n    Stop playback 2\n";
+    ASSERT_GE(run.out.size(), last.size());
+    EXPECT_EQ(run.out.substr(run.out.size() - last.size()), last);
+    // Per day two hourly firings and the 18:00 hold (two lines each); Doors on every Friday
+    // and Saturday (three lines), counted here with the toolkit's calendar; 20 turns of the
+    // year (two lines) and the two leap days.
+    size_t doors = 0;
+    for (wxDateTime day(1, wxDateTime::Mar, 2028); day < wxDateTime(9, wxDateTime::Mar, 2038);
+         day += wxDateSpan::Day())
+        doors += day.GetWeekDay() == wxDateTime::Fri || day.GetWeekDay() == wxDateTime::Sat;
+    EXPECT_EQ(Lines(run.out), 3660u * 3 * 2 + doors * 3 + 20 * 2 + 2 * 2);
+}
+
+TEST(AgendaTest, NothingInRangeAndBadUsage) {
+    TempDir dir;
+    const std::string path =
+        std::string(dir.Write("trigger.txt", "trigger = clock, \"9h0:0\"\ncondition = date, \"25 dec\"\n"
+                                             "action = 1, stop\n")
+                        .utf8_str());
+    ToolRun run = Tool(dir, {"agenda", path, "--from", "2026-12-26", "--days", "300"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "");
+    // From today by default, for 7 days.
+    run = Tool(dir, {"agenda",
+                     dir.Write("every.txt", "trigger = clock, \"9h0:0\"\naction = 1, stop\n").ToStdString()});
+    EXPECT_EQ(Lines(run.out), 14u);
+    EXPECT_EQ(run.out.substr(0, 10), wxDateTime::Today().FormatISODate().ToStdString());
+    const std::vector<std::vector<std::string>> bad = {{"agenda", path, "--days", "0"},
+                                                       {"agenda", path, "--days", "3661"},
+                                                       {"agenda", path, "--days", "7x"},
+                                                       {"agenda", path, "--from", "2027-02-29"},
+                                                       {"agenda", path, "--from", "27-1-1"},
+                                                       {"agenda", path, "--from"},
+                                                       {"agenda", path, "--at", "2026-01-01 00:00:00"},
+                                                       {"agenda"},
+                                                       {"agenda", path, path}};
+    for (const auto& args : bad) {
+        SCOPED_TRACE(args.back());
+        run = Tool(dir, args);
+        EXPECT_EQ(run.status, 64);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(Lines(run.err), 1u) << run.err;
+        EXPECT_EQ(run.err.rfind("triggertool: ", 0), 0u) << run.err;
+    }
+    EXPECT_EQ(Tool(dir, {"agenda", dir.Path("none.txt").ToStdString()}).status, 1);
+    // A reader error is printed as by the other commands, and the agenda of what was read follows.
+    run = Tool(dir,
+               {"agenda", dir.Write("bad.txt", "trigger = clock, \"9h0:0\"\naction = 1 stop\n").ToStdString(),
+                "--from", "2026-01-01", "--days", "1"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "2026-01-01 Thu 09:00:00  At 9:0:0 (h:m:s)\n    (no actions)\n");
+    EXPECT_EQ(run.err, dir.Path("bad.txt").ToStdString() + ":2:12: syntax error\n");
+}
+
+const char Simulated[] = "// Alarm\n"
+                         "trigger = close, 3\n" // 2
+                         "condition = hour, 19, 21\n"
+                         "condition = open, 1\n"
+                         "condition = dmx_on, 7\n"
+                         "action = 1, start, 5\n"
+                         "action = 2, stop\n"
+                         "trigger = close, 3\n" // 8
+                         "condition = weekday, mo\n"
+                         "condition = closed, 2\n"
+                         "action = 1, stop\n"
+                         "trigger = close, 3\n" // 12
+                         "condition = closed, 3\n"
+                         "trigger = clock, \"30:0\"\n" // 14
+                         "condition = date, \"dec\"\n"
+                         "action = 4, hold\n";
+
+TEST(SimulateTest, FiresMayFireAndBlocked) {
+    TempDir dir;
+    const std::string path = std::string(dir.Write("trigger.txt", Simulated).utf8_str());
+    ToolRun run = Tool(dir, {"simulate", path, "--at", "2026-12-19 19:30:00", "close:3"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, "may fire: Alarm (Contact 3 close) (if Contact 1 is open; DMX channel 7 is on)\n"
+                       "    Start show 5 on playback 1\n    Stop playback 2\n"
+                       "blocked: Contact 3 close (by Day is Monday)\n"
+                       "fires: Contact 3 close\n    (no actions)\n");
+    run = Tool(dir, {"simulate", path, "--at", "2026-12-21 19:30:00", "close:3", "--input", "open:1",
+                     "--input", "dmx_on:7", "--input", "open:2"});
+    EXPECT_EQ(run.out, "fires: Alarm (Contact 3 close)\n    Start show 5 on playback 1\n    Stop playback 2\n"
+                       "blocked: Contact 3 close (by Contact 2 is closed)\n"
+                       "fires: Contact 3 close\n    (no actions)\n");
+    run = Tool(dir, {"simulate", path, "--at", "2026-12-21 22:00:00", "--input", "closed:1", "close:3",
+                     "--input", "closed:2"});
+    EXPECT_EQ(run.out, "blocked: Alarm (Contact 3 close) (by Hour from 19 to 21; Contact 1 is open)\n"
+                       "fires: Contact 3 close\n    Stop playback 1\n"
+                       "fires: Contact 3 close\n    (no actions)\n");
+    run = Tool(dir, {"simulate", path, "--at", "2026-12-31 23:30:00", "clock"});
+    EXPECT_EQ(run.out, "fires: Every hour at 30:0 (m:s)\n    Hold playback 4\n");
+    run = Tool(dir, {"simulate", path, "--at", "2027-01-01 00:30:00", "clock"});
+    EXPECT_EQ(run.out, "blocked: Every hour at 30:0 (m:s) (by Date is December every day)\n");
+    for (const char* event :
+         {"close:4", "open:3", "poweron", "midi_note_on:3", "button:up", "custom:close"}) {
+        SCOPED_TRACE(event);
+        run = Tool(dir, {"simulate", path, "--at", "2026-12-31 23:31:00", event});
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out, "nothing fires\n");
+    }
+}
+
+TEST(SimulateTest, BadUsageSaysWhatIsWrong) {
+    TempDir dir;
+    const std::string path = std::string(dir.Write("trigger.txt", Simulated).utf8_str());
+    const std::pair<std::vector<std::string>, std::string> rows[] = {
+        {{"simulate", path, "--at", "2026-02-30 10:00:00", "poweron"},
+         "triggertool: --at: \"2026-02-30 10:00:00\" is not a date and time YYYY-MM-DD HH:MM:SS\n"},
+        {{"simulate", path, "--at", "2026-12-01", "poweron"},
+         "triggertool: --at: \"2026-12-01\" is not a date and time YYYY-MM-DD HH:MM:SS\n"},
+        {{"simulate", path, "--at", "2026-12-01 10:00:00", "power"},
+         "triggertool: unknown event \"power\"\n"},
+        {{"simulate", path, "--at", "2026-12-01 10:00:00", "close:x"},
+         "triggertool: event \"close:x\" needs a number: close:N\n"},
+        {{"simulate", path, "--at", "2026-12-01 10:00:00", "button:13"},
+         "triggertool: unknown button \"13\" (1-12, up, down, out or store)\n"},
+        {{"simulate", path, "--at", "2026-12-01 10:00:00", "poweron", "--input", "shut:1"},
+         "triggertool: --input: unknown input state \"shut:1\" (closed:N, open:N, dmx_on:N or dmx_off:N)\n"},
+        {{"simulate", path, "poweron"}, "triggertool: simulate needs --at \"YYYY-MM-DD HH:MM:SS\"\n"},
+    };
+    for (const auto& [args, err] : rows) {
+        SCOPED_TRACE(args.back());
+        const ToolRun run = Tool(dir, args);
+        EXPECT_EQ(run.status, 64);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, err);
+    }
+    const ToolRun missing =
+        Tool(dir, {"simulate", dir.Path("none.txt").ToStdString(), "--at", "2026-12-01 10:00:00", "poweron"});
+    EXPECT_EQ(missing.status, 1);
+}
+
+TEST(AnalysisCommandsTest, HelpDescribesThem) {
+    TempDir dir;
+    const ToolRun run = Tool(dir, {"--help"});
+    EXPECT_EQ(run.status, 0);
+    for (const char* text : {"agenda FILE [--from YYYY-MM-DD] [--days N]",
+                             "simulate FILE --at \"YYYY-MM-DD HH:MM:SS\" EVENT [--input STATE]..."})
+        EXPECT_NE(run.out.find(text), std::string::npos) << text;
+}
+
+} // namespace
