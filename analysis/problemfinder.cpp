@@ -2,6 +2,7 @@
 
 #include "analysis/readings.h"
 #include "model/tablehelpers.h"
+#include "model/triggerdocument.h"
 #include "triggerfile/configfile.h"
 
 #include <algorithm>
@@ -262,40 +263,10 @@ bool IsClockText(const wxString& text) {
     return i == text.length();
 }
 
-// A record's saved text in UTF-8 as a save writes it (what UTF-8 cannot hold, a lone
-// surrogate, as U+FFFD), with its line end.
+// A record's saved text in UTF-8 as a save writes it, with its line end.
 void Utf8(const wxString& text, std::string& out) {
     out.clear();
-    out.reserve(text.length() + 2);
-    const wchar_t* chars = text.wc_str();
-    for (size_t i = 0, length = text.length(); i < length; ++i) {
-        unsigned c = static_cast<unsigned>(chars[i]);
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-            continue;
-        }
-        // Where wchar_t is 16 bits (Windows) a character beyond U+FFFF is a surrogate pair.
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < length) {
-            const unsigned low = static_cast<unsigned>(chars[i + 1]);
-            if (low >= 0xDC00 && low <= 0xDFFF) {
-                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
-                ++i;
-            }
-        }
-        if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF)
-            c = 0xFFFD;
-        if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        }
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
+    qvAppendUtf8(out, text);
     out += "\r\n";
 }
 

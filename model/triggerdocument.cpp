@@ -79,12 +79,11 @@ bool qvLoadTriggerFile(const wxString& path, const qvLoadCallback& callback, qvL
     return true;
 }
 
-namespace {
-
 // A code point that UTF-8 cannot hold (a lone surrogate) is written as U+FFFD: the
-// toolkit's converter would give nothing for the whole line. Written straight into
-// room made ahead (at most three bytes per UTF-32 unit below U+10000, four above).
-void AppendUtf8(std::string& out, const wxString& text) {
+// toolkit's converter would give nothing for the whole line. Where wchar_t is 16 bits
+// (Windows) a character beyond U+FFFF is a surrogate pair. Written straight into room
+// made ahead (at most three bytes per UTF-16 or UTF-32 unit below U+10000, four above).
+void qvAppendUtf8(std::string& out, const wxString& text) {
     const wchar_t* chars = text.wc_str();
     const size_t length = text.length();
     const size_t start = out.size();
@@ -95,6 +94,13 @@ void AppendUtf8(std::string& out, const wxString& text) {
         if (c < 0x80) {
             *p++ = static_cast<char>(c);
             continue;
+        }
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < length) {
+            const uint32_t low = static_cast<uint32_t>(chars[i + 1]);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+                ++i;
+            }
         }
         if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF)
             c = 0xFFFD;
@@ -113,12 +119,10 @@ void AppendUtf8(std::string& out, const wxString& text) {
     out.resize(static_cast<size_t>(p - out.data()));
 }
 
-} // namespace
-
 bool qvReadPastedText(const wxString& text, qvPastedRecords& records, wxString* error) {
     qvConfigFile reader("pasted text", CONFIG_KEY_VALUES);
     std::string utf8;
-    AppendUtf8(utf8, text);
+    qvAppendUtf8(utf8, text);
     reader.ReadText(utf8, false);
     wxString first;
     const qvScopedReportHook hook([&](const qvConfigFileReport& report) {
@@ -160,7 +164,7 @@ bool qvReadPastedText(const wxString& text, qvPastedRecords& records, wxString* 
 }
 
 void qvTriggerFileWriter::AddLine(const wxString& line) {
-    AppendUtf8(*m_Out, line);
+    qvAppendUtf8(*m_Out, line);
     m_Out->append("\r\n");
 }
 

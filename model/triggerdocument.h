@@ -66,6 +66,9 @@ struct qvPastedRecords {
 // what and where, with the line of the text.
 bool qvReadPastedText(const wxString& text, qvPastedRecords& records, wxString* error);
 
+// Appends `text` in UTF-8 as a save writes it; what UTF-8 cannot hold is U+FFFD.
+void qvAppendUtf8(std::string& out, const wxString& text);
+
 // Composes the saved text in UTF-8: an empty line before each trigger, every record's
 // WriteLine() text, CR LF after every line.
 class qvTriggerFileWriter {
