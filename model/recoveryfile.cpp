@@ -46,15 +46,24 @@ bool qvRecoveryFile::Write(const std::string& text, const wxString& originalPath
             *error = "cannot create " + GetFolder();
         return false;
     }
+    // The text first: an info file names a copy that is there. The info holds the path,
+    // written again only when it changes; the copy's own time says when it was made.
     const wxScopedCharBuffer path = originalPath.utf8_str();
-    // The time first: the path, the rest of the file, may hold any character.
-    const std::string info = std::string(wxDateTime::Now().FormatISOCombined().utf8_str()) + "\n" +
-                             std::string(path.data(), path.length());
-    return qvWriteFileSafely(m_TextPath, text, error) && qvWriteFileSafely(m_InfoPath, info, error);
+    const std::string info(path.data(), path.length());
+    if (!qvWriteFileSafely(m_TextPath, text, error))
+        return false;
+    if (m_InfoWritten && info == m_Info && wxFileExists(m_InfoPath))
+        return true;
+    if (!qvWriteFileSafely(m_InfoPath, info, error))
+        return false;
+    m_Info = info;
+    m_InfoWritten = true;
+    return true;
 }
 
 void qvRecoveryFile::Remove() {
     wxLogNull quiet;
+    m_InfoWritten = false;
     if (wxFileExists(m_InfoPath))
         wxRemoveFile(m_InfoPath);
     if (wxFileExists(m_TextPath))
@@ -83,8 +92,8 @@ std::vector<qvRecoveryFile::Leftover> qvRecoveryFile::FindLeftovers(unsigned lon
         wxString content;
         if (!text.FileExists() || !info.IsOpened() || !info.ReadAll(&content, wxConvUTF8))
             continue;
-        leftover.originalPath = content.AfterFirst('\n');
-        leftover.saved.ParseISOCombined(content.BeforeFirst('\n'));
+        leftover.originalPath = content;
+        leftover.saved = text.GetModificationTime();
         found.push_back(leftover);
     }
     std::sort(found.begin(), found.end(), [](const Leftover& a, const Leftover& b) {

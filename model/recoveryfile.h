@@ -8,8 +8,8 @@
 
 // Unsaved edits kept in the user's state folder while a document is modified, so that
 // a crash or a power cut does not take them. One editor process writes one pair of
-// files: "recovery-PID.txt", the trigger text as a save would write it, and
-// "recovery-PID.info", when it was written and the path of the file it stands for.
+// files: "recovery-PID.txt", the trigger text as a save would write it (its time is when
+// it was made), and "recovery-PID.info", the path of the file it stands for.
 class qvRecoveryFile {
 public:
     struct Leftover {
@@ -37,4 +37,6 @@ public:
 private:
     wxString m_TextPath;
     wxString m_InfoPath;
+    std::string m_Info;         // what the info file holds, once written
+    bool m_InfoWritten = false;
 };

@@ -113,11 +113,16 @@ qvTreePath qvTriggerTreeCtrl::GetItemPath(wxTreeItemId item) const {
     qvTreePath path;
     const wxTreeItemId root = GetRootItem();
     while (item.IsOk() && item != root) {
+        // Counted with the toolkit's cookies: each step to a previous sibling searches
+        // the parent's children again, quadratic among 10,000 triggers.
+        const wxTreeItemId parent = GetItemParent(item);
         size_t index = 0;
-        for (wxTreeItemId sibling = GetPrevSibling(item); sibling.IsOk(); sibling = GetPrevSibling(sibling))
+        wxTreeItemIdValue cookie;
+        for (wxTreeItemId sibling = GetFirstChild(parent, cookie); sibling.IsOk() && sibling != item;
+             sibling = GetNextChild(parent, cookie))
             ++index;
         path.insert(path.begin(), index);
-        item = GetItemParent(item);
+        item = parent;
     }
     return path;
 }
