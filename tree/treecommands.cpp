@@ -174,25 +174,23 @@ bool qvMoveToCommand::Do() {
     if (m_To.size() > depth && std::equal(m_From.begin(), m_From.begin() + depth, m_To.begin()) &&
         m_To[depth] > m_From[depth])
         --m_To[depth];
-    m_Snapshot = m_Tree->TakeSnapshot(item);
-    m_Tree->Delete(item);
-    const qvTreePath parentAfter(m_To.begin(), m_To.end() - 1);
-    const wxTreeItemId moved = m_Tree->InsertSnapshot(m_Tree->GetItemAt(parentAfter), m_To.back(), m_Snapshot);
-    m_Tree->SelectItem(moved);
-    m_Tree->EnsureVisible(moved);
-    return true;
+    return Carry(m_From, m_To);
 }
 
-bool qvMoveToCommand::Undo() {
-    const wxTreeItemId moved = m_Tree->GetItemAt(m_To);
-    if (!moved.IsOk())
+bool qvMoveToCommand::Undo() { return Carry(m_To, m_From); }
+
+// Takes the item at `from`, with all below it, to `to`: a place as the tree is once the
+// item has left its own.
+bool qvMoveToCommand::Carry(const qvTreePath& from, const qvTreePath& to) {
+    const wxTreeItemId item = m_Tree->GetItemAt(from);
+    if (!item.IsOk())
         return false;
-    m_Snapshot = m_Tree->TakeSnapshot(moved);
-    m_Tree->Delete(moved);
-    const qvTreePath parent(m_From.begin(), m_From.end() - 1);
-    const wxTreeItemId item = m_Tree->InsertSnapshot(m_Tree->GetItemAt(parent), m_From.back(), m_Snapshot);
-    m_Tree->SelectItem(item);
-    m_Tree->EnsureVisible(item);
+    const qvTreeSnapshot snapshot = m_Tree->TakeSnapshot(item);
+    m_Tree->Delete(item);
+    const qvTreePath parent(to.begin(), to.end() - 1);
+    const wxTreeItemId moved = m_Tree->InsertSnapshot(m_Tree->GetItemAt(parent), to.back(), snapshot);
+    m_Tree->SelectItem(moved);
+    m_Tree->EnsureVisible(moved);
     return true;
 }
 

@@ -126,11 +126,12 @@ public:
     bool Undo() override;
 
 private:
+    bool Carry(const qvTreePath& from, const qvTreePath& to);
+
     qvTreePath m_From;
     qvTreePath m_Parent;
     size_t m_Index;
     qvTreePath m_To; // where the item is once moved
-    qvTreeSnapshot m_Snapshot;
 };
 
 // Changes places of the item at a place with its previous or next sibling.
