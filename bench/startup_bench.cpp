@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <spawn.h>
 #include <string>
 #include <sys/select.h>
@@ -70,6 +71,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "startup_bench needs a display: run it under xvfb-run\n");
         return 2;
     }
+    // The editor's settings and recovery copies in a folder of the bench's: a copy left
+    // by a crashed editor would otherwise be offered, and the window wait for an answer.
+    char state[] = "/tmp/flarewick-startup-bench-XXXXXX";
+    if (mkdtemp(state)) {
+        setenv("XDG_STATE_HOME", state, 1);
+        setenv("XDG_CONFIG_HOME", state, 1);
+    }
     const int runs = argc > 2 ? std::atoi(argv[2]) : 11;
     TimeToWindow(display, argv[1]); // libraries and fonts into the page cache
     std::vector<double> times;
@@ -79,5 +87,7 @@ int main(int argc, char** argv) {
     std::printf("start-up to the main window mapped: %.1f ms (median of %d; %.1f to %.1f)\n",
                 times[times.size() / 2], runs, times.front(), times.back());
     XCloseDisplay(display);
+    std::error_code ignored;
+    std::filesystem::remove_all(state, ignored);
     return 0;
 }
