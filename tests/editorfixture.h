@@ -101,6 +101,13 @@ public: // the helpers serve tables of cases too
 
     qvObject* Object(wxTreeItemId item) { return static_cast<qvTreeItemData*>(m_Tree->GetItemData(item))->m_Object; }
 
+    // Every record as a save writes it.
+    std::string Records() {
+        qvTriggerFileWriter file;
+        m_Tree->WriteChildren(m_Tree->GetRootItem(), file);
+        return file.GetText();
+    }
+
     void Open(const std::string& text) { m_Frame->OpenFile(m_Dir.Write("trigger.txt", text)); }
 
     TempDir m_Dir;

@@ -18,11 +18,6 @@ const char File[] = "// Doors\ntrigger = poweron\ncondition = hour, 1\n// Early\
 
 class FastEditingTest : public EditorTest {
 public:
-    std::string Records() {
-        qvTriggerFileWriter file;
-        m_Tree->WriteChildren(m_Tree->GetRootItem(), file);
-        return file.GetText();
-    }
     // The order of the tree as titles, one level per indent.
     std::string Titles() { return Shape(wxTreeItemId(), false); }
     std::string Clipboard() {

@@ -8,11 +8,6 @@ namespace {
 class HistoryTest : public EditorTest {
 protected:
     // All the tree says: texts, expansion and selection, and every record as saved.
-    std::string Records() {
-        qvTriggerFileWriter file;
-        m_Tree->WriteChildren(m_Tree->GetRootItem(), file);
-        return file.GetText();
-    }
     std::string State() { return Shape() + "--\n" + Records(); }
     wxString MenuLabel(int id) { return m_Frame->GetMenuBar()->GetMenu(1)->FindItem(id)->GetItemLabelText(); }
     bool MenuEnabled(int id) { return m_Frame->GetMenuBar()->GetMenu(1)->IsEnabled(id); }

@@ -38,11 +38,6 @@ public:
             m_Frame = nullptr;
         return closed;
     }
-    std::string Records() {
-        qvTriggerFileWriter file;
-        m_Tree->WriteChildren(m_Tree->GetRootItem(), file);
-        return file.GetText();
-    }
     // Pumps events until `done` or a few seconds have passed.
     bool WaitFor(const std::function<bool()>& done) {
         const wxLongLong start = wxGetLocalTimeMillis();
