@@ -6,11 +6,11 @@
 #include <wx/aboutdlg.h>
 #include <wx/filehistory.h>
 #include <wx/frame.h>
+#include <wx/infobar.h> // not declared ahead: on Windows the name is a macro for the generic bar
 #include <wx/timer.h>
 
 class qvTriggerTreeCtrl;
 class wxButton;
-class wxInfoBar;
 class wxSearchCtrl;
 class wxMenu;
 class wxDropFilesEvent;

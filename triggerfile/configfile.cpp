@@ -73,6 +73,17 @@ bool FileIdentity(const struct stat& info, unsigned long long& device, unsigned 
 #endif
 }
 
+// The file's bytes as they are, never inherited by a program the editor starts, and
+// without waiting on a FIFO put in its place. Windows' C library has its own flags for
+// the first two (without the binary one it would turn CR LF into LF) and no FIFOs.
+int OpenForReading(const std::string& path) {
+#ifdef _WIN32
+    return open(path.c_str(), O_RDONLY | O_BINARY | O_NOINHERIT);
+#else
+    return open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+#endif
+}
+
 // A NUL would end every text it is in (texts are C strings into the line buffer); the
 // others are no characters and could not be saved as UTF-8.
 bool IsTextCharacter(char32_t c) {
@@ -339,7 +350,7 @@ bool qvConfigFile::OnOpen(const wxString& name, wxTextBufferOpenMode mode) {
             return false;
     }
     // Non-blocking and looked at again: the path may name another file by now.
-    const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int descriptor = OpenForReading(path);
     if (descriptor < 0)
         return false;
     struct stat info;

@@ -1,12 +1,30 @@
 #pragma once
 
-#include <sys/mman.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <type_traits>
+
+#ifndef _WIN32
+#include <sys/mman.h>
+#endif
+
+// A large block that std::free releases, on huge pages where the system gives them for
+// the asking (Linux). Windows has no aligned_alloc, and its large pages need a privilege
+// that users lack: a plain block there.
+inline void* qvAllocateLarge(size_t bytes, size_t hugePage) {
+#ifdef _WIN32
+    (void)hugePage;
+    return std::malloc(bytes);
+#else
+    const size_t rounded = (bytes + hugePage - 1) / hugePage * hugePage; // as aligned_alloc wants
+    void* data = std::aligned_alloc(hugePage, rounded);
+    if (data)
+        madvise(data, rounded, MADV_HUGEPAGE); // a hint: without it, ordinary pages
+    return data;
+#endif
+}
 
 // Storage for the reader's whole-file arrays. It is left uninitialised (every element is
 // written before it is read) and, when large, asks the kernel for huge pages: touching
@@ -27,14 +45,10 @@ public:
             throw std::bad_alloc();
         const size_t bytes = count * sizeof(T);
         void* data = nullptr;
-        if (bytes >= HugePage) {
-            const size_t rounded = (bytes + HugePage - 1) / HugePage * HugePage; // as aligned_alloc wants
-            data = std::aligned_alloc(HugePage, rounded);
-            if (data)
-                madvise(data, rounded, MADV_HUGEPAGE); // a hint: without it, ordinary pages
-        } else {
+        if (bytes >= HugePage)
+            data = qvAllocateLarge(bytes, HugePage);
+        else
             data = std::malloc(bytes);
-        }
         if (!data)
             throw std::bad_alloc();
         m_Data.reset(static_cast<T*>(data));
