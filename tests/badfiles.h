@@ -137,8 +137,12 @@ inline std::vector<BadFile> MakeBadFiles(const TempDir& dir) {
 
     // Root reads it anyway; then it is simply loaded.
     const wxString unreadable = dir.Write("unreadable.txt", "trigger = poweron\n");
+#ifdef _WIN32
+    const bool readable = true; // no mode takes reading away on Windows
+#else
     chmod(unreadable.fn_str(), 0);
     const bool readable = access(unreadable.fn_str(), R_OK) == 0;
+#endif
     files.push_back({"an unreadable file", unreadable, readable, {}, readable ? PowerOnWith({}) : ""});
 
     files.push_back({"an empty file", dir.Write("empty.txt", ""), true, {}, ""});

@@ -39,6 +39,7 @@ int main(int argc, char** argv) {
     if (testing::GTEST_FLAG(list_tests))
         return RUN_ALL_TESTS(); // discovery needs no display
 
+#ifndef _WIN32 // Windows keeps these in AppData and the registry: the tests' Wine prefix is their own
     // Recovery files of the tests go to a folder of their own, never the user's.
     char stateHome[] = "/tmp/flarewick-test-state-XXXXXX";
     if (mkdtemp(stateHome))
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
     char configHome[] = "/tmp/flarewick-test-config-XXXXXX"; // and the settings too
     if (mkdtemp(configHome))
         setenv("XDG_CONFIG_HOME", configHome, 1);
+#endif
 
     wxApp::SetInstance(new TestApp);
     if (!wxEntryStart(argc, argv)) {

@@ -6,6 +6,7 @@
 #include <wx/dir.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
+#include <wx/utils.h>
 
 #include <fstream>
 #include <sstream>
@@ -19,8 +20,18 @@ inline void PrintTo(const wxString& text, std::ostream* out) { *out << '"' << te
 class TempDir {
 public:
     TempDir() {
+#ifdef _WIN32
+        // No mkdtemp in Windows' C library: a fresh name in the user's temporary folder.
+        for (int attempt = 0; m_Path.empty(); ++attempt) {
+            const wxString name = wxFileName::GetTempDir() +
+                                  wxString::Format("\\flarewick-test-%lu-%d", wxGetProcessId(), attempt);
+            if (!wxDirExists(name) && wxMkdir(name))
+                m_Path = name;
+        }
+#else
         char name[] = "/tmp/flarewick-test-XXXXXX";
         m_Path = wxString::FromUTF8(mkdtemp(name));
+#endif
     }
     ~TempDir() { wxFileName::Rmdir(m_Path, wxPATH_RMDIR_RECURSIVE); }
     wxString Path(const wxString& name) const { return m_Path + "/" + name; }
@@ -45,6 +56,22 @@ public:
 private:
     wxString m_Path;
 };
+
+#ifdef _WIN32
+// A program run as the shell would run it, its output and errors going to files; its
+// exit code. Windows' shell quotes with double quotes and drops the outer pair of the
+// line, and std::system returns the exit code itself.
+inline int RunProgram(std::string program, const std::vector<std::string>& args, const wxString& out,
+                      const wxString& err) {
+    for (char& c : program)
+        c = c == '/' ? '\\' : c;
+    std::string command = "\"\"" + program + "\"";
+    for (const std::string& arg : args)
+        command += " \"" + arg + "\"";
+    command += " >\"" + std::string(out.utf8_str()) + "\" 2>\"" + std::string(err.utf8_str()) + "\"\"";
+    return std::system(command.c_str());
+}
+#endif
 
 inline std::string ReadBytes(const wxString& path) {
     std::ifstream in(std::string(path.utf8_str()), std::ios::binary);

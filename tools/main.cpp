@@ -8,6 +8,10 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -27,10 +31,37 @@ void HoldClosedOutputs() {
 #endif
 }
 
+// Output as the bytes written: Windows' C library would turn each LF into CR LF.
+void WriteBytesAsTheyAre() {
+#ifdef _WIN32
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+#endif
+}
+
+// The arguments as the system holds them: bytes on Linux; on Windows UTF-16, of which
+// argv has the ANSI code page's version, where a name in another script is lost.
+wxArrayString Arguments(int argc, char** argv) {
+    wxArrayString args;
+#ifdef _WIN32
+    int count = 0;
+    if (LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count)) {
+        for (int i = 1; i < count; ++i)
+            args.push_back(wxString(wide[i]));
+        LocalFree(wide);
+        return args;
+    }
+#endif
+    for (int i = 1; i < argc; ++i)
+        args.push_back(qvFileNameFromBytes(argv[i]));
+    return args;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     HoldClosedOutputs();
+    WriteBytesAsTheyAre();
     std::setlocale(LC_CTYPE, ""); // texts in the user's encoding
     // The toolkit would drop an argument that is not text in the locale (a file name in
     // another encoding): it is given none, and names are taken as the system's bytes.
@@ -40,8 +71,5 @@ int main(int argc, char** argv) {
         std::fputs("triggertool: cannot initialise wxWidgets\n", stderr);
         return 1;
     }
-    wxArrayString args;
-    for (int i = 1; i < argc; ++i)
-        args.push_back(qvFileNameFromBytes(argv[i]));
-    return qvRunTriggerToolOn(args, stdout, stderr);
+    return qvRunTriggerToolOn(Arguments(argc, argv), stdout, stderr);
 }

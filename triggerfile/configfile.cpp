@@ -75,12 +75,28 @@ bool FileIdentity(const struct stat& info, unsigned long long& device, unsigned 
 
 // The file's bytes as they are, never inherited by a program the editor starts, and
 // without waiting on a FIFO put in its place. Windows' C library has its own flags for
-// the first two (without the binary one it would turn CR LF into LF) and no FIFOs.
+// the first two (without the binary one it would turn CR LF into LF), no FIFOs, and
+// takes names as UTF-16 (qvFileNameBytes gives UTF-8 there).
 int OpenForReading(const std::string& path) {
 #ifdef _WIN32
-    return open(path.c_str(), O_RDONLY | O_BINARY | O_NOINHERIT);
+    return _wopen(wxString::FromUTF8(path).wc_str(), O_RDONLY | O_BINARY | O_NOINHERIT);
 #else
     return open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+#endif
+}
+
+// stat() by name; on Windows with the UTF-16 name, as above.
+int StatPath(const std::string& path, struct stat& info) {
+#ifdef _WIN32
+    struct _stat64 wide;
+    if (_wstat64(wxString::FromUTF8(path).wc_str(), &wide) != 0)
+        return -1;
+    info = {};
+    info.st_mode = wide.st_mode;
+    info.st_size = static_cast<decltype(info.st_size)>(wide.st_size);
+    return 0;
+#else
+    return stat(path.c_str(), &info);
 #endif
 }
 
@@ -340,7 +356,7 @@ bool qvConfigFile::OnOpen(const wxString& name, wxTextBufferOpenMode mode) {
     m_Refusal = Refusal::None;
     const std::string path = qvFileNameBytes(name);
     struct stat before;
-    if (path.empty() || stat(path.c_str(), &before) != 0 || !S_ISREG(before.st_mode))
+    if (path.empty() || StatPath(path, before) != 0 || !S_ISREG(before.st_mode))
         return false;
     Identity identity;
     identity.known = FileIdentity(before, identity.device, identity.inode);

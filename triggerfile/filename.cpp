@@ -15,7 +15,9 @@ namespace {
 // converter with bytes mapped to private characters gives every byte back.
 const wxMBConv& Converter() {
 #ifdef _WIN32
-    return *wxConvFileName; // names are UTF-16 there: nothing to keep
+    // Names are UTF-16 there, each with UTF-8 bytes; the calls that take bytes turn them
+    // back into UTF-16 (the ANSI code page would lose a name in another script).
+    return wxConvUTF8;
 #else
     static const wxMBConvUTF8 converter(wxMBConvUTF8::MAP_INVALID_UTF8_TO_PUA);
     return converter;

@@ -200,6 +200,7 @@ TEST_F(MainWindowTest, FailuresAreShownAndThePathStillFollows) {
 
     // The file was never read, so Save asks where, starting at its path.
     const wxString old = m_Dir.Write("trigger.txt", "old");
+#ifndef _WIN32 // a folder's mode does not stop writing on Windows
     ASSERT_EQ(chmod(m_Dir.Dir().fn_str(), 0555), 0);
     if (access(m_Dir.Dir().fn_str(), W_OK) != 0) { // root writes anyway
         wxTEST_DIALOG(Command(wxID_SAVE), ExpectFileDialog("Save file as", missing, SaveStyle, old),
@@ -207,6 +208,7 @@ TEST_F(MainWindowTest, FailuresAreShownAndThePathStillFollows) {
         EXPECT_EQ(ReadBytes(old), "old");
     }
     chmod(m_Dir.Dir().fn_str(), 0755);
+#endif
     const wxString folder = m_Dir.Path("folder.txt");
     wxFileName::Mkdir(folder);
     wxTEST_DIALOG(m_Frame->SaveFile(folder), wxExpectModal<wxMessageDialog>(wxID_OK));

@@ -9,8 +9,10 @@
 #include <wx/generic/aboutdlgg.h>
 
 #include <sys/stat.h>
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 // The About box closes as its OK button would.
 class ExpectAbout : public wxExpectModalBase<wxGenericAboutDialog, ExpectAbout> {
@@ -78,6 +80,7 @@ TEST_F(UnsavedTest, ClosingAsksAndEachAnswerDoesWhatItSays) {
     // Cancel keeps the window and the edits; so does a save that fails.
     wxTEST_DIALOG(EXPECT_FALSE(Close()), ExpectQuestion(CloseQuestion, wxID_CANCEL));
     EXPECT_TRUE(m_Frame->IsModified());
+#ifndef _WIN32 // a folder's mode does not stop writing on Windows
     ASSERT_EQ(chmod(m_Dir.Dir().fn_str(), 0555), 0);
     if (access(m_Dir.Dir().fn_str(), W_OK) != 0) { // root writes anyway
         wxTEST_DIALOG(EXPECT_FALSE(Close()), ExpectQuestion(CloseQuestion, wxID_YES),
@@ -85,6 +88,7 @@ TEST_F(UnsavedTest, ClosingAsksAndEachAnswerDoesWhatItSays) {
         EXPECT_TRUE(m_Frame->IsModified());
     }
     chmod(m_Dir.Dir().fn_str(), 0755);
+#endif
     EXPECT_EQ(ReadBytes(path), Sample);
     // Save writes, then closes.
     wxTEST_DIALOG(EXPECT_TRUE(Close()), ExpectQuestion(CloseQuestion, wxID_YES));
@@ -217,6 +221,7 @@ TEST_F(UnsavedTest, AFileReadOnlyInPartAsksAtEverySave) {
     Command(wxID_SAVE); // saved: nothing more to lose
 }
 
+#ifndef _WIN32 // FIFOs and modes that take reading away are POSIX
 TEST_F(UnsavedTest, AFileThatCouldNotBeOpenedIsNeverWrittenOver) {
     // A FIFO for root, who reads any file; an unreadable file for anyone else.
     const wxString fifo = m_Dir.Path("trigger.txt");
@@ -240,6 +245,7 @@ TEST_F(UnsavedTest, AFileThatCouldNotBeOpenedIsNeverWrittenOver) {
         EXPECT_EQ(ReadBytes(locked), Sample);
     }
 }
+#endif
 
 TEST_F(UnsavedTest, AFileChangedOnDiskIsNoticedAtSaveAndOnActivation) {
     const wxString path = m_Dir.Write("trigger.txt", Sample);
@@ -297,6 +303,7 @@ TEST_F(UnsavedTest, ARecoveryCopyIsKeptWhileThereAreUnsavedEdits) {
     EXPECT_FALSE(wxFileExists(recovery));
 }
 
+#ifndef _WIN32 // the id of an ended process comes from fork
 TEST_F(UnsavedTest, ALeftOverCopyIsOfferedAndRecoveredAsTheModifiedFile) {
     const wxString path = m_Dir.Write("trigger.txt", Sample);
     const pid_t child = fork();
@@ -326,6 +333,7 @@ TEST_F(UnsavedTest, ALeftOverCopyIsOfferedAndRecoveredAsTheModifiedFile) {
     EXPECT_EQ(ReadBytes(path), edited);
     EXPECT_FALSE(m_Frame->IsModified());
 }
+#endif
 
 TEST_F(UnsavedTest, TheAboutBoxIsModalAndEnterOpensAGroup) {
     wxTEST_DIALOG(Command(wxID_ABOUT), ExpectAbout());

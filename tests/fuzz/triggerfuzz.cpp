@@ -19,8 +19,29 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include <direct.h>
+#include <io.h>
+#endif
 
 namespace {
+
+// The few file-system calls of the workspace where Windows differs: no mkdtemp, a mkdir
+// without modes, and links that need a privilege Wine does not give (without the link
+// the includes through loop/ are files that do not exist: reported, not followed).
+#ifdef _WIN32
+std::string TempBase() { return std::getenv("TEMP") ? std::getenv("TEMP") : "."; }
+bool MakeUniqueDir(std::string& name) { return _mktemp(&name[0]) && _mkdir(name.c_str()) == 0; }
+void MakeDir(const std::string& path) { _mkdir(path.c_str()); }
+bool LinkToFolder(const std::string&, const std::string&) { return true; }
+#else
+std::string TempBase() { return std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp"; }
+bool MakeUniqueDir(std::string& name) { return mkdtemp(&name[0]) != nullptr; }
+void MakeDir(const std::string& path) { mkdir(path.c_str(), 0755); }
+bool LinkToFolder(const std::string& target, const std::string& link) {
+    return symlink(target.c_str(), link.c_str()) == 0;
+}
+#endif
 
 [[noreturn]] void Fail(const char* what, const std::string& detail) {
     std::fprintf(stderr, "trigger fuzz: %s\n%s\n", what, detail.c_str());
@@ -100,14 +121,13 @@ std::vector<std::pair<std::string, std::string>> IncludeTargets() {
 class Workspace {
 public:
     Workspace() {
-        std::string base = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp";
-        std::string name = base + "/trigger-fuzz-XXXXXX";
-        if (!mkdtemp(&name[0]))
+        std::string name = TempBase() + "/trigger-fuzz-XXXXXX";
+        if (!MakeUniqueDir(name))
             Fail("cannot make a work directory", name);
         m_Dir = name;
-        mkdir((m_Dir + "/folder").c_str(), 0755);
-        mkdir((m_Dir + "/out").c_str(), 0755);
-        if (symlink(".", (m_Dir + "/loop").c_str()) != 0)
+        MakeDir(m_Dir + "/folder");
+        MakeDir(m_Dir + "/out");
+        if (!LinkToFolder(".", m_Dir + "/loop"))
             Fail("cannot make a link", m_Dir + "/loop");
         for (const auto& file : IncludeTargets())
             WriteFile(m_Dir + "/" + file.first, file.second);

@@ -2,10 +2,12 @@
 #include "testhelpers.h"
 
 #include <csignal>
+#include <sys/stat.h>
+#ifndef _WIN32
 #include <sys/mount.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -109,6 +111,7 @@ TEST(DocumentTest, FilesThatCannotBeOpened) {
     EXPECT_FALSE(Load(dir.Dir()).opened);
 }
 
+#ifndef _WIN32 // modes, links, file size limits and mounts: safesave_windows_test.cpp covers Windows' save
 TEST(DocumentTest, SaveReplacesTheFileAndKeepsItsPermissions) {
     TempDir dir;
     const wxString path = dir.Write("trigger.txt", "old");
@@ -225,5 +228,7 @@ TEST(DocumentTest, AFullDiskLeavesTheOldFile) {
     EXPECT_EQ(bytes, "old");
     EXPECT_EQ(entries, 1u);
 }
+
+#endif
 
 } // namespace

@@ -4,7 +4,9 @@
 #include <wx/datetime.h>
 
 #include <algorithm>
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 
 namespace {
 
@@ -15,6 +17,10 @@ struct ToolRun {
 };
 
 ToolRun Tool(const TempDir& dir, const std::vector<std::string>& args) {
+#ifdef _WIN32
+    const int code = RunProgram(TRIGGERTOOL_PATH, args, dir.Path("out"), dir.Path("err"));
+    return ToolRun{code, ReadBytes(dir.Path("out")), ReadBytes(dir.Path("err"))};
+#else
     std::string command = TRIGGERTOOL_PATH;
     for (const std::string& arg : args)
         command += " '" + arg + "'";
@@ -23,6 +29,7 @@ ToolRun Tool(const TempDir& dir, const std::vector<std::string>& args) {
     const int status = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(status));
     return ToolRun{WEXITSTATUS(status), ReadBytes(dir.Path("out")), ReadBytes(dir.Path("err"))};
+#endif
 }
 
 size_t Lines(const std::string& text) {

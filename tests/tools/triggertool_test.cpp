@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 
 namespace {
 
@@ -228,12 +230,17 @@ TEST(TriggerToolTest, CleanFileAndUsage) {
 TEST(TriggerToolTest, Executable) {
     TempDir dir;
     const wxString path = dir.Write("trigger.txt", "trigger = poweron\nx y\n");
+#ifdef _WIN32
+    EXPECT_EQ(RunProgram(TRIGGERTOOL_PATH, {"format", std::string(path.utf8_str())}, dir.Path("out"), dir.Path("err")),
+              2);
+#else
     const std::string command = std::string(TRIGGERTOOL_PATH) + " format '" + std::string(path.utf8_str()) +
                                 "' >'" + std::string(dir.Path("out").utf8_str()) + "' 2>'" +
                                 std::string(dir.Path("err").utf8_str()) + "'";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 2);
+#endif
     EXPECT_EQ(ReadBytes(dir.Path("out")), "\r\ntrigger = poweron\r\n");
     EXPECT_EQ(ReadBytes(dir.Path("err")), std::string(path.utf8_str()) + ":2:3: syntax error\n");
 }

@@ -248,6 +248,7 @@ TEST(ConfigFileTest, Encodings) {
     }
 }
 
+#ifndef _WIN32 // Windows has no FIFOs
 // Only a regular file is read: a directory has no text and a FIFO would wait for a
 // writer forever.
 TEST(ConfigFileTest, OnlyRegularFilesOpen) {
@@ -261,6 +262,7 @@ TEST(ConfigFileTest, OnlyRegularFilesOpen) {
         EXPECT_EQ(file.GetLineCount(), 0u);
     }
 }
+#endif
 
 // A caller that names the encoding gets the text its converter makes.
 TEST(ConfigFileTest, ACallersConverterDecodes) {
@@ -347,6 +349,7 @@ TEST(ConfigFileTest, IncludeNextToARelativeFile) {
     EXPECT_EQ(result.lines, std::vector<std::string>{"i: N1'1'"});
 }
 
+#ifndef _WIN32 // symbolic links need a privilege on Windows, and Wine has none to give
 // A relative path is made absolute as the system resolves it: "link/.." is the folder
 // above the link's target, not the folder the link is in. Includes follow the file.
 TEST(ConfigFileTest, ARelativePathIsResolvedAsTheSystemResolvesIt) {
@@ -371,6 +374,7 @@ TEST(ConfigFileTest, ARelativePathIsResolvedAsTheSystemResolvesIt) {
     EXPECT_EQ(lines, (std::vector<std::string>{"r: N1'1'", "i: N1'1'"}));
     EXPECT_EQ(recorder.ErrorSummary(), "");
 }
+#endif
 
 TEST(ConfigFileTest, TabSeparatedSyntax) {
     std::string many;

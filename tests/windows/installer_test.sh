@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# The installer under Wine, silently (/S): per machine, as an administrator gets it, and
+# per user (/CurrentUser). Each time: the files, the Start-menu shortcut and the uninstall
+# entry are there and no file type is taken; the installed editor opens the file named on
+# its command line, is edited with the keyboard and saves the bytes the Linux editor
+# saves for the same keys; the uninstaller leaves nothing behind.
+# installer_test.sh SOURCE BIN (under an X server: ctest runs under xvfb-run)
+set -euo pipefail
+FLAREWICK_SOURCE=$1
+bin=$2
+. "$FLAREWICK_SOURCE/tests/windows/windows.sh"
+setup=$(ls "$bin"/Flarewick-*-win64-setup.exe)
+work=$bin/installer-test
+rm -rf "$work"
+mkdir -p "$work"
+export WINEPREFIX=$work/prefix # a machine of its own, nothing installed yet
+wm=""
+cleanup() {
+    [ -n "$wm" ] && kill "$wm" 2>/dev/null
+    wineserver -k 2>/dev/null || true
+}
+trap cleanup EXIT
+openbox >/dev/null 2>&1 & # keys reach a window only through a window manager
+wm=$!
+
+fail() {
+    echo "installer test: $*" >&2
+    exit 1
+}
+
+# The keys of the edit: select the second trigger, duplicate it, move the copy down, save.
+Keys=(Down Down ctrl+d alt+Down ctrl+s)
+
+# Runs an editor on a copy of the example, presses the keys, waits for the save and
+# closes it: edit_with NAME COMMAND... (the copy is $work/NAME/trigger.txt)
+edit_with() {
+    local name=$1
+    shift
+    mkdir -p "$work/$name"
+    cp "$FLAREWICK_SOURCE/examples/trigger.txt" "$work/$name/trigger.txt"
+    local file=$work/$name/trigger.txt
+    local arg=$file
+    [ "$name" = windows ] && arg=$(windows_path "$file")
+    "$@" "$arg" >"$work/$name.log" 2>&1 &
+    local editor=$!
+    local window
+    window=$(timeout 120 xdotool search --sync --onlyvisible --name "Flarewick by Norvane - trigger" | head -1) ||
+        fail "$name: the editor's window did not appear"
+    xdotool windowactivate --sync "$window"
+    xdotool key --delay 300 "${Keys[@]}"
+    wait_for 60 bash -c "! cmp -s '$FLAREWICK_SOURCE/examples/trigger.txt' '$file'" ||
+        fail "$name: the edit was not saved"
+    xdotool key ctrl+e
+    wait_for 60 bash -c "! kill -0 $editor 2>/dev/null" || fail "$name: the editor did not close"
+}
+
+state=$(mktemp -d)
+XDG_CONFIG_HOME=$state XDG_STATE_HOME=$state edit_with linux "$bin/linux/flarewick"
+rm -rf "$state"
+
+drive=$WINEPREFIX/drive_c
+user_dir=$drive/users/$(id -un)
+for kind in machine user; do
+    if [ $kind = machine ]; then
+        wine_run "$(windows_path "$setup")" /S
+        folder="$drive/Program Files/Flarewick"
+        menu="$drive/ProgramData/Microsoft/Windows/Start Menu/Programs/Flarewick"
+        hive=$WINEPREFIX/system.reg
+    else
+        wine_run "$(windows_path "$setup")" /S /CurrentUser
+        folder="$user_dir/AppData/Local/Programs/Flarewick"
+        menu="$user_dir/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Flarewick"
+        hive=$WINEPREFIX/user.reg
+    fi
+    wineserver -w
+    for file in flarewick.exe triggertool.exe README.txt examples/trigger.txt Uninstall.exe; do
+        [ -f "$folder/$file" ] || fail "$kind: $folder/$file is not installed"
+    done
+    [ -f "$menu/Flarewick.lnk" ] || fail "$kind: no Start-menu shortcut in $menu"
+    grep -q 'Uninstall\\\\Flarewick\]' "$hive" || fail "$kind: no uninstall entry in $(basename "$hive")"
+    if grep -i -A3 '^\[Software\\\\Classes\\\\\.txt\]' "$WINEPREFIX"/*.reg | grep -qi flarewick; then
+        fail "$kind: the installer took the .txt file type"
+    fi
+
+    if [ $kind = machine ]; then # the installed editor, the same edits as on Linux
+        edit_with windows wine_run "$(windows_path "$folder/flarewick.exe")"
+        cmp "$work/linux/trigger.txt" "$work/windows/trigger.txt" ||
+            fail "the Windows editor saved other bytes than the Linux editor"
+    fi
+
+    wine_run "$(windows_path "$folder/Uninstall.exe")" /S
+    wineserver -w # the uninstaller runs on from a copy of itself
+    [ ! -e "$folder/flarewick.exe" ] || fail "$kind: the uninstaller left $folder/flarewick.exe"
+    [ ! -e "$menu/Flarewick.lnk" ] || fail "$kind: the uninstaller left the shortcut"
+    ! grep -q 'Uninstall\\\\Flarewick\]' "$hive" || fail "$kind: the uninstaller left its entry"
+done
+echo "installed and uninstalled per machine and per user"
