@@ -28,8 +28,9 @@ fail() {
     exit 1
 }
 
-# The keys of the edit: select the second trigger, duplicate it, move the copy down, save.
-Keys=(Down Down ctrl+d alt+Down ctrl+s)
+# The keys of the edit, after a click into the tree: select the second trigger, duplicate
+# it, move the copy down, save.
+Keys=(Home Down ctrl+d alt+Down ctrl+s)
 
 # Runs an editor on a copy of the example, presses the keys, waits for the save and
 # closes it: edit_with NAME COMMAND... (the copy is $work/NAME/trigger.txt)
@@ -47,6 +48,7 @@ edit_with() {
     window=$(timeout 120 xdotool search --sync --onlyvisible --name "Flarewick by Norvane - trigger" | head -1) ||
         fail "$name: the editor's window did not appear"
     xdotool windowactivate --sync "$window"
+    xdotool mousemove --window "$window" 60 70 click 1
     xdotool key --delay 300 "${Keys[@]}"
     wait_for 60 bash -c "! cmp -s '$FLAREWICK_SOURCE/examples/trigger.txt' '$file'" ||
         fail "$name: the edit was not saved"
