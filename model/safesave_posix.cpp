@@ -86,18 +86,14 @@ bool WriteAll(int fd, const std::string& bytes) {
 
 // A rename is only durable once its folder is flushed: before, a power cut can bring the
 // old file back. Best effort: the file is already replaced when this runs, and some file
-// systems cannot flush a folder. Windows has no such call.
+// systems cannot flush a folder.
 void FlushFolder(const std::string& folder) {
-#ifndef _WIN32
     const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         const int flushed = fsync(fd);
         (void)flushed;
         close(fd);
     }
-#else
-    (void)folder;
-#endif
 }
 
 // The replaced file's extended attributes (tags, access lists, security labels) go to
@@ -128,16 +124,10 @@ void CopyExtendedAttributes(const std::string& from, int to) {
 
 // Room for `size` bytes in the file before its text is overwritten, so that a full disk
 // stops the save while the old text is whole. 0, or the error; 0 as well where the file
-// system cannot reserve (the write then finds out). Windows has no such call.
+// system cannot reserve (the write then finds out).
 int ReserveSpace(int fd, off_t size) {
-#ifndef _WIN32
     const int result = posix_fallocate(fd, 0, size);
     return result == EINVAL || result == EOPNOTSUPP || result == EBADF ? 0 : result;
-#else
-    (void)fd;
-    (void)size;
-    return 0;
-#endif
 }
 
 // A file with more than one name (hard links) is rewritten in place, so that every name
