@@ -22,8 +22,8 @@ wxString SystemError(const wxString& what, DWORD code) {
 
 // What another program holding the file open shows up as.
 bool IsInUse(DWORD code) {
-    return code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION || code == ERROR_USER_MAPPED_FILE ||
-           code == ERROR_UNABLE_TO_REMOVE_REPLACED;
+    return code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION ||
+           code == ERROR_USER_MAPPED_FILE || code == ERROR_UNABLE_TO_REMOVE_REPLACED;
 }
 
 // A name beside `target` that no file has yet: the target's name and six characters.

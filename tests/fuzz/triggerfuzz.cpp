@@ -30,14 +30,28 @@ namespace {
 // without modes, and links that need a privilege Wine does not give (without the link
 // the includes through loop/ are files that do not exist: reported, not followed).
 #ifdef _WIN32
-std::string TempBase() { return std::getenv("TEMP") ? std::getenv("TEMP") : "."; }
-bool MakeUniqueDir(std::string& name) { return _mktemp(&name[0]) && _mkdir(name.c_str()) == 0; }
-void MakeDir(const std::string& path) { _mkdir(path.c_str()); }
-bool LinkToFolder(const std::string&, const std::string&) { return true; }
+std::string TempBase() {
+    return std::getenv("TEMP") ? std::getenv("TEMP") : ".";
+}
+bool MakeUniqueDir(std::string& name) {
+    return _mktemp(&name[0]) && _mkdir(name.c_str()) == 0;
+}
+void MakeDir(const std::string& path) {
+    _mkdir(path.c_str());
+}
+bool LinkToFolder(const std::string&, const std::string&) {
+    return true;
+}
 #else
-std::string TempBase() { return std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp"; }
-bool MakeUniqueDir(std::string& name) { return mkdtemp(&name[0]) != nullptr; }
-void MakeDir(const std::string& path) { mkdir(path.c_str(), 0755); }
+std::string TempBase() {
+    return std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp";
+}
+bool MakeUniqueDir(std::string& name) {
+    return mkdtemp(&name[0]) != nullptr;
+}
+void MakeDir(const std::string& path) {
+    mkdir(path.c_str(), 0755);
+}
 bool LinkToFolder(const std::string& target, const std::string& link) {
     return symlink(target.c_str(), link.c_str()) == 0;
 }

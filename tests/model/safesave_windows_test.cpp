@@ -50,7 +50,8 @@ TEST(SafeSaveWindowsTest, OldBytesStayUntilTheNewTextIsWhole) {
         EXPECT_NE(error.Find(c.errorPart), wxNOT_FOUND) << error;
         if (c.saved) {
             EXPECT_EQ(ReadBytes(path), "\r\ntrigger = poweron\r\n");
-            EXPECT_EQ(GetFileAttributesW(path.wc_str()) & FILE_ATTRIBUTE_HIDDEN, c.attributes & FILE_ATTRIBUTE_HIDDEN);
+            EXPECT_EQ(GetFileAttributesW(path.wc_str()) & FILE_ATTRIBUTE_HIDDEN,
+                      c.attributes & FILE_ATTRIBUTE_HIDDEN);
         } else if (c.existing) {
             EXPECT_EQ(ReadBytes(path), "old\r\n");
         }
@@ -70,10 +71,10 @@ TEST(SafeSaveWindowsTest, NamesInAnyScriptSaveAndReadBack) {
         wxString error;
         ASSERT_TRUE(qvWriteFileSafely(path, "\r\ntrigger = poweron\r\n", &error)) << error;
         qvTriggerList list;
-        ASSERT_TRUE(qvLoadTriggerFile(path, [&](qvLoadEvent event, std::unique_ptr<qvObject> record,
-                                                const qvConfigFile&) {
-            qvAppendToTriggerList(list, event, std::move(record));
-        }));
+        ASSERT_TRUE(qvLoadTriggerFile(
+            path, [&](qvLoadEvent event, std::unique_ptr<qvObject> record, const qvConfigFile&) {
+                qvAppendToTriggerList(list, event, std::move(record));
+            }));
         EXPECT_EQ(qvComposeTriggerFile(list), "\r\ntrigger = poweron\r\n");
     }
 }
@@ -92,10 +93,10 @@ TEST(SafeSaveWindowsTest, IncludesAreFoundFromDriveLetterPaths) {
     for (const wxString& path : {main, slashes}) {
         SCOPED_TRACE(path.utf8_str());
         qvTriggerList list;
-        ASSERT_TRUE(qvLoadTriggerFile(path, [&](qvLoadEvent event, std::unique_ptr<qvObject> record,
-                                                const qvConfigFile&) {
-            qvAppendToTriggerList(list, event, std::move(record));
-        }));
+        ASSERT_TRUE(qvLoadTriggerFile(
+            path, [&](qvLoadEvent event, std::unique_ptr<qvObject> record, const qvConfigFile&) {
+                qvAppendToTriggerList(list, event, std::move(record));
+            }));
         EXPECT_EQ(qvComposeTriggerFile(list), "\r\ntrigger = poweron\r\naction = 1, stop\r\n");
     }
 }
