@@ -10,8 +10,10 @@ set(CMAKE_RC_COMPILER ${FLAREWICK_MINGW}-windres)
 
 set(CMAKE_FIND_ROOT_PATH /usr/${FLAREWICK_MINGW})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+# Both: FindwxWidgets looks for wx's headers and for each library that wx-config names in
+# wx's own folder, which is outside the MinGW root; packages still come from the root alone.
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY BOTH)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE BOTH)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # The C and C++ runtimes and winpthread linked in: the programs need no DLL beside them.

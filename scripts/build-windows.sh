@@ -2,21 +2,29 @@
 # Cross-builds Flarewick for 64-bit Windows with MinGW-w64 into build-windows/ and makes
 # the installer and the portable zip there. wxWidgets for Windows is built once from
 # Debian's own source of the same version and kept in the cache folder.
-# Usage: scripts/build-windows.sh [--no-package] [CMAKE ARGS...]
+# Usage: scripts/build-windows.sh [--no-package] [--test] [CMAKE ARGS...]
+#   --no-package  build only, without the installer and the zip
+#   --test        then run the Windows tests under Wine on a virtual X server
 set -euo pipefail
 cd "$(dirname "$(realpath "$0")")/.."
 . scripts/deps.sh
 
 package=1
-if [ "${1:-}" = "--no-package" ]; then
-    package=0
+test=0
+while [ $# -gt 0 ]; do
+    case $1 in
+    --no-package) package=0 ;;
+    --test) test=1 ;;
+    *) break ;;
+    esac
     shift
-fi
+done
 
 # The cross compiler with POSIX threads (std::thread, as on Linux), zlib for wx, Wine and
 # a virtual X server for the tests, NSIS for the installer, GoogleTest's sources.
 flarewick_install g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 nsis googletest \
-    cmake make dpkg-dev xz-utils xvfb xauth openbox xdotool imagemagick zip unzip
+    cmake make dpkg-dev xz-utils xvfb xauth openbox xdotool imagemagick zip unzip \
+    g++ libwxgtk3.2-dev # the Linux tool and editor that the tests compare with
 
 # What the Windows wx is built with: the cache folder's name carries a digest of it, so a
 # change of options or compiler builds a new one beside the old.
@@ -82,4 +90,8 @@ cmake --build build-windows -j "$(nproc)"
 if [ $package -eq 1 ]; then
     (cd build-windows && cpack -G "NSIS;ZIP" >/dev/null)
     ls -1 "$PWD"/build-windows/Flarewick-*-win64*
+fi
+if [ $test -eq 1 ]; then
+    cd build-windows
+    xvfb-run -a -s '-screen 0 1280x1024x24' ctest --output-on-failure
 fi

@@ -33,10 +33,12 @@ TEST(SafeSaveWindowsTest, OldBytesStayUntilTheNewTextIsWhole) {
         const wxString path = dir.Path("trigger.txt");
         if (c.existing)
             dir.Write("trigger.txt", "old\r\n");
-        if (c.folder)
+        if (c.folder) {
             ASSERT_TRUE(wxMkdir(path));
-        if (c.attributes)
+        }
+        if (c.attributes) {
             ASSERT_TRUE(SetFileAttributesW(path.wc_str(), c.attributes));
+        }
         HANDLE held = INVALID_HANDLE_VALUE;
         if (c.heldOpen) {
             held = CreateFileW(path.wc_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
