@@ -107,6 +107,8 @@ bool qvWriteFileSafely(const wxString& path, const std::string& bytes, wxString*
         if (GetFileAttributesW(backup.c_str()) == INVALID_FILE_ATTRIBUTES)
             break;
     }
+    // ReplaceFileW is to keep the old file's attributes (hidden, archive); Wine's does not.
+    SetFileAttributesW(temp.c_str(), attributes);
     if (ReplaceFileW(target.c_str(), temp.c_str(), backup.c_str(), REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
                      nullptr)) {
         DeleteFileW(backup.c_str());

@@ -198,6 +198,37 @@ bool DecodeUnicode(std::string_view bytes, std::string& text) {
     return true;
 }
 
+// A string's characters as raw UTF-8. wchar_t is UTF-16 on Windows: a pair of
+// surrogates there is one character.
+void AppendRawUtf8(std::string& out, const wxString& text) {
+    const std::wstring units = text.ToStdWstring();
+    for (size_t i = 0; i < units.size(); ++i) {
+        char32_t c = static_cast<char32_t>(units[i]);
+        if (sizeof(wchar_t) == 2 && c >= 0xd800 && c <= 0xdbff && i + 1 < units.size() &&
+            units[i + 1] >= 0xdc00 && units[i + 1] <= 0xdfff) {
+            c = 0x10000 + ((c - 0xd800) << 10) + (static_cast<char32_t>(units[i + 1]) - 0xdc00);
+            ++i;
+        }
+        AppendRawUtf8(out, c);
+    }
+}
+
+// One character into `out`, false when there is no room for it. wchar_t is UTF-16 on
+// Windows: a character beyond the first 65,536 takes two units there.
+bool PutCharacter(wchar_t* out, size_t& count, size_t capacity, char32_t value) {
+    if constexpr (sizeof(wchar_t) == 2) {
+        if (value >= 0x10000) {
+            if (count + 2 > capacity)
+                return false;
+            out[count++] = static_cast<wchar_t>(0xd800 + ((value - 0x10000) >> 10));
+            out[count++] = static_cast<wchar_t>(0xdc00 + ((value - 0x10000) & 0x3ff));
+            return true;
+        }
+    }
+    out[count++] = static_cast<wchar_t>(value);
+    return true;
+}
+
 // Reads to the end, or stops with `tooLarge` past `limit` bytes.
 bool ReadAll(int descriptor, qvLargeArray<char>& bytes, size_t& size, size_t limit, bool& tooLarge) {
     struct stat info;
@@ -417,8 +448,7 @@ bool qvConfigFile::OnRead(const wxMBConv& conv) {
         std::string text;
         if (!dynamic_cast<const wxConvAuto*>(&conv)) {
             // The caller chose the encoding: its converter decodes the text.
-            for (wxUniChar c : wxString(bytes.data(), conv, bytes.size()))
-                AppendRawUtf8(text, c.GetValue());
+            AppendRawUtf8(text, wxString(bytes.data(), conv, bytes.size()));
             KeepText(text);
         } else if (DecodeUnicode(bytes, text)) {
             KeepText(text);
@@ -568,13 +598,14 @@ size_t qvConfigFile::DecodeLine(size_t index, wchar_t* out, size_t capacity, boo
             length = Utf8SequenceLength(c);
             value = DecodeUtf8(p, length);
         }
-        p += length;
         if (!IsTextCharacter(value)) {
             value = 0xfffd;
             if (firstInvalid && *firstInvalid == 0)
                 *firstInvalid = static_cast<int>(count) + 1;
         }
-        out[count++] = static_cast<wchar_t>(value);
+        if (!PutCharacter(out, count, capacity, value))
+            break;
+        p += length;
     }
     if (cut)
         *cut = p < end && *p != '\n' && *p != '\r';

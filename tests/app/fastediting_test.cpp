@@ -6,6 +6,7 @@
 #include <wx/clipbrd.h>
 #include <wx/config.h>
 #include <wx/dataobj.h>
+#include <wx/textbuf.h>
 #include <wx/menu.h>
 #include <wx/srchctrl.h>
 
@@ -26,7 +27,12 @@ public:
             return "(clipboard not opened)";
         const bool got = wxTheClipboard->GetData(data);
         wxTheClipboard->Close();
-        return got ? std::string(data.GetText().utf8_str()) : "(nothing)";
+        wxString text = data.GetText();
+#ifdef __WXMSW__
+        // Other programs get the CR LF; wxMSW reads it back as LF.
+        text = wxTextBuffer::Translate(text, wxTextFileType_Dos);
+#endif
+        return got ? std::string(text.utf8_str()) : "(nothing)";
     }
     std::string Format(const std::string& text) {
         wxArrayString args;

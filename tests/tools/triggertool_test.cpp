@@ -184,6 +184,7 @@ TEST(TriggerToolTest, CheckSaysWhatALoadThatStoppedLeavesOut) {
     EXPECT_EQ(Tool("format", path).err, where + ":2:4: syntax error\n");
 }
 
+#ifndef _WIN32 // a Windows file name holds no control character
 TEST(TriggerToolTest, ControlCharactersReachTheTerminalEscaped) {
     TempDir dir;
     const wxString folder = dir.Path("new\nline");
@@ -199,6 +200,7 @@ TEST(TriggerToolTest, ControlCharactersReachTheTerminalEscaped) {
               std::string::npos)
         << run.err;
 }
+#endif
 
 TEST(TriggerToolTest, CleanFileAndUsage) {
     TempDir dir;

@@ -60,7 +60,9 @@ protected:
 
 TEST_F(TriggerTreeTest, ANewTreeHoldsOnlyItsHiddenRoot) {
     const wxTreeItemId root = m_Tree->GetRootItem();
+#ifndef __WXMSW__ // the native tree's hidden root is virtual, without a text
     EXPECT_EQ(m_Tree->GetItemText(root), "REAL ROOT");
+#endif
     EXPECT_EQ(m_Tree->GetChildrenCount(root), 0u);
     EXPECT_EQ(m_Tree->GetItemType(root), qvItemTriggerGroup);
     EXPECT_EQ(m_Tree->GetItemType(wxTreeItemId()), qvItemTriggerGroup);

@@ -111,6 +111,7 @@ TEST(DamagedTextTest, ReplacedCharactersAreReadAsText) {
     EXPECT_FALSE(file.ProcessNextLine());
 }
 
+#ifndef _WIN32 // wxMSW's automatic converter falls back to the ANSI code page, not Latin-1
 // The reader keeps the bytes and decodes each line itself; wherever the toolkit's text
 // file with its automatic converter reads a file at all, the reader must read the same
 // lines (with unreadable characters replaced). Random files over the bytes that matter:
@@ -158,5 +159,6 @@ TEST(DamagedTextTest, ReadsTheLinesTheToolkitReads) {
         ASSERT_EQ(read, expected) << "input " << i;
     }
 }
+#endif
 
 } // namespace
