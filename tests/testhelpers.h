@@ -34,7 +34,7 @@ public:
 #endif
     }
     ~TempDir() { wxFileName::Rmdir(m_Path, wxPATH_RMDIR_RECURSIVE); }
-    wxString Path(const wxString& name) const { return m_Path + "/" + name; }
+    wxString Path(const wxString& name) const { return m_Path + wxFileName::GetPathSeparator() + name; }
     const wxString& Dir() const { return m_Path; }
 
     // Writes raw bytes and returns the path.

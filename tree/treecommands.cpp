@@ -80,9 +80,10 @@ bool qvInsertCommand::Undo() {
     const wxTreeItemId added = m_Tree->GetItemAt(path);
     if (!added.IsOk())
         return false;
-    m_Tree->Delete(added);
+    // Closed while it still has the item: Windows' tree keeps an empty item's open state.
     if (!m_ParentExpanded)
         m_Tree->Collapse(parent);
+    m_Tree->Delete(added);
     Select(m_SelectionBefore);
     return true;
 }
