@@ -55,7 +55,7 @@ set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/cpack-per-generator.cmake)
 file(WRITE ${CPACK_PROJECT_CONFIG_FILE}
      "if(CPACK_GENERATOR STREQUAL \"NSIS\")\n  set(CPACK_PACKAGE_FILE_NAME \"${CPACK_PACKAGE_FILE_NAME}-setup\")\nendif()\n")
 
-# CPack's installer script, changed in three places so that one installer serves both
+# CPack's installer script, changed in four places so that one installer serves both
 # kinds of install: it asks for no more rights than the user has (a user without them
 # installs for himself, under his own AppData), "/CurrentUser" installs for the current
 # user only even where the user could install for all, and the uninstaller removes what
@@ -70,6 +70,10 @@ function(flarewick_nsis_change from to)
     string(REPLACE "${from}" "${to}" changed "${flarewick_nsis}")
     set(flarewick_nsis "${changed}" PARENT_SCOPE)
 endfunction()
+# A 64-bit installer for the 64-bit programs: it also runs where only 64-bit Windows
+# programs run (Debian's wine64 without its 32-bit half).
+flarewick_nsis_change("; CPack install script designed for a nmake build"
+                      "; CPack install script designed for a nmake build\nTarget amd64-unicode")
 flarewick_nsis_change("RequestExecutionLevel admin" "RequestExecutionLevel highest")
 flarewick_nsis_change("StrCpy $INSTDIR \"$DOCUMENTS\\@CPACK_PACKAGE_INSTALL_DIRECTORY@\""
                       "StrCpy $INSTDIR \"$LOCALAPPDATA\\Programs\\@CPACK_PACKAGE_INSTALL_DIRECTORY@\"")
