@@ -200,7 +200,11 @@ TEST_F(EditingTest, BuildAFileFromNothing) {
     };
     wxTEST_DIALOG(Button(ID_BUTTON_ADD), Answer<qvActionWizard>(ACTION_LOAD, show));
     wxTEST_DIALOG(Button(ID_BUTTON_ADD), Answer<qvActionWizard>(ACTION_START, show, "Go"));
+#ifdef __WXMSW__
+    m_Tree->UnselectAll(); // Windows' tree cannot select its hidden root
+#else
     m_Tree->SelectItem(m_Tree->GetRootItem());
+#endif
     wxTEST_DIALOG(Button(ID_BUTTON_ADD), Answer<qvTriggerWizard>(TRIGGER_CONTACT_CLOSE, [](qvWizardPage* page) {
                       SendSpin(FindControl<wxSpinCtrl>(page), 2);
                   }));

@@ -243,6 +243,7 @@ TEST(StartUpTest, AFileArgumentIsOpened) {
 
 // The editor's main prepares the heap for large files: the heap then asks for huge
 // pages, and the C library still allocates and frees as ever.
+#ifndef _WIN32 // the heap is prepared only where the C library is glibc
 TEST(HeapTest, PreparedHeapAsksForHugePagesAndStillAllocates) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizer's allocator owns the heap";
@@ -270,5 +271,6 @@ TEST(HeapTest, PreparedHeapAsksForHugePagesAndStillAllocates) {
     EXPECT_TRUE(advised);
 #endif
 }
+#endif
 
 } // namespace
