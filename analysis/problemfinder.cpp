@@ -9,6 +9,7 @@
 #include <cwchar>
 #include <cwctype>
 #include <map>
+#include <set>
 #include <string>
 #include <unordered_map>
 
@@ -298,9 +299,36 @@ private:
     qvConfigFile m_Reader;
 };
 
+// A saved text read back: the record of the kind it was saved as (null when the first
+// line with a key is not one), and the number of lines with a key. The kind is part of
+// the text ("trigger = ...").
+struct ReadBack {
+    std::unique_ptr<qvObject> record;
+    int keys = 0;
+    bool done = false;
+};
+
+} // namespace
+
+// What the finder keeps from records to records, and from call to call when asked to:
+// texts read back and lines whose words were read. Both are keyed by the text itself,
+// so nothing in them goes stale when records change.
+struct qvProblemFinder::Memory {
+    bool keepAll = false; // also the texts of named records, which are seldom alike
+    std::unordered_map<std::string, ReadBack> readBack;
+    std::unordered_map<std::wstring, std::vector<wxString>> words; // kind and line: what is not understood
+    RecordReader reader;
+};
+
+namespace {
+
 class Finder {
 public:
-    explicit Finder(const qvTriggerViews& views) : m_Views(views) { m_Events.reserve(views.triggers.size()); }
+    Finder(const qvTriggerViews& views, qvProblemFinder::Memory& memory)
+        : m_Views(views), m_ReadBack(memory.readBack), m_Words(memory.words), m_Reader(memory.reader),
+          m_KeepAll(memory.keepAll) {
+        m_Events.reserve(views.triggers.size());
+    }
 
     std::vector<qvProblem> Run() {
         for (size_t i = 0; i < m_Views.triggers.size(); ++i)
@@ -556,7 +584,7 @@ private:
         // read once. A named record's text is nearly always its own: it is read at once.
         ReadBack fresh;
         ReadBack* back = &fresh;
-        if (record.m_Name.empty()) {
+        if (record.m_Name.empty() || m_KeepAll) {
             const auto cached = m_ReadBack.find(bytes);
             if (cached != m_ReadBack.end())
                 back = &cached->second;
@@ -758,22 +786,68 @@ private:
     std::vector<qvProblem> m_Problems;
     std::unordered_map<std::string, const qvTriggerView*> m_Events;
     std::vector<std::string> m_ConditionKeys;
-    // A saved text read back: the record of the kind it was saved as (null when the first
-    // line with a key is not one), and the number of lines with a key. The kind is part of
-    // the text ("trigger = ...").
-    struct ReadBack {
-        std::unique_ptr<qvObject> record;
-        int keys = 0;
-        bool done = false;
-    };
-    std::unordered_map<std::string, ReadBack> m_ReadBack;
+    std::unordered_map<std::string, ReadBack>& m_ReadBack;
     std::string m_Bytes; // the text being read back; its room is kept from record to record
-    std::unordered_map<std::wstring, std::vector<wxString>> m_Words; // kind and line: what is not understood
-    RecordReader m_Reader;
+    std::unordered_map<std::wstring, std::vector<wxString>>& m_Words;
+    RecordReader& m_Reader;
+    const bool m_KeepAll;
 };
 
 } // namespace
 
 std::vector<qvProblem> qvFindProblems(const qvTriggerViews& views) {
-    return Finder(views).Run();
+    qvProblemFinder::Memory memory;
+    return Finder(views, memory).Run();
+}
+
+qvProblemFinder::qvProblemFinder() : m_Memory(std::make_unique<Memory>()) { m_Memory->keepAll = true; }
+
+qvProblemFinder::~qvProblemFinder() = default;
+
+std::vector<qvProblem> qvProblemFinder::Find(const qvTriggerViews& views) {
+    size_t records = 0;
+    for (const qvTriggerView& view : views.triggers)
+        records += 1 + view.conditions.size() + view.actions.size();
+    // What is kept grows with every text edited; past a few times the file's records it is
+    // let go and found again.
+    if (m_Memory->readBack.size() + m_Memory->words.size() > 3 * records + 4096) {
+        m_Memory->readBack.clear();
+        m_Memory->words.clear();
+    }
+    return Finder(views, *m_Memory).Run();
+}
+
+std::vector<qvProblem> qvMergeFindings(const std::vector<qvFinding>& load, const std::vector<qvProblem>& problems,
+                                       const std::function<qvReadingOrder(const qvObject*)>& orderOf) {
+    struct Placed {
+        qvReadingOrder at;
+        const qvProblem* problem;
+    };
+    std::vector<Placed> placed;
+    placed.reserve(problems.size());
+    std::set<std::pair<wxString, int>> notUnderstood; // file and line
+    for (const qvProblem& problem : problems) {
+        placed.push_back({orderOf(problem.record), &problem});
+        if (problem.finding.kind == qvFinding::NotUnderstood)
+            notUnderstood.emplace(problem.finding.file, problem.finding.line);
+    }
+    std::vector<bool> replaced(load.size(), false);
+    if (!notUnderstood.empty())
+        for (size_t i = 0; i < load.size(); ++i)
+            replaced[i] = load[i].kind == qvFinding::Changed &&
+                          notUnderstood.count(std::make_pair(load[i].file, load[i].line)) > 0;
+    std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+        return a.at.findingsBefore != b.at.findingsBefore ? a.at.findingsBefore < b.at.findingsBefore
+                                                          : a.at.order < b.at.order;
+    });
+    std::vector<qvProblem> merged;
+    merged.reserve(load.size() + problems.size());
+    size_t next = 0;
+    for (size_t i = 0; i <= load.size(); ++i) {
+        for (; next < placed.size() && placed[next].at.findingsBefore <= i; ++next)
+            merged.push_back(*placed[next].problem);
+        if (i < load.size() && !replaced[i])
+            merged.push_back({nullptr, load[i]});
+    }
+    return merged;
 }

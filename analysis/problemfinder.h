@@ -3,6 +3,8 @@
 #include "analysis/triggerview.h"
 #include "model/triggercheck.h"
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 // One problem of a record: what it is about, and the finding as check prints it.
@@ -17,3 +19,35 @@ struct qvProblem {
 // of rules. Reads no file and keeps nothing between calls: the editor can run it after
 // every edit.
 std::vector<qvProblem> qvFindProblems(const qvTriggerViews& views);
+
+// Where a record stands in reading order: how many of the load's findings came before it
+// was read, and its position among the records read.
+struct qvReadingOrder {
+    size_t findingsBefore = 0;
+    size_t order = 0;
+};
+
+// check's list: the load's findings with the records' problems among them, in reading
+// order (`orderOf` tells each problem's record's place; problems of records with the same
+// place keep their order). A record's not-understood words replace the general
+// saved-differently finding of its line. The load's findings come with no record.
+std::vector<qvProblem> qvMergeFindings(const std::vector<qvFinding>& load, const std::vector<qvProblem>& problems,
+                                       const std::function<qvReadingOrder(const qvObject*)>& orderOf);
+
+// qvFindProblems for a document that changes a little at a time: what reading records'
+// texts back found is kept from call to call (by text, so it never goes stale), and a
+// call after one edit reads only the texts that edit made.
+class qvProblemFinder {
+public:
+    qvProblemFinder();
+    ~qvProblemFinder();
+    qvProblemFinder(const qvProblemFinder&) = delete;
+    qvProblemFinder& operator=(const qvProblemFinder&) = delete;
+
+    std::vector<qvProblem> Find(const qvTriggerViews& views);
+
+    struct Memory;
+
+private:
+    std::unique_ptr<Memory> m_Memory;
+};

@@ -273,37 +273,16 @@ struct LoadedFile {
 // check: the load's findings with the records' problems among them, in reading order. A
 // record's not-understood words replace the general saved-differently finding of its line.
 std::vector<qvFinding> WithProblems(const std::vector<qvFinding>& findings, const LoadedFile& file) {
-    struct Placed {
-        size_t before;
-        size_t order;
-        const qvFinding* finding;
-    };
-    const std::vector<qvProblem> problems = qvFindProblems(file.views);
-    std::vector<Placed> placed;
-    std::set<std::pair<wxString, int>> notUnderstood; // file and line
-    for (const qvProblem& problem : problems) {
-        const LoadedFile::Record& record = file.records.at(problem.record);
-        placed.push_back({record.findingsBefore, record.order, &problem.finding});
-        if (problem.finding.kind == qvFinding::NotUnderstood)
-            notUnderstood.emplace(problem.finding.file, problem.finding.line);
-    }
-    std::vector<bool> replaced(findings.size(), false);
-    if (!notUnderstood.empty())
-        for (size_t i = 0; i < findings.size(); ++i)
-            replaced[i] = findings[i].kind == qvFinding::Changed &&
-                          notUnderstood.count(std::make_pair(findings[i].file, findings[i].line)) > 0;
-    std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
-        return a.before != b.before ? a.before < b.before : a.order < b.order;
-    });
-    std::vector<qvFinding> merged;
-    size_t next = 0;
-    for (size_t i = 0; i <= findings.size(); ++i) {
-        for (; next < placed.size() && placed[next].before <= i; ++next)
-            merged.push_back(*placed[next].finding);
-        if (i < findings.size() && !replaced[i])
-            merged.push_back(findings[i]);
-    }
-    return merged;
+    const std::vector<qvProblem> merged =
+        qvMergeFindings(findings, qvFindProblems(file.views), [&file](const qvObject* record) {
+            const LoadedFile::Record& loaded = file.records.at(record);
+            return qvReadingOrder{loaded.findingsBefore, loaded.order};
+        });
+    std::vector<qvFinding> list;
+    list.reserve(merged.size());
+    for (const qvProblem& entry : merged)
+        list.push_back(entry.finding);
+    return list;
 }
 
 } // namespace

@@ -15,4 +15,7 @@ public:
 
     // Replaced only by an edit, which deletes the old object first.
     qvObject* m_Object;
+    // The record's position among those the file was read with (the tree's load
+    // places); -1 for a record made or changed since.
+    int m_Loaded = -1;
 };
