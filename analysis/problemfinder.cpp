@@ -817,7 +817,7 @@ std::vector<qvProblem> qvProblemFinder::Find(const qvTriggerViews& views) {
     return Finder(views, *m_Memory).Run();
 }
 
-std::vector<qvProblem> qvMergeFindings(const std::vector<qvFinding>& load, const std::vector<qvProblem>& problems,
+std::vector<qvProblem> qvMergeFindings(const std::vector<qvProblem>& load, const std::vector<qvProblem>& problems,
                                        const std::function<qvReadingOrder(const qvObject*)>& orderOf) {
     struct Placed {
         qvReadingOrder at;
@@ -834,8 +834,8 @@ std::vector<qvProblem> qvMergeFindings(const std::vector<qvFinding>& load, const
     std::vector<bool> replaced(load.size(), false);
     if (!notUnderstood.empty())
         for (size_t i = 0; i < load.size(); ++i)
-            replaced[i] = load[i].kind == qvFinding::Changed &&
-                          notUnderstood.count(std::make_pair(load[i].file, load[i].line)) > 0;
+            replaced[i] = load[i].finding.kind == qvFinding::Changed &&
+                          notUnderstood.count(std::make_pair(load[i].finding.file, load[i].finding.line)) > 0;
     std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
         return a.at.findingsBefore != b.at.findingsBefore ? a.at.findingsBefore < b.at.findingsBefore
                                                           : a.at.order < b.at.order;
@@ -847,7 +847,7 @@ std::vector<qvProblem> qvMergeFindings(const std::vector<qvFinding>& load, const
         for (; next < placed.size() && placed[next].at.findingsBefore <= i; ++next)
             merged.push_back(*placed[next].problem);
         if (i < load.size() && !replaced[i])
-            merged.push_back({nullptr, load[i]});
+            merged.push_back(load[i]);
     }
     return merged;
 }

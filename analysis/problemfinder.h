@@ -30,8 +30,9 @@ struct qvReadingOrder {
 // check's list: the load's findings with the records' problems among them, in reading
 // order (`orderOf` tells each problem's record's place; problems of records with the same
 // place keep their order). A record's not-understood words replace the general
-// saved-differently finding of its line. The load's findings come with no record.
-std::vector<qvProblem> qvMergeFindings(const std::vector<qvFinding>& load, const std::vector<qvProblem>& problems,
+// saved-differently finding of its line. The load's findings come with the record each
+// is given with (none for the tool; the editor's record to go to).
+std::vector<qvProblem> qvMergeFindings(const std::vector<qvProblem>& load, const std::vector<qvProblem>& problems,
                                        const std::function<qvReadingOrder(const qvObject*)>& orderOf);
 
 // qvFindProblems for a document that changes a little at a time: what reading records'

@@ -199,7 +199,7 @@ qvFlarewick::qvFlarewick(wxWindow* parent, wxWindowID id, const wxString& title,
     bool problemsShown = false;
     if (wxConfigBase* config = wxConfigBase::Get())
         config->Read("/Problems/Shown", &problemsShown, false);
-    ShowProblems(problemsShown);
+    ShowProblems(problemsShown, false);
     UpdateUI();
 }
 
@@ -396,7 +396,7 @@ void qvFlarewick::OpenFile(wxString path) {
         m_Problems->UpdateProblems();
         m_ProblemsStale = false;
         if (m_Problems->GetRowCount() > 0)
-            ShowProblems(true);
+            ShowProblems(true, false);
     }
 }
 
@@ -441,7 +441,6 @@ bool qvFlarewick::SaveFile(wxString path) {
     m_OpenFailed = false;
     m_LoadStopped = false;
     m_AskBeforeSave = false;
-    m_Tree->ClearLoadCheck();
     m_Tree->GetHistory().MarkAsSaved();
     m_Recovered = false;
     SetDocumentClean();
@@ -468,7 +467,7 @@ void qvFlarewick::UpdateShowWindows() {
 
 bool qvFlarewick::IsProblemsShown() const { return m_Splitter && m_Splitter->IsSplit(); }
 
-void qvFlarewick::ShowProblems(bool show) {
+void qvFlarewick::ShowProblems(bool show, bool remember) {
     if (show != IsProblemsShown()) {
         if (show) {
             if (m_ProblemsStale || m_Problems->GetRowCount() == 0)
@@ -487,7 +486,8 @@ void qvFlarewick::ShowProblems(bool show) {
         }
     }
     m_CheckMenu->Check(ID_CHECK_PROBLEMS, show);
-    RememberProblemsPanel();
+    if (remember)
+        RememberProblemsPanel();
 }
 
 void qvFlarewick::RememberProblemsPanel() {

@@ -136,8 +136,9 @@ public:
     // The menu the tree shows on a right-click, for its selection.
     wxMenu* CreateContextMenu();
     wxFileHistory& GetFileHistory() { return m_FileHistory; }
-    // The problems panel below the tree, shown or not; its state is kept for the next start.
-    void ShowProblems(bool show);
+    // The problems panel below the tree, shown or not. The user's choice (`remember`) is
+    // kept for the next start; the panel opening by itself for a file with problems is not.
+    void ShowProblems(bool show, bool remember = true);
     bool IsProblemsShown() const;
     qvProblemsPanel* GetProblemsPanel() const { return m_Problems; }
     wxSplitterWindow* GetSplitter() const { return m_Splitter; }

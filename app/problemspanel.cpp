@@ -102,20 +102,17 @@ void qvProblemsPanel::UpdateProblems() {
     // differently) only while that record is in the tree as it was read.
     const std::vector<qvFinding>& findings = m_Tree->GetLoadCheck().GetFindings();
     const auto& loaded = m_Tree->GetLoadedRecords();
-    std::vector<qvFinding> load;
-    std::vector<int> loadOwners; // the record read after each kept finding
+    std::vector<qvProblem> load;
     load.reserve(findings.size());
-    loadOwners.reserve(findings.size());
     for (size_t i = 0; i < findings.size(); ++i) {
         const auto after = std::upper_bound(loaded.begin(), loaded.end(), i,
                                             [](size_t index, const qvTriggerTreeCtrl::LoadedRecord& record) {
                                                 return index < record.findingsBefore;
                                             });
-        const int owner = after == loaded.end() ? -1 : static_cast<int>(after - loaded.begin());
-        if (findings[i].kind == qvFinding::Changed && (owner < 0 || !reading.loaded[static_cast<size_t>(owner)]))
+        const qvObject* owner = after == loaded.end() ? nullptr : reading.loaded[static_cast<size_t>(after - loaded.begin())];
+        if (findings[i].kind == qvFinding::Changed && !owner)
             continue;
-        load.push_back(findings[i]);
-        loadOwners.push_back(owner);
+        load.push_back({owner, findings[i]});
     }
     const std::vector<qvProblem> merged = qvMergeFindings(load, problems, [&reading](const qvObject* record) {
         const auto found = reading.orders.find(record);
@@ -125,18 +122,11 @@ void qvProblemsPanel::UpdateProblems() {
     const wxString mainFile = views.files.empty() ? wxString() : views.files.front();
     m_Rows.clear();
     m_Rows.reserve(merged.size());
-    size_t nextLoad = 0;
     for (const qvProblem& entry : merged) {
         Row row{entry.finding, entry.record, wxString(), wxString()};
-        if (!entry.record) {
-            // The load's findings come in their order: the next one is this.
-            const int owner = loadOwners[nextLoad++];
-            row.record = owner >= 0 ? reading.loaded[static_cast<size_t>(owner)] : nullptr;
-            if (row.finding.kind == qvFinding::Changed) // about that record
-                row.title = TitleOf(row.record);
-        } else {
+        // What opening the file met is about lines; a line saved differently is its record's.
+        if (entry.record && (entry.finding.kind == qvFinding::Changed || entry.finding.kind >= qvFinding::NeverHolds))
             row.title = TitleOf(entry.record);
-        }
         if (row.finding.line > 0) {
             row.line << row.finding.line;
             if (!row.finding.file.empty() && row.finding.file != mainFile)

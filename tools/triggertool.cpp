@@ -273,8 +273,12 @@ struct LoadedFile {
 // check: the load's findings with the records' problems among them, in reading order. A
 // record's not-understood words replace the general saved-differently finding of its line.
 std::vector<qvFinding> WithProblems(const std::vector<qvFinding>& findings, const LoadedFile& file) {
+    std::vector<qvProblem> load;
+    load.reserve(findings.size());
+    for (const qvFinding& finding : findings)
+        load.push_back({nullptr, finding});
     const std::vector<qvProblem> merged =
-        qvMergeFindings(findings, qvFindProblems(file.views), [&file](const qvObject* record) {
+        qvMergeFindings(load, qvFindProblems(file.views), [&file](const qvObject* record) {
             const LoadedFile::Record& loaded = file.records.at(record);
             return qvReadingOrder{loaded.findingsBefore, loaded.order};
         });

@@ -311,16 +311,27 @@ void qvTriggerTreeCtrl::ClearLoadCheck() {
 
 bool qvTriggerTreeCtrl::SaveFile(wxString path) {
     qvTriggerFileWriter file;
-    WriteChildren(GetRootItem(), file);
+    std::vector<std::pair<wxTreeItemId, int>> lines;
+    lines.reserve(GetCount());
+    WriteChildren(GetRootItem(), file, &lines);
     wxString error;
-    if (qvWriteFileSafely(path, file.TakeText(), &error))
+    if (qvWriteFileSafely(path, file.TakeText(), &error)) {
+        ClearLoadCheck();
+        m_LoadedFiles.push_back(path);
+        m_Loaded.resize(lines.size());
+        for (size_t i = 0; i < lines.size(); ++i) {
+            m_Loaded[i].place.line = lines[i].second;
+            static_cast<qvTreeItemData*>(GetItemData(lines[i].first))->m_Loaded = static_cast<int>(i);
+        }
         return true;
+    }
     wxMessageBox(wxString::Format("The trigger file could not be saved:\n%s\n\n%s", path, error),
                  "Unable to save trigger file", wxOK | wxICON_ERROR | wxCENTRE);
     return false;
 }
 
-void qvTriggerTreeCtrl::WriteChildren(wxTreeItemId parent, qvTriggerFileWriter& file) {
+void qvTriggerTreeCtrl::WriteChildren(wxTreeItemId parent, qvTriggerFileWriter& file,
+                                      std::vector<std::pair<wxTreeItemId, int>>* lines) {
     wxTreeItemIdValue cookie;
     for (wxTreeItemId child = GetFirstChild(parent, cookie); child.IsOk(); child = GetNextChild(parent, cookie)) {
         const qvObject* object = static_cast<qvTreeItemData*>(GetItemData(child))->m_Object;
@@ -337,8 +348,10 @@ void qvTriggerTreeCtrl::WriteChildren(wxTreeItemId parent, qvTriggerFileWriter& 
         default:
             break;
         }
+        if (lines && IsRecord(GetItemType(child)))
+            lines->emplace_back(child, file.GetLineCount());
         if (ItemHasChildren(child))
-            WriteChildren(child, file);
+            WriteChildren(child, file, lines);
     }
 }
 

@@ -49,9 +49,13 @@ public:
     // The position in GetLoadedRecords() of the item's record; -1 for none.
     int GetLoadIndex(wxTreeItemId item) const;
     // Writes the whole tree to the file. False, after a message box naming the path,
-    // when it could not be saved; the file on disk is then as it was.
+    // when it could not be saved; the file on disk is then as it was. Once saved, the
+    // file is what the tree was read from: the load check is forgotten and each record
+    // stands at its line in the saved file.
     bool SaveFile(wxString path);
-    void WriteChildren(wxTreeItemId parent, qvTriggerFileWriter& file);
+    // With `lines`, each record item with the line its record ends on.
+    void WriteChildren(wxTreeItemId parent, qvTriggerFileWriter& file,
+                       std::vector<std::pair<wxTreeItemId, int>>* lines = nullptr);
 
     void OnExpand(wxTreeEvent& event);
 

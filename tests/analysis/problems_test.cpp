@@ -199,3 +199,31 @@ TEST(ProblemFinderTest, RecordsWithoutLines) {
 }
 
 } // namespace
+
+namespace {
+
+std::vector<std::string> Texts(const std::vector<qvProblem>& problems) {
+    std::vector<std::string> texts;
+    for (const qvProblem& problem : problems)
+        texts.push_back(std::to_string(problem.finding.line) + " " + std::string(problem.finding.text.utf8_str()));
+    return texts;
+}
+
+// The editor's finder keeps what it read between calls: a record changed in place, or a
+// new record at the address of one gone, must be found as a fresh finder finds it.
+TEST(ProblemFinderTest, AFinderKeptBetweenEditsFindsWhatAFreshOneFinds) {
+    LoadedText loaded = LoadText("// Named\ntrigger = close, 2\ncondition = hour, 25\naction = 1, stop\n"
+                                 "trigger = open, 1\ncondition = weekday, mo, xx\naction = 1, stop\n");
+    qvProblemFinder finder;
+    EXPECT_EQ(Texts(finder.Find(loaded.views)), Texts(qvFindProblems(loaded.views)));
+    auto& condition = *loaded.list[0].conditions[0];
+    condition.m_StartHour = 12; // changed in place, same address
+    condition.m_EndHour = 12;
+    loaded.list[0].trigger->m_Name = "two\nlines";
+    loaded.views.triggers[1].conditions[0].place.text = "condition = weekday, mo, yy, zz";
+    const std::vector<std::string> fresh = Texts(qvFindProblems(loaded.views));
+    EXPECT_EQ(Texts(finder.Find(loaded.views)), fresh);
+    EXPECT_EQ(Texts(finder.Find(loaded.views)), fresh); // and again, from what it kept
+}
+
+} // namespace
