@@ -2,6 +2,7 @@
 // and saving large files, moving a trigger with many conditions, adding through a wizard.
 // Prints the median of several runs of each.
 #include "app/flarewick.h"
+#include "app/problemspanel.h"
 #include "app/flarewickapp.h"
 #include "app/heap.h"
 #include "model/recoveryfile.h"
@@ -110,7 +111,7 @@ protected:
     void Exit(wxDialog*) override {}
 };
 
-void Report(const char* what, double ms) { std::printf("%-52s %10.1f ms\n", what, ms); }
+void Report(const char* what, double ms) { std::printf("%-72s %10.1f ms\n", what, ms); }
 
 int Run(int argc, char** argv) {
     // A separate process per file size keeps each peak memory figure its own.
@@ -198,13 +199,23 @@ int Run(int argc, char** argv) {
             Report(("  undo of " + step + size).c_str(), Median(undo));
             Report(("  redo of " + step + size).c_str(), Median(redo));
         };
-        tree->RemoveTreeItem();
-        Paint(frame);
-        undoRedo("Remove trigger");
-        history.Undo();
-        tree->SelectItem(tree->GetItemAt({static_cast<size_t>(triggers / 2)}));
-        tree->MoveItemDown();
-        undoRedo("Move trigger down");
+        // Without the problems panel, then with it open: it follows every step.
+        for (const bool panel : {false, true}) {
+            frame->ShowProblems(panel, false);
+            const std::string with = panel ? " (problems panel open)" : "";
+            tree->SelectItem(tree->GetItemAt({static_cast<size_t>(triggers / 2)}));
+            tree->RemoveTreeItem();
+            Paint(frame);
+            undoRedo("Remove trigger" + with);
+            history.Undo();
+            tree->SelectItem(tree->GetItemAt({static_cast<size_t>(triggers / 2)}));
+            tree->MoveItemDown();
+            undoRedo("Move trigger down" + with);
+            history.Undo();
+        }
+        if (triggers == 10000)
+            Report("problems panel: finding them again, 10000 triggers",
+                   Time({}, [&] { frame->GetProblemsPanel()->UpdateProblems(); }));
         if (triggers == 10000) {
             Report("recovery copy of 10000 triggers", Time({}, [&] { frame->WriteRecovery(); }));
             qvRecoveryFile(wxGetProcessId()).Remove();
