@@ -1,9 +1,6 @@
 #include "app/problemspanel.h"
 
 #include "app/treeviews.h"
-#include "model/actionobject.h"
-#include "model/conditionobject.h"
-#include "model/triggerobject.h"
 #include "tree/triggertreectrl.h"
 
 #include <wx/artprov.h>
@@ -12,6 +9,7 @@
 #include <wx/sizer.h>
 
 #include <algorithm>
+#include <chrono>
 
 namespace {
 
@@ -30,19 +28,6 @@ Icon IconOf(qvFinding::Kind kind) {
         return IconInformation;
     default:
         return IconWarning;
-    }
-}
-
-wxString TitleOf(const qvObject* record) {
-    switch (qvClassInfoEnum::GetEnum(record)) {
-    case qvItemTrigger:
-        return static_cast<const qvTriggerObject*>(record)->GetTitle();
-    case qvItemCondition:
-        return static_cast<const qvConditionObject*>(record)->GetTitle();
-    case qvItemAction:
-        return static_cast<const qvActionObject*>(record)->GetTitle();
-    default:
-        return wxString();
     }
 }
 
@@ -96,43 +81,54 @@ qvProblemsPanel::qvProblemsPanel(wxWindow* parent, qvTriggerTreeCtrl* tree)
 void qvProblemsPanel::UpdateProblems() {
     qvTreeReading reading;
     const qvTriggerViews views = qvViewsOfTree(*m_Tree, &reading);
-    const std::vector<qvProblem> problems = m_Finder.Find(views);
+    m_Problems = m_Finder.Find(views, &reading.stamps);
+    m_MainFile = views.files.front();
+
+    // Each problem's record, found in the tree's order, which is the finder's.
+    std::vector<qvReadingOrder> orders(m_Problems.size());
+    std::vector<int> problemPlaces(m_Problems.size(), -1);
+    size_t cursor = 0;
+    for (size_t i = 0; i < m_Problems.size(); ++i) {
+        const size_t start = cursor;
+        while (cursor < reading.records.size() && reading.records[cursor].object != m_Problems[i].record)
+            ++cursor;
+        if (cursor == reading.records.size()) { // not in order after all: look everywhere once
+            cursor = 0;
+            while (cursor < start && reading.records[cursor].object != m_Problems[i].record)
+                ++cursor;
+            if (cursor == start)
+                continue;
+        }
+        orders[i] = reading.records[cursor].order;
+        problemPlaces[i] = static_cast<int>(cursor);
+    }
 
     // The load's findings of the file as opened; a record's own (a line saved
-    // differently) only while that record is in the tree as it was read.
+    // differently) only while that record is in the tree as it was read. Each goes to
+    // the record read after it.
     const std::vector<qvFinding>& findings = m_Tree->GetLoadCheck().GetFindings();
     const auto& loaded = m_Tree->GetLoadedRecords();
-    std::vector<qvProblem> load;
-    load.reserve(findings.size());
+    m_Load.clear();
+    std::vector<int> loadPlaces;
     for (size_t i = 0; i < findings.size(); ++i) {
         const auto after = std::upper_bound(loaded.begin(), loaded.end(), i,
                                             [](size_t index, const qvTriggerTreeCtrl::LoadedRecord& record) {
                                                 return index < record.findingsBefore;
                                             });
-        const qvObject* owner = after == loaded.end() ? nullptr : reading.loaded[static_cast<size_t>(after - loaded.begin())];
-        if (findings[i].kind == qvFinding::Changed && !owner)
+        const int place = after == loaded.end() ? -1 : reading.loaded[static_cast<size_t>(after - loaded.begin())];
+        if (findings[i].kind == qvFinding::Changed && place < 0)
             continue;
-        load.push_back({owner, findings[i]});
+        m_Load.push_back(findings[i]);
+        loadPlaces.push_back(place);
     }
-    const std::vector<qvProblem> merged = qvMergeFindings(load, problems, [&reading](const qvObject* record) {
-        const auto found = reading.orders.find(record);
-        return found == reading.orders.end() ? qvReadingOrder() : found->second;
-    });
 
-    const wxString mainFile = views.files.empty() ? wxString() : views.files.front();
     m_Rows.clear();
-    m_Rows.reserve(merged.size());
-    for (const qvProblem& entry : merged) {
-        Row row{entry.finding, entry.record, wxString(), wxString()};
-        // What opening the file met is about lines; a line saved differently is its record's.
-        if (entry.record && (entry.finding.kind == qvFinding::Changed || entry.finding.kind >= qvFinding::NeverHolds))
-            row.title = TitleOf(entry.record);
-        if (row.finding.line > 0) {
-            row.line << row.finding.line;
-            if (!row.finding.file.empty() && row.finding.file != mainFile)
-                row.line = wxFileName(row.finding.file).GetFullName() + ":" + row.line;
-        }
-        m_Rows.push_back(std::move(row));
+    for (const qvListEntry& entry : qvMergeFindings(m_Load, m_Problems, orders)) {
+        const int place = entry.load ? loadPlaces[entry.index] : problemPlaces[entry.index];
+        Row row{entry.load, static_cast<uint32_t>(entry.index), place >= 0, {}};
+        if (place >= 0)
+            row.place = reading.records[static_cast<size_t>(place)];
+        m_Rows.push_back(row);
     }
     m_List->SetItemCount(static_cast<long>(m_Rows.size()));
     m_List->Refresh();
@@ -141,36 +137,34 @@ void qvProblemsPanel::UpdateProblems() {
 wxString qvProblemsPanel::GetRowText(size_t row, int column) const {
     if (row >= m_Rows.size())
         return wxString();
+    const Row& r = m_Rows[row];
+    const qvFinding& finding = FindingOf(r);
     switch (column) {
-    case ColumnRecord:
-        return m_Rows[row].title;
+    case ColumnRecord: {
+        // What opening the file met is about lines; a line saved differently is its record's.
+        if (!r.hasPlace || (r.load && finding.kind != qvFinding::Changed))
+            return wxString();
+        const wxTreeItemId item = m_Tree->GetItemAt(qvTreeReading::PathOf(r.place));
+        return item.IsOk() ? m_Tree->GetItemText(item) : wxString();
+    }
     case ColumnProblem:
-        return m_Rows[row].finding.text;
-    case ColumnLine:
-        return m_Rows[row].line;
+        return finding.text;
+    case ColumnLine: {
+        if (finding.line <= 0)
+            return wxString();
+        wxString line;
+        line << finding.line;
+        if (!finding.file.empty() && finding.file != m_MainFile)
+            line = wxFileName(finding.file).GetFullName() + ":" + line;
+        return line;
+    }
     default:
         return wxString();
     }
 }
 
 wxTreeItemId qvProblemsPanel::FindItem(const Row& row) const {
-    if (!row.record)
-        return wxTreeItemId();
-    // Depth first with the toolkit's cookies: one pass over each item's children.
-    std::vector<wxTreeItemId> pending{m_Tree->GetRootItem()};
-    while (!pending.empty()) {
-        const wxTreeItemId parent = pending.back();
-        pending.pop_back();
-        wxTreeItemIdValue cookie;
-        for (wxTreeItemId item = m_Tree->GetFirstChild(parent, cookie); item.IsOk();
-             item = m_Tree->GetNextChild(parent, cookie)) {
-            if (m_Tree->GetObject(item) == row.record)
-                return item;
-            if (m_Tree->ItemHasChildren(item))
-                pending.push_back(item);
-        }
-    }
-    return wxTreeItemId();
+    return row.hasPlace ? m_Tree->GetItemAt(qvTreeReading::PathOf(row.place)) : wxTreeItemId();
 }
 
 bool qvProblemsPanel::GoTo(size_t row) {

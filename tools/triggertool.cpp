@@ -273,19 +273,17 @@ struct LoadedFile {
 // check: the load's findings with the records' problems among them, in reading order. A
 // record's not-understood words replace the general saved-differently finding of its line.
 std::vector<qvFinding> WithProblems(const std::vector<qvFinding>& findings, const LoadedFile& file) {
-    std::vector<qvProblem> load;
-    load.reserve(findings.size());
-    for (const qvFinding& finding : findings)
-        load.push_back({nullptr, finding});
-    const std::vector<qvProblem> merged =
-        qvMergeFindings(load, qvFindProblems(file.views), [&file](const qvObject* record) {
-            const LoadedFile::Record& loaded = file.records.at(record);
-            return qvReadingOrder{loaded.findingsBefore, loaded.order};
-        });
+    const std::vector<qvProblem> problems = qvFindProblems(file.views);
+    std::vector<qvReadingOrder> orders;
+    orders.reserve(problems.size());
+    for (const qvProblem& problem : problems) {
+        const LoadedFile::Record& record = file.records.at(problem.record);
+        orders.push_back({record.findingsBefore, record.order});
+    }
     std::vector<qvFinding> list;
-    list.reserve(merged.size());
-    for (const qvProblem& entry : merged)
-        list.push_back(entry.finding);
+    list.reserve(findings.size() + problems.size());
+    for (const qvListEntry& entry : qvMergeFindings(findings, problems, orders))
+        list.push_back(entry.load ? findings[entry.index] : problems[entry.index].finding);
     return list;
 }
 

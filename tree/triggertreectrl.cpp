@@ -197,6 +197,7 @@ qvObject* qvTriggerTreeCtrl::ReplaceObject(wxTreeItemId item, qvObject* object, 
     auto* data = static_cast<qvTreeItemData*>(GetItemData(item));
     qvObject* previous = data->m_Object;
     data->m_Object = object;
+    data->m_Serial = qvTreeItemData::NextSerial();
     std::swap(data->m_Loaded, loaded);
     switch (GetItemType(item)) {
     case qvItemTrigger:
@@ -307,6 +308,12 @@ void qvTriggerTreeCtrl::ClearLoadCheck() {
     m_LoadSummary = qvLoadSummary();
     m_Loaded.clear();
     m_LoadedFiles.clear();
+    ++m_PlacesVersion;
+}
+
+uint64_t qvTriggerTreeCtrl::GetSerial(wxTreeItemId item) const {
+    const auto* data = item.IsOk() ? static_cast<qvTreeItemData*>(GetItemData(item)) : nullptr;
+    return data ? data->m_Serial : 0;
 }
 
 bool qvTriggerTreeCtrl::SaveFile(wxString path) {

@@ -48,6 +48,10 @@ public:
     const std::vector<wxString>& GetLoadedFiles() const { return m_LoadedFiles; }
     // The position in GetLoadedRecords() of the item's record; -1 for none.
     int GetLoadIndex(wxTreeItemId item) const;
+    // Changes whenever the load places do (an open, a save, a new document).
+    uint64_t GetPlacesVersion() const { return m_PlacesVersion; }
+    // The item's payload serial (qvTreeItemData::m_Serial); 0 for none.
+    uint64_t GetSerial(wxTreeItemId item) const;
     // Writes the whole tree to the file. False, after a message box naming the path,
     // when it could not be saved; the file on disk is then as it was. Once saved, the
     // file is what the tree was read from: the load check is forgotten and each record
@@ -148,6 +152,7 @@ private:
     qvLoadSummary m_LoadSummary;
     std::vector<LoadedRecord> m_Loaded;
     std::vector<wxString> m_LoadedFiles;
+    uint64_t m_PlacesVersion = 0;
 
     wxDECLARE_EVENT_TABLE();
 };

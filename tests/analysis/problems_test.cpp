@@ -227,3 +227,25 @@ TEST(ProblemFinderTest, AFinderKeptBetweenEditsFindsWhatAFreshOneFinds) {
 }
 
 } // namespace
+
+namespace {
+
+// With stamps, an unchanged trigger's problems come from the memory; the same-event
+// rule, which looks across triggers, still follows the order they are in now.
+TEST(ProblemFinderTest, StampedTriggersGiveTheirProblemsAgainAndFollowMoves) {
+    LoadedText loaded = LoadText("// A\ntrigger = close, 2\ncondition = hour, 25\naction = 1, stop\n"
+                                 "// B\ntrigger = close, 2\ncondition = hour, 25\naction = 9, stop\n"
+                                 "trigger = poweron\n");
+    qvProblemFinder finder;
+    std::vector<uint64_t> stamps = {1, 2, 3};
+    EXPECT_EQ(Texts(finder.Find(loaded.views, &stamps)), Texts(qvFindProblems(loaded.views)));
+    EXPECT_EQ(Texts(finder.Find(loaded.views, &stamps)), Texts(qvFindProblems(loaded.views)));
+    std::swap(loaded.views.triggers[0], loaded.views.triggers[1]); // a move: same stamps, new order
+    std::swap(stamps[0], stamps[1]);
+    EXPECT_EQ(Texts(finder.Find(loaded.views, &stamps)), Texts(qvFindProblems(loaded.views)));
+    loaded.list[2].trigger->m_Type = TRIGGER_CONTACT_OPEN; // an edit: a new stamp
+    stamps[2] = 4;
+    EXPECT_EQ(Texts(finder.Find(loaded.views, &stamps)), Texts(qvFindProblems(loaded.views)));
+}
+
+} // namespace
