@@ -48,7 +48,9 @@ wxString qvConditionTitles(const std::vector<const qvConditionObject*>& conditio
     return text;
 }
 
-wxString qvIfText(const qvTriggerView& view) { return qvConditionTitles(qvInputConditions(view)); }
+wxString qvIfText(const qvTriggerView& view) {
+    return qvConditionTitles(qvInputConditions(view));
+}
 
 std::vector<wxString> qvActionTitles(const qvTriggerView& view) {
     std::vector<wxString> titles;

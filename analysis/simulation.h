@@ -22,8 +22,8 @@ bool qvParseEvent(const wxString& word, qvEvent& event, wxString* why = nullptr)
 enum class qvEventNeeds { Nothing, Number, Button, Text };
 
 struct qvEventKind {
-    int type;           // the qvTriggerType it starts
-    const char* word;   // as qvParseEvent reads it: "poweron", "close", ..., "button", "custom"
+    int type;         // the qvTriggerType it starts
+    const char* word; // as qvParseEvent reads it: "poweron", "close", ..., "button", "custom"
     qvEventNeeds needs;
     qvValueRange range; // of the number, for qvEventNeeds::Number
 };

@@ -50,7 +50,8 @@ long qvScheduleList::GetRowOfFiring(size_t index) const {
 void qvScheduleList::SelectRow(long row) {
     if (row < 0 || row >= GetItemCount())
         return;
-    SetItemState(row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+    SetItemState(row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                 wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
     EnsureVisible(row);
 }
 

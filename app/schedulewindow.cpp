@@ -49,8 +49,8 @@ qvScheduleWindow::qvScheduleWindow(wxWindow* parent, qvTriggerTreeCtrl* tree)
     const wxString spans[] = {_("A day"), _("A week"), _("A month"), _("A year")};
     m_Span = new wxChoice(panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, WXSIZEOF(spans), spans);
     m_Span->SetSelection(SpanWeek);
-    m_Summary = new wxStaticText(panel, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
-                                 wxST_ELLIPSIZE_END);
+    m_Summary =
+        new wxStaticText(panel, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxST_ELLIPSIZE_END);
     m_Copy = new wxButton(panel, wxID_COPY);
     m_Copy->SetToolTip(_("Copy the listed days as triggertool agenda prints them"));
     const int gap = FromDIP(6);
@@ -152,10 +152,12 @@ void qvScheduleWindow::Recompute() {
     make(week);
 
     const size_t count = firings.size();
-    const wxString range = m_Days == 1 ? DateText(first) : DateText(first) + " - " + DateText(first + m_Days - 1);
-    m_Summary->SetLabel(count == 0 ? wxString::Format(_("No clock trigger fires in %s"), range)
-                                   : wxString::Format(wxPLURAL("%lu firing in %s", "%lu firings in %s", count),
-                                                      static_cast<unsigned long>(count), range));
+    const wxString range =
+        m_Days == 1 ? DateText(first) : DateText(first) + " - " + DateText(first + m_Days - 1);
+    m_Summary->SetLabel(count == 0
+                            ? wxString::Format(_("No clock trigger fires in %s"), range)
+                            : wxString::Format(wxPLURAL("%lu firing in %s", "%lu firings in %s", count),
+                                               static_cast<unsigned long>(count), range));
     m_Week->SetWeek(m_From, std::move(week), std::min(m_Days, 7));
     m_List->SetSchedule(std::move(firings), std::move(entries));
 }

@@ -75,8 +75,8 @@ qvSimulateDialog::qvSimulateDialog(wxWindow* parent, qvTriggerTreeCtrl* tree)
         kinds.push_back(KindLabel(kind.type));
     m_Kind = new wxChoice(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, kinds);
     m_Kind->SetSelection(0);
-    m_Number = new wxSpinCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 0, 0,
-                              0);
+    m_Number = new wxSpinCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                              wxSP_ARROW_KEYS, 0, 0, 0);
     wxArrayString buttons;
     for (const wxString& word : qvButtonWords())
         buttons.push_back(word);
@@ -114,8 +114,8 @@ qvSimulateDialog::qvSimulateDialog(wxWindow* parent, qvTriggerTreeCtrl* tree)
     event->AddGrowableCol(3, 1);
 
     auto* inputs = new wxStaticBoxSizer(wxVERTICAL, this, _("Inputs the conditions name"));
-    m_InputPanel = new wxScrolledWindow(inputs->GetStaticBox(), wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                        wxVSCROLL);
+    m_InputPanel =
+        new wxScrolledWindow(inputs->GetStaticBox(), wxID_ANY, wxDefaultPosition, wxDefaultSize, wxVSCROLL);
     m_InputPanel->SetScrollRate(0, FromDIP(10));
     inputs->Add(m_InputPanel, 1, wxEXPAND | wxALL, gap / 2);
 
@@ -123,7 +123,8 @@ qvSimulateDialog::qvSimulateDialog(wxWindow* parent, qvTriggerTreeCtrl* tree)
     m_Simulate->SetDefault();
     m_Copy = new wxButton(this, wxID_COPY);
     m_Copy->SetToolTip(_("Copy the result as triggertool simulate prints it"));
-    m_Status = new wxStaticText(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxST_ELLIPSIZE_END);
+    m_Status =
+        new wxStaticText(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxST_ELLIPSIZE_END);
     auto* run = new wxBoxSizer(wxHORIZONTAL);
     run->Add(m_Simulate, 0, centre | wxRIGHT, gap);
     run->Add(m_Copy, 0, centre | wxRIGHT, 2 * gap);
@@ -198,7 +199,8 @@ void qvSimulateDialog::UpdateInputs() {
     auto* grid = new wxFlexGridSizer(8, gap, gap);
     if (wanted.empty()) {
         auto* none = new wxBoxSizer(wxVERTICAL);
-        none->Add(new wxStaticText(m_InputPanel, wxID_ANY, _("No condition names a contact or a DMX channel.")));
+        none->Add(
+            new wxStaticText(m_InputPanel, wxID_ANY, _("No condition names a contact or a DMX channel.")));
         m_InputPanel->SetSizer(none);
     } else {
         const wxString contactStates[] = {_("unknown"), _("closed"), _("open")};
@@ -206,7 +208,8 @@ void qvSimulateDialog::UpdateInputs() {
         for (const auto& [contact, number] : wanted) {
             const wxString name = contact ? wxString::Format(_("Contact %d"), number)
                                           : wxString::Format(_("DMX channel %d"), number);
-            grid->Add(new wxStaticText(m_InputPanel, wxID_ANY, name), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, gap);
+            grid->Add(new wxStaticText(m_InputPanel, wxID_ANY, name), 0, wxALIGN_CENTER_VERTICAL | wxLEFT,
+                      gap);
             auto* choice = new wxChoice(m_InputPanel, wxID_ANY, wxDefaultPosition, wxDefaultSize, 3,
                                         contact ? contactStates : dmxStates);
             choice->SetSelection(0);
@@ -288,7 +291,8 @@ bool qvSimulateDialog::Simulate() {
         m_Status->SetLabel(_("Choose a date."));
         return false;
     }
-    const qvMoment moment{date.GetYear(), static_cast<int>(date.GetMonth()) + 1, date.GetDay(), hour, minute, second};
+    const qvMoment moment{date.GetYear(), static_cast<int>(date.GetMonth()) + 1, date.GetDay(), hour, minute,
+                          second};
     qvInputStates states;
     for (const Input& input : m_Inputs) {
         const int state = input.choice->GetSelection();
@@ -325,7 +329,8 @@ bool qvSimulateDialog::Simulate() {
     if (result.empty())
         m_Status->SetLabel(_("Nothing fires."));
     else
-        m_Status->SetLabel(wxString::Format(_("%d fire, %d may fire, %d blocked."), counts[0], counts[1], counts[2]));
+        m_Status->SetLabel(
+            wxString::Format(_("%d fire, %d may fire, %d blocked."), counts[0], counts[1], counts[2]));
     m_Simulated = true;
     m_Copy->Enable();
     return true;
@@ -348,9 +353,13 @@ void qvSimulateDialog::Rebuild() {
     });
 }
 
-void qvSimulateDialog::OnKind(wxCommandEvent&) { UpdateEventFields(); }
+void qvSimulateDialog::OnKind(wxCommandEvent&) {
+    UpdateEventFields();
+}
 
-void qvSimulateDialog::OnSimulate(wxCommandEvent&) { Simulate(); }
+void qvSimulateDialog::OnSimulate(wxCommandEvent&) {
+    Simulate();
+}
 
 void qvSimulateDialog::OnCopy(wxCommandEvent&) {
     wxClipboard* clipboard = wxTheClipboard;
@@ -387,4 +396,6 @@ void qvSimulateDialog::OnClose(wxCloseEvent& event) {
     event.Skip();
 }
 
-void qvSimulateDialog::OnCloseButton(wxCommandEvent&) { Hide(); }
+void qvSimulateDialog::OnCloseButton(wxCommandEvent&) {
+    Hide();
+}

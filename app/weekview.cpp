@@ -43,7 +43,8 @@ void qvWeekView::SetWeek(const qvMoment& first, std::vector<qvFiring> firings, i
 
 wxSize qvWeekView::DoGetBestClientSize() const {
     const wxSize text = GetTextExtent("Www 00 Www");
-    return wxSize(FromDIP(48) + 7 * (text.x + FromDIP(16)), text.y + FromDIP(8) + 24 * FromDIP(10) + FromDIP(8));
+    return wxSize(FromDIP(48) + 7 * (text.x + FromDIP(16)),
+                  text.y + FromDIP(8) + 24 * FromDIP(10) + FromDIP(8));
 }
 
 void qvWeekView::UpdateChart() {
@@ -51,7 +52,8 @@ void qvWeekView::UpdateChart() {
     const int left = m_LabelSize.x + FromDIP(10);
     const int top = m_LabelSize.y + FromDIP(8);
     const int bottom = m_LabelSize.y / 2 + FromDIP(2);
-    m_Chart = wxRect(left, top, std::max(7, client.x - left - FromDIP(4)), std::max(24, client.y - top - bottom));
+    m_Chart =
+        wxRect(left, top, std::max(7, client.x - left - FromDIP(4)), std::max(24, client.y - top - bottom));
 }
 
 int qvWeekView::ColumnOf(int x) const {
@@ -62,7 +64,8 @@ int qvWeekView::ColumnOf(int x) const {
 }
 
 int qvWeekView::DayOf(const qvFiring& firing) const {
-    return static_cast<int>(qvDaysFromCivil(firing.moment.year, firing.moment.month, firing.moment.day) - m_FirstDay);
+    return static_cast<int>(qvDaysFromCivil(firing.moment.year, firing.moment.month, firing.moment.day) -
+                            m_FirstDay);
 }
 
 int qvWeekView::YOf(const qvFiring& firing) const {
@@ -169,7 +172,8 @@ void qvWeekView::OnPaint(wxPaintEvent&) {
             break;
         int year, month, date;
         qvCivilFromDays(m_FirstDay + day, year, month, date);
-        const wxString name = wxString::Format("%s %d %s", Days[(m_FirstWeekday + day) % 7], date, Months[month - 1]);
+        const wxString name =
+            wxString::Format("%s %d %s", Days[(m_FirstWeekday + day) % 7], date, Months[month - 1]);
         const wxSize size = dc.GetTextExtent(name);
         const int middle = (columnX(day) + columnX(day + 1)) / 2;
         dc.DrawText(name, middle - size.x / 2, chart.y - size.y - FromDIP(4));
@@ -183,8 +187,8 @@ void qvWeekView::OnPaint(wxPaintEvent&) {
     auto mark = [&](size_t i) {
         const int day = DayOf(m_Firings[i]);
         const int y = YOf(m_Firings[i]);
-        dc.DrawRectangle(columnX(day) + inset, y - thickness / 2, columnX(day + 1) - columnX(day) - 2 * inset + 1,
-                         thickness);
+        dc.DrawRectangle(columnX(day) + inset, y - thickness / 2,
+                         columnX(day + 1) - columnX(day) - 2 * inset + 1, thickness);
     };
     for (size_t i = 0; i < m_Firings.size(); ++i) {
         const int day = DayOf(m_Firings[i]);

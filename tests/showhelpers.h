@@ -1,8 +1,8 @@
 #pragma once
 
 // Driving the schedule and simulate windows as a user would, and the tool to compare with.
-#include "editorfixture.h"
 #include "analysis/readings.h"
+#include "editorfixture.h"
 #include "tools/triggertool.h"
 
 #include <wx/button.h>

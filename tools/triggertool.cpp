@@ -339,7 +339,8 @@ int qvRunTriggerTool(const wxArrayString& args, std::string& out, std::string& e
     if (command == Command::Agenda)
         qvWriteAgenda(loaded.views, request.from, request.days, out, emit);
     else if (command == Command::Simulate)
-        out += qvSimulationText(loaded.views, qvSimulate(loaded.views, request.event, request.at, request.inputs));
+        out += qvSimulationText(loaded.views,
+                                qvSimulate(loaded.views, request.event, request.at, request.inputs));
     if (command == Command::Check)
         return PrintFindings(WithProblems(checker.GetFindings(), loaded), command, err) ? 2 : 0;
     return PrintFindings(checker.GetFindings(), command, err) ? 2 : 0;

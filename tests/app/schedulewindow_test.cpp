@@ -80,8 +80,9 @@ public:
     // The agenda triggertool prints for the window's days of the file at `path`.
     std::string Agenda(const wxString& path) {
         const qvMoment& from = m_Window->GetFrom();
-        return ToolOut({"agenda", path, "--from", wxString::Format("%04d-%02d-%02d", from.year, from.month, from.day),
-                        "--days", wxString::Format("%d", m_Window->GetDays())});
+        return ToolOut({"agenda", path, "--from",
+                        wxString::Format("%04d-%02d-%02d", from.year, from.month, from.day), "--days",
+                        wxString::Format("%d", m_Window->GetDays())});
     }
 
     wxString m_Path;
@@ -94,12 +95,14 @@ TEST_F(ScheduleWindowTest, ListAndCopyAreTheToolsAgenda) {
         qvScheduleWindow::Span span;
         int days;
     };
-    const Row rows[] = {{2027, 12, 30, qvScheduleWindow::SpanWeek, 7},   {2028, 2, 29, qvScheduleWindow::SpanDay, 1},
-                        {2027, 1, 31, qvScheduleWindow::SpanMonth, 28},  {2028, 1, 31, qvScheduleWindow::SpanMonth, 29},
-                        {2027, 12, 15, qvScheduleWindow::SpanMonth, 31}, {2028, 2, 29, qvScheduleWindow::SpanYear, 365},
-                        {2027, 3, 1, qvScheduleWindow::SpanYear, 366}};
+    const Row rows[] = {
+        {2027, 12, 30, qvScheduleWindow::SpanWeek, 7},   {2028, 2, 29, qvScheduleWindow::SpanDay, 1},
+        {2027, 1, 31, qvScheduleWindow::SpanMonth, 28},  {2028, 1, 31, qvScheduleWindow::SpanMonth, 29},
+        {2027, 12, 15, qvScheduleWindow::SpanMonth, 31}, {2028, 2, 29, qvScheduleWindow::SpanYear, 365},
+        {2027, 3, 1, qvScheduleWindow::SpanYear, 366}};
     for (const Row& row : rows) {
-        SCOPED_TRACE(wxString::Format("%04d-%02d-%02d span %d", row.year, row.month, row.day, row.span).ToStdString());
+        SCOPED_TRACE(
+            wxString::Format("%04d-%02d-%02d span %d", row.year, row.month, row.day, row.span).ToStdString());
         Span(row.year, row.month, row.day, row.span);
         EXPECT_EQ(m_Window->GetDays(), row.days);
         const std::string agenda = Agenda(m_Path);
@@ -110,13 +113,16 @@ TEST_F(ScheduleWindowTest, ListAndCopyAreTheToolsAgenda) {
     }
     // A week that holds the turn of the year, row by row.
     Span(2027, 12, 31, qvScheduleWindow::SpanDay);
-    EXPECT_EQ(ListRows(m_Window->GetList()),
-              (std::vector<std::string>{
-                  "2027-12-31 Fri |  |  | ", "00:00:00 | Every hour at 0:0 (m:s) | Contact 2 is closed; DMX channel 5 is on | Stop playback 2",
-                  "00:00:00 | At 0:0:0 (h:m:s) |  | (no actions)",
-                  "18:00:00 | Doors (At 18:0:0 (h:m:s)) |  | Load show 2 on playback 1; Start show 2 on playback 1",
-                  "18:00:00 | At 18:0:0 (h:m:s) |  | Hold playback 4",
-                  "23:00:00 | Every hour at 0:0 (m:s) | Contact 2 is closed; DMX channel 5 is on | Stop playback 2"}));
+    EXPECT_EQ(
+        ListRows(m_Window->GetList()),
+        (std::vector<std::string>{
+            "2027-12-31 Fri |  |  | ",
+            "00:00:00 | Every hour at 0:0 (m:s) | Contact 2 is closed; DMX channel 5 is on | Stop playback 2",
+            "00:00:00 | At 0:0:0 (h:m:s) |  | (no actions)",
+            "18:00:00 | Doors (At 18:0:0 (h:m:s)) |  | Load show 2 on playback 1; Start show 2 on playback 1",
+            "18:00:00 | At 18:0:0 (h:m:s) |  | Hold playback 4",
+            "23:00:00 | Every hour at 0:0 (m:s) | Contact 2 is closed; DMX channel 5 is on | Stop playback "
+            "2"}));
     EXPECT_EQ(m_Window->GetSummary()->GetLabel(), "5 firings in 2027-12-31");
 }
 

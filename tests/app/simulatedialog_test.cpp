@@ -74,11 +74,13 @@ public:
         m_Dialog->GetParametersCtrl()->ChangeValue(c.parameters);
         qvMoment at;
         EXPECT_TRUE(qvParseMoment(c.at, at));
-        m_Dialog->GetDatePicker()->SetValue(
-            wxDateTime(static_cast<wxDateTime::wxDateTime_t>(at.day), static_cast<wxDateTime::Month>(at.month - 1), at.year));
+        m_Dialog->GetDatePicker()->SetValue(wxDateTime(static_cast<wxDateTime::wxDateTime_t>(at.day),
+                                                       static_cast<wxDateTime::Month>(at.month - 1),
+                                                       at.year));
         m_Dialog->GetTimePicker()->SetTime(at.hour, at.minute, at.second);
         wxArrayString args;
-        for (const wxString& arg : {wxString("simulate"), m_Path, wxString("--at"), wxString(c.at), wxString(c.word)})
+        for (const wxString& arg :
+             {wxString("simulate"), m_Path, wxString("--at"), wxString(c.at), wxString(c.word)})
             args.push_back(arg);
         for (const int contact : {1, 2, 3})
             Choose(m_Dialog->GetContactChoice(contact), 0);
@@ -86,9 +88,9 @@ public:
         for (const auto& [contact, number, state] : c.inputs) {
             Choose(contact ? m_Dialog->GetContactChoice(number) : m_Dialog->GetDmxChoice(number), state);
             args.push_back("--input");
-            args.push_back(wxString::Format("%s:%d", contact ? (state == 1 ? "closed" : "open")
-                                                              : (state == 1 ? "dmx_on" : "dmx_off"),
-                                            number));
+            args.push_back(wxString::Format(
+                "%s:%d", contact ? (state == 1 ? "closed" : "open") : (state == 1 ? "dmx_on" : "dmx_off"),
+                number));
         }
         PressButton(m_Dialog->GetSimulateButton());
         return args;
@@ -156,7 +158,7 @@ TEST_F(SimulateDialogTest, OffersTheNamedInputsAndOnlyTheFieldsAnEventNeeds) {
 
     // Kind: number, button, text and parameters enabled; the number's range.
     const std::tuple<int, std::string, int, int> kinds[] = {
-        {0, "----", 0, 0},  {1, "N---", 1, 4},   {3, "----", 0, 0}, {4, "N---", 0, 127},
+        {0, "----", 0, 0},   {1, "N---", 1, 4},  {3, "----", 0, 0}, {4, "N---", 0, 127},
         {8, "N---", 1, 512}, {10, "-B--", 0, 0}, {11, "--TP", 0, 0}};
     for (const auto& [kind, fields, min, max] : kinds) {
         SCOPED_TRACE(kind);
