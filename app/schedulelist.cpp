@@ -4,6 +4,8 @@
 
 #include <wx/settings.h>
 
+#include <algorithm>
+
 qvScheduleList::qvScheduleList(wxWindow* parent, wxWindowID id)
     : wxListCtrl(parent, id, wxDefaultPosition, wxDefaultSize,
                  wxLC_REPORT | wxLC_VIRTUAL | wxLC_SINGLE_SEL | wxLC_HRULES | wxBORDER_THEME) {
@@ -11,12 +13,20 @@ qvScheduleList::qvScheduleList(wxWindow* parent, wxWindowID id)
     wxFont bold = GetFont().Bold();
     const int dayWidth = GetTextExtent("0000-00-00 Www").x;
     AppendColumn(_("Time"), wxLIST_FORMAT_LEFT, dayWidth + dayWidth / 5 + FromDIP(16));
-    AppendColumn(_("Trigger"), wxLIST_FORMAT_LEFT, FromDIP(240));
-    AppendColumn(_("If"), wxLIST_FORMAT_LEFT, FromDIP(190));
+    AppendColumn(_("Trigger"), wxLIST_FORMAT_LEFT, FromDIP(290));
+    AppendColumn(_("If"), wxLIST_FORMAT_LEFT, FromDIP(180));
     AppendColumn(_("Actions"), wxLIST_FORMAT_LEFT, FromDIP(300));
     m_HeadingAttr.SetFont(bold);
     m_HeadingAttr.SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
     m_HeadingAttr.SetTextColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNTEXT));
+    // The actions take the rest of the width, so a day's heading runs across the list.
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        int rest = GetClientSize().x - wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this) - FromDIP(4);
+        for (int column = 0; column < 3; ++column)
+            rest -= GetColumnWidth(column);
+        SetColumnWidth(3, std::max(rest, FromDIP(200)));
+        event.Skip();
+    });
 }
 
 void qvScheduleList::SetSchedule(std::vector<qvFiring> firings, std::vector<Entry> entries) {

@@ -133,9 +133,9 @@ qvSimulateDialog::qvSimulateDialog(wxWindow* parent, qvTriggerTreeCtrl* tree)
     m_Results = new wxListCtrl(this, wxID_ANY, wxDefaultPosition, FromDIP(wxSize(-1, 200)),
                                wxLC_REPORT | wxLC_SINGLE_SEL | wxBORDER_THEME);
     m_Results->AppendColumn(_("Outcome"), wxLIST_FORMAT_LEFT, FromDIP(90));
-    m_Results->AppendColumn(_("Trigger"), wxLIST_FORMAT_LEFT, FromDIP(230));
-    m_Results->AppendColumn(_("Why"), wxLIST_FORMAT_LEFT, FromDIP(220));
-    m_Results->AppendColumn(_("Actions"), wxLIST_FORMAT_LEFT, FromDIP(260));
+    m_Results->AppendColumn(_("Trigger"), wxLIST_FORMAT_LEFT, FromDIP(270));
+    m_Results->AppendColumn(_("Why"), wxLIST_FORMAT_LEFT, FromDIP(210));
+    m_Results->AppendColumn(_("Actions"), wxLIST_FORMAT_LEFT, FromDIP(250));
 
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(event, 0, wxEXPAND | wxALL, 2 * gap);
@@ -330,7 +330,7 @@ bool qvSimulateDialog::Simulate() {
         m_Status->SetLabel(_("Nothing fires."));
     else
         m_Status->SetLabel(
-            wxString::Format(_("%d fire, %d may fire, %d blocked."), counts[0], counts[1], counts[2]));
+            wxString::Format(_("Fires: %d, may fire: %d, blocked: %d."), counts[0], counts[1], counts[2]));
     m_Simulated = true;
     m_Copy->Enable();
     return true;

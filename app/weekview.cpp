@@ -182,11 +182,15 @@ void qvWeekView::OnPaint(wxPaintEvent&) {
     const int inset = std::max(2, chart.width / 7 / 10);
     const int thickness = std::max(2, FromDIP(2));
     std::vector<char> drawn(static_cast<size_t>(7 * (chart.height + 2)), 0);
+    // A colour per trigger tells neighbouring marks apart.
+    static const wxColour Palette[] = {wxColour(0x1F, 0x5F, 0xBF), wxColour(0x2E, 0x8B, 0x57),
+                                       wxColour(0xB0, 0x3A, 0x2E), wxColour(0x7B, 0x3F, 0xA0),
+                                       wxColour(0xC0, 0x7A, 0x00), wxColour(0x00, 0x86, 0x8B)};
     dc.SetPen(*wxTRANSPARENT_PEN);
-    dc.SetBrush(wxBrush(wxColour(0x1F, 0x5F, 0xBF)));
     auto mark = [&](size_t i) {
         const int day = DayOf(m_Firings[i]);
         const int y = YOf(m_Firings[i]);
+        dc.SetBrush(wxBrush(Palette[m_Firings[i].trigger % WXSIZEOF(Palette)]));
         dc.DrawRectangle(columnX(day) + inset, y - thickness / 2,
                          columnX(day + 1) - columnX(day) - 2 * inset + 1, thickness);
     };
@@ -203,7 +207,7 @@ void qvWeekView::OnPaint(wxPaintEvent&) {
     for (const long special : {m_Selected, m_Hovered}) {
         if (special < 0 || static_cast<size_t>(special) >= m_Firings.size())
             continue;
-        dc.SetBrush(wxBrush(special == m_Selected ? wxColour(0xE0, 0x6C, 0x00) : wxColour(0x00, 0xA0, 0x60)));
+        dc.SetBrush(wxBrush(text));
         const int day = DayOf(m_Firings[static_cast<size_t>(special)]);
         const int y = YOf(m_Firings[static_cast<size_t>(special)]);
         dc.DrawRectangle(columnX(day) + 1, y - thickness, columnX(day + 1) - columnX(day) - 1, 2 * thickness);
