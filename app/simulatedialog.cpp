@@ -2,6 +2,7 @@
 
 #include "analysis/showtext.h"
 #include "analysis/simulation.h"
+#include "app/resultlist.h"
 #include "app/treeviews.h"
 #include "tree/triggertreectrl.h"
 
@@ -130,8 +131,7 @@ qvSimulateDialog::qvSimulateDialog(wxWindow* parent, qvTriggerTreeCtrl* tree)
     run->Add(m_Copy, 0, centre | wxRIGHT, 2 * gap);
     run->Add(m_Status, 1, centre);
 
-    m_Results = new wxListCtrl(this, wxID_ANY, wxDefaultPosition, FromDIP(wxSize(-1, 200)),
-                               wxLC_REPORT | wxLC_SINGLE_SEL | wxBORDER_THEME);
+    m_Results = new qvResultList(this, wxID_ANY, FromDIP(wxSize(-1, 200)));
     m_Results->AppendColumn(_("Outcome"), wxLIST_FORMAT_LEFT, FromDIP(90));
     m_Results->AppendColumn(_("Trigger"), wxLIST_FORMAT_LEFT, FromDIP(270));
     m_Results->AppendColumn(_("Why"), wxLIST_FORMAT_LEFT, FromDIP(210));
@@ -266,7 +266,7 @@ wxString qvSimulateDialog::GetEventWord() const {
 }
 
 bool qvSimulateDialog::Simulate() {
-    m_Results->DeleteAllItems();
+    m_Results->SetRows({});
     m_RowTriggers.clear();
     m_Text.clear();
     m_Simulated = false;
@@ -308,12 +308,10 @@ bool qvSimulateDialog::Simulate() {
     const std::vector<qvSimulatedTrigger> result = qvSimulate(views, event, moment, states);
     m_Text = qvSimulationText(views, result);
     int counts[3] = {0, 0, 0};
+    std::vector<qvResultList::Row> rows;
+    rows.reserve(result.size());
     for (const qvSimulatedTrigger& simulated : result) {
         const qvTriggerView& view = views.triggers[simulated.trigger];
-        const long row = m_Results->GetItemCount();
-        m_Results->InsertItem(row, qvOutcomeWord(simulated.outcome));
-        m_Results->SetItem(row, 1, view.trigger.record->GetTitle());
-        m_Results->SetItem(row, 2, qvOutcomeReason(simulated));
         wxString actions;
         if (simulated.outcome != qvOutcome::Blocked) {
             for (const wxString& action : qvActionTitles(view))
@@ -321,11 +319,13 @@ bool qvSimulateDialog::Simulate() {
             if (view.actions.empty())
                 actions = _("(no actions)");
         }
-        m_Results->SetItem(row, 3, actions);
-        m_Results->SetItemTextColour(row, OutcomeColour(simulated.outcome));
+        rows.push_back({{qvOutcomeWord(simulated.outcome), view.trigger.record->GetTitle(),
+                         qvOutcomeReason(simulated), actions},
+                        OutcomeColour(simulated.outcome)});
         m_RowTriggers.push_back(simulated.trigger);
         ++counts[static_cast<int>(simulated.outcome)];
     }
+    m_Results->SetRows(std::move(rows));
     if (result.empty())
         m_Status->SetLabel(_("Nothing fires."));
     else

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+class qvResultList;
 class qvTriggerTreeCtrl;
 class wxButton;
 class wxChoice;
 class wxDatePickerCtrl;
-class wxListCtrl;
 class wxListEvent;
 class wxScrolledWindow;
 class wxSpinCtrl;
@@ -50,7 +50,7 @@ public:
     wxChoice* GetDmxChoice(int channel) const;
     wxButton* GetSimulateButton() const { return m_Simulate; }
     wxButton* GetCopyButton() const { return m_Copy; }
-    wxListCtrl* GetResultList() const { return m_Results; }
+    qvResultList* GetResultList() const { return m_Results; }
     wxStaticText* GetStatus() const { return m_Status; }
 
 private:
@@ -82,7 +82,7 @@ private:
     std::vector<Input> m_Inputs;
     wxButton* m_Simulate = nullptr;
     wxButton* m_Copy = nullptr;
-    wxListCtrl* m_Results = nullptr;
+    qvResultList* m_Results = nullptr;
     wxStaticText* m_Status = nullptr;
     std::vector<size_t> m_RowTriggers; // the trigger of each result row
     std::string m_Text;

@@ -1,5 +1,6 @@
 #include "showhelpers.h"
 
+#include "app/resultlist.h"
 #include "app/simulatedialog.h"
 
 #include <wx/button.h>
