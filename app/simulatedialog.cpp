@@ -158,6 +158,7 @@ qvSimulateDialog::qvSimulateDialog(wxWindow* parent, qvTriggerTreeCtrl* tree)
     UpdateInputs();
     UpdateEventFields();
     m_Copy->Disable();
+    m_Kind->SetFocus();
     SetSize(FromDIP(wxSize(860, 620)));
     SetMinSize(FromDIP(wxSize(640, 480)));
 }
