@@ -154,6 +154,21 @@ bool qvParseInputState(const wxString& word, qvInputStates& inputs, wxString* wh
     return true;
 }
 
+bool qvInputOfEvent(const qvEvent& event, qvEventInput& input) {
+    switch (event.type) {
+    case TRIGGER_CONTACT_CLOSE:
+    case TRIGGER_CONTACT_OPEN:
+        input = {true, event.number, event.type == TRIGGER_CONTACT_CLOSE};
+        return true;
+    case TRIGGER_DMX_ON:
+    case TRIGGER_DMX_OFF:
+        input = {false, event.number, event.type == TRIGGER_DMX_ON};
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool qvEventStarts(const qvEvent& event, const qvTriggerObject& t, const qvMoment& moment) {
     if (t.m_Type != event.type)
         return false;
@@ -184,10 +199,13 @@ bool qvEventStarts(const qvEvent& event, const qvTriggerObject& t, const qvMomen
 std::vector<qvSimulatedTrigger> qvSimulate(const qvTriggerViews& views, const qvEvent& event,
                                            const qvMoment& moment, const qvInputStates& given) {
     qvInputStates inputs = given;
-    if (event.type == TRIGGER_CONTACT_CLOSE || event.type == TRIGGER_CONTACT_OPEN)
-        inputs.SetContact(event.number, event.type == TRIGGER_CONTACT_CLOSE);
-    if (event.type == TRIGGER_DMX_ON || event.type == TRIGGER_DMX_OFF)
-        inputs.SetDmx(event.number, event.type == TRIGGER_DMX_ON);
+    qvEventInput own;
+    if (qvInputOfEvent(event, own)) {
+        if (own.contact)
+            inputs.SetContact(own.number, own.closedOrOn);
+        else
+            inputs.SetDmx(own.number, own.closedOrOn);
+    }
     std::vector<qvSimulatedTrigger> result;
     for (size_t i = 0; i < views.triggers.size(); ++i) {
         const qvTriggerView& view = views.triggers[i];

@@ -49,6 +49,15 @@ qvNamedInputs qvInputsNamed(const qvTriggerViews& views);
 // "closed:N", "open:N", "dmx_on:N" or "dmx_off:N" into `inputs`.
 bool qvParseInputState(const wxString& word, qvInputStates& inputs, wxString* why = nullptr);
 
+// The input an event sets itself, which qvSimulate takes over the given states (close:3:
+// contact 3 is closed): false for an event that sets none.
+struct qvEventInput {
+    bool contact; // a contact, or a DMX channel
+    int number;
+    bool closedOrOn;
+};
+bool qvInputOfEvent(const qvEvent& event, qvEventInput& input);
+
 // The trigger's event is `event` (a clock trigger: it fires at the moment).
 bool qvEventStarts(const qvEvent& event, const qvTriggerObject& trigger, const qvMoment& moment);
 

@@ -248,10 +248,11 @@ void qvSimulateDialog::UpdateEventFields() {
     m_CustomText->Enable(kind.needs == qvEventNeeds::Text);
     m_Parameters->Enable(kind.needs == qvEventNeeds::Text);
     // The event sets its own input: that input's state is not asked.
-    const bool contactEvent = kind.type == TRIGGER_CONTACT_CLOSE || kind.type == TRIGGER_CONTACT_OPEN;
-    const bool dmxEvent = kind.type == TRIGGER_DMX_ON || kind.type == TRIGGER_DMX_OFF;
+    qvEvent event;
+    qvEventInput set{};
+    const bool sets = qvParseEvent(GetEventWord(), event) && qvInputOfEvent(event, set);
     for (const Input& input : m_Inputs) {
-        const bool own = input.number == m_Number->GetValue() && (input.contact ? contactEvent : dmxEvent);
+        const bool own = sets && input.contact == set.contact && input.number == set.number;
         input.choice->Enable(!own);
         input.choice->SetToolTip(own ? _("The event sets this input") : wxString());
     }
