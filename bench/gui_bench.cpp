@@ -119,9 +119,10 @@ void Report(const char* what, double ms) { std::printf("%-52s %10.1f ms\n", what
 
 // The schedule window on the 10k file (2,500 clock triggers): a week opened, then one edit
 // with the window open, read again as the main window will ask it to; the simulate dialog.
-void BenchWindows(qvFlarewick* frame) {
+void BenchWindows(qvFlarewick* frame, int triggers = 10000) {
     qvTriggerTreeCtrl* tree = frame->GetTree();
-    const std::string path = WriteFile("schedule.txt", GenerateTriggerFile(10000));
+    const std::string size = std::to_string(triggers) + " triggers";
+    const std::string path = WriteFile("schedule.txt", GenerateTriggerFile(triggers));
     frame->OpenFile(path);
     Paint(frame);
     qvScheduleWindow* schedule = nullptr;
@@ -135,9 +136,9 @@ void BenchWindows(qvFlarewick* frame) {
         schedule->Show();
         Paint(schedule);
     };
-    Report("schedule window of a week, 10000 triggers (shown, painted)", Time(closeSchedule, openSchedule));
+    Report(("schedule window of a week, " + size + " (shown, painted)").c_str(), Time(closeSchedule, openSchedule));
     std::printf("  (%d rows)\n", schedule->GetList()->GetItemCount());
-    tree->SelectItem(tree->GetItemAt({5000}));
+    tree->SelectItem(tree->GetItemAt({static_cast<size_t>(triggers / 2)}));
     Pump();
     // The edit as the main window has it, then what the schedule adds when the window
     // calls Rebuild after it.
@@ -178,13 +179,13 @@ void BenchWindows(qvFlarewick* frame) {
         simulate->Show();
         Paint(simulate);
     };
-    Report("simulate dialog, 10000 triggers (shown, painted)", Time(closeSimulate, openSimulate));
+    Report(("simulate dialog, " + size + " (shown, painted)").c_str(), Time(closeSimulate, openSimulate));
     simulate->GetEventChoice()->SetSelection(1); // a contact closes
     wxCommandEvent choose(wxEVT_CHOICE, simulate->GetEventChoice()->GetId());
     choose.SetEventObject(simulate->GetEventChoice());
     simulate->GetEventChoice()->HandleWindowEvent(choose);
     simulate->GetNumberCtrl()->SetValue(1);
-    Report("  Simulate close:1 (2,500 triggers start)", Time({}, [&] {
+    Report("  Simulate close:1 (a quarter of the triggers start)", Time({}, [&] {
                simulate->Simulate();
                Paint(simulate);
            }));
@@ -217,9 +218,9 @@ int Run(int argc, char** argv) {
         return 0;
     }
 
-    if (argc == 2 && std::strcmp(argv[1], "--windows") == 0) {
+    if ((argc == 2 || argc == 3) && std::strcmp(argv[1], "--windows") == 0) {
         qvFlarewick* frame = qvShowMainWindow(wxArrayString());
-        BenchWindows(frame);
+        BenchWindows(frame, argc == 3 ? std::atoi(argv[2]) : 10000);
         frame->Destroy();
         Pump();
         return 0;
