@@ -134,6 +134,7 @@ void BenchWindows(qvFlarewick* frame, int triggers = 10000) {
     auto openSchedule = [&] {
         schedule = new qvScheduleWindow(frame, tree);
         schedule->Show();
+        Pump(); // the toolkit maps and paints it
         Paint(schedule);
     };
     Report(("schedule window of a week, " + size + " (shown, painted)").c_str(), Time(closeSchedule, openSchedule));
@@ -177,6 +178,7 @@ void BenchWindows(qvFlarewick* frame, int triggers = 10000) {
     auto openSimulate = [&] {
         simulate = new qvSimulateDialog(frame, tree);
         simulate->Show();
+        Pump();
         Paint(simulate);
     };
     Report(("simulate dialog, " + size + " (shown, painted)").c_str(), Time(closeSimulate, openSimulate));
