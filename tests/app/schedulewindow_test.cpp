@@ -153,6 +153,16 @@ TEST_F(ScheduleWindowTest, FollowsEditsAndUndo) {
     m_Window->Show();
     Pump();
     EXPECT_EQ(ListRows(m_Window->GetList()), before);
+
+    // Another file, with no clock trigger.
+    m_Frame->OpenFile(m_Dir.Write("none.txt", "trigger = close, 1\naction = 1, stop\n"));
+    m_Window->Rebuild();
+    Pump();
+    EXPECT_EQ(m_Window->GetList()->GetItemCount(), 0);
+    EXPECT_TRUE(m_Window->GetWeekView()->GetFirings().empty());
+    EXPECT_EQ(m_Window->GetSummary()->GetLabel(), "No clock trigger fires in 2027-12-30 - 2028-01-05");
+    PressButton(m_Window->GetCopyButton());
+    EXPECT_EQ(ClipboardText(), "");
 }
 
 TEST_F(ScheduleWindowTest, RowsAndMarksJumpToTheirTrigger) {

@@ -219,6 +219,15 @@ TEST_F(SimulateDialogTest, FollowsEditsAndJumps) {
                                    "fires: Contact 3 close\n    (no actions)\n");
     ActivateRow(m_Dialog->GetResultList(), 1);
     EXPECT_EQ(m_Tree->GetSelection(), Trigger(1));
+
+    // Another file, whose conditions name no input and whose triggers this event does not start.
+    m_Frame->OpenFile(m_Dir.Write("other.txt", "trigger = poweron\ncondition = hour, 3\naction = 1, stop\n"));
+    m_Dialog->Rebuild();
+    Pump();
+    EXPECT_EQ(m_Dialog->GetContactChoice(3), nullptr);
+    EXPECT_EQ(m_Dialog->GetText(), "nothing fires\n");
+    EXPECT_EQ(m_Dialog->GetResultList()->GetItemCount(), 0);
+    EXPECT_EQ(m_Dialog->GetStatus()->GetLabel(), "Nothing fires.");
 }
 
 } // namespace
