@@ -71,7 +71,7 @@ qvScheduleWindow::qvScheduleWindow(wxWindow* parent, qvTriggerTreeCtrl* tree)
     sizer->Add(m_Week, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 2 * gap);
     sizer->Add(m_List, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 2 * gap);
     panel->SetSizer(sizer);
-    SetClientSize(FromDIP(wxSize(1000, 720)));
+    SetClientSize(FromDIP(wxSize(980, 680)));
     SetMinClientSize(sizer->GetMinSize());
 
     m_Date->Bind(wxEVT_DATE_CHANGED, &qvScheduleWindow::OnDate, this);
