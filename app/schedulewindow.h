@@ -28,9 +28,10 @@ public:
     // in a row are read once), or when the window is next shown.
     void Rebuild();
 
-    // The first day and the number of days listed. A month runs to the same date of the
-    // next month, a year to the same date of the next year; where that date does not exist
-    // (31 January, 29 February), to the last day of that month.
+    // The first day and the number of days listed. A month is the days before the same
+    // date of the next month, a year those before the same date of the next year; where
+    // that date does not exist (31 January, 29 February), before the last day of that
+    // month: 28 days from 31 January 2027, 365 from 29 February 2028.
     const qvMoment& GetFrom() const { return m_From; }
     int GetDays() const { return m_Days; }
     static int SpanDays(const qvMoment& from, Span span);

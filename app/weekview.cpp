@@ -29,7 +29,6 @@ qvWeekView::qvWeekView(wxWindow* parent, wxWindowID id)
 }
 
 void qvWeekView::SetWeek(const qvMoment& first, std::vector<qvFiring> firings, int listed) {
-    m_First = first;
     m_FirstDay = qvDaysFromCivil(first.year, first.month, first.day);
     m_FirstWeekday = qvWeekday(first.year, first.month, first.day);
     m_Listed = listed;

@@ -43,15 +43,13 @@ private:
     void OnClick(wxMouseEvent& event);
     void OnSize(wxSizeEvent& event);
 
-    // The chart's frame: the area of the seven columns, below the day names and right of the hours.
     void UpdateChart();
     int ColumnOf(int x) const;
     int YOf(const qvFiring& firing) const;
     int DayOf(const qvFiring& firing) const;
 
     wxSize m_LabelSize; // of "00:00"
-    wxRect m_Chart;
-    qvMoment m_First;
+    wxRect m_Chart; // the seven columns, below the day names and right of the hours
     long long m_FirstDay = 0;
     int m_FirstWeekday = 0;
     int m_Listed = 7;
