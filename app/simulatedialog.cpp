@@ -187,7 +187,7 @@ void qvSimulateDialog::UpdateInputs() {
     bool same = wanted.size() == m_Inputs.size();
     for (size_t i = 0; same && i < wanted.size(); ++i)
         same = wanted[i].first == m_Inputs[i].contact && wanted[i].second == m_Inputs[i].number;
-    if (same && !m_Inputs.empty())
+    if (same && m_InputPanel->GetSizer())
         return;
 
     // The states set stay with their inputs.
@@ -197,7 +197,6 @@ void qvSimulateDialog::UpdateInputs() {
     m_Inputs.clear();
     m_InputPanel->DestroyChildren();
     const int gap = FromDIP(6);
-    auto* grid = new wxFlexGridSizer(8, gap, gap);
     if (wanted.empty()) {
         auto* none = new wxBoxSizer(wxVERTICAL);
         none->Add(
@@ -206,6 +205,7 @@ void qvSimulateDialog::UpdateInputs() {
     } else {
         const wxString contactStates[] = {_("unknown"), _("closed"), _("open")};
         const wxString dmxStates[] = {_("unknown"), _("on"), _("off")};
+        auto* grid = new wxFlexGridSizer(8, gap, gap);
         for (const auto& [contact, number] : wanted) {
             const wxString name = contact ? wxString::Format(_("Contact %d"), number)
                                           : wxString::Format(_("DMX channel %d"), number);
