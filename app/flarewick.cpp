@@ -1,6 +1,8 @@
 #include "app/flarewick.h"
 
 #include "app/problemspanel.h"
+#include "app/schedulewindow.h"
+#include "app/simulatedialog.h"
 #include "res/flarewick.xpm"
 #include "tree/triggertreectrl.h"
 
@@ -99,6 +101,8 @@ wxBEGIN_EVENT_TABLE(qvFlarewick, wxFrame)
     EVT_MENU(ID_EXPAND_ALL, qvFlarewick::OnExpandAll)
     EVT_MENU(ID_COLLAPSE_ALL, qvFlarewick::OnCollapseAll)
     EVT_MENU(ID_CHECK_PROBLEMS, qvFlarewick::OnCheckProblems)
+    EVT_MENU(ID_CHECK_SCHEDULE, qvFlarewick::OnCheckSchedule)
+    EVT_MENU(ID_CHECK_SIMULATE, qvFlarewick::OnCheckSimulate)
     EVT_MENU_RANGE(wxID_FILE1, wxID_FILE9, qvFlarewick::OnRecentFile)
     EVT_TREE_ITEM_MENU(ID_TRIGGER_TREE, qvFlarewick::OnTreeItemMenu)
     EVT_TEXT(ID_FIND_FIELD, qvFlarewick::OnFindText)
@@ -255,6 +259,9 @@ void qvFlarewick::CreateMenubar() {
     m_EditMenu->Append(ID_COLLAPSE_ALL, "C&ollapse All", "Close the selected trigger, or all triggers");
     m_CheckMenu = new wxMenu;
     m_CheckMenu->AppendCheckItem(ID_CHECK_PROBLEMS, "&Problems\tF8", "Show or hide the problems of the file");
+    m_CheckMenu->Append(ID_CHECK_SCHEDULE, "&Schedule...\tF6", "When the clock triggers fire, day by day");
+    m_CheckMenu->Append(ID_CHECK_SIMULATE, "Simulate &Event...\tF9",
+                        "Which triggers an event starts, at a moment and with the inputs given");
     auto* help = new wxMenu;
     help->Append(wxID_ABOUT, "&About\tF1", "Show about dialog");
     auto* bar = new wxMenuBar;
@@ -463,7 +470,32 @@ void qvFlarewick::UpdateShowWindows() {
         m_Problems->UpdateProblems();
     else
         m_ProblemsStale = true; // found when the panel is shown
+    // They read the tree once the edit's events are done, or when next shown.
+    if (m_Schedule)
+        m_Schedule->Rebuild();
+    if (m_Simulate)
+        m_Simulate->Rebuild();
 }
+
+qvScheduleWindow* qvFlarewick::ShowSchedule() {
+    if (!m_Schedule)
+        m_Schedule = new qvScheduleWindow(this, m_Tree);
+    m_Schedule->Show();
+    m_Schedule->Raise();
+    return m_Schedule;
+}
+
+qvSimulateDialog* qvFlarewick::ShowSimulate() {
+    if (!m_Simulate)
+        m_Simulate = new qvSimulateDialog(this, m_Tree);
+    m_Simulate->Show();
+    m_Simulate->Raise();
+    return m_Simulate;
+}
+
+void qvFlarewick::OnCheckSchedule(wxCommandEvent&) { ShowSchedule(); }
+
+void qvFlarewick::OnCheckSimulate(wxCommandEvent&) { ShowSimulate(); }
 
 bool qvFlarewick::IsProblemsShown() const { return m_Splitter && m_Splitter->IsSplit(); }
 

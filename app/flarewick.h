@@ -9,6 +9,8 @@
 #include <wx/timer.h>
 
 class qvProblemsPanel;
+class qvScheduleWindow;
+class qvSimulateDialog;
 class qvTriggerTreeCtrl;
 class wxButton;
 class wxSplitterWindow;
@@ -79,6 +81,8 @@ public:
     void OnCollapseAll(wxCommandEvent& event);
     void OnTreeItemMenu(wxTreeEvent& event);
     void OnCheckProblems(wxCommandEvent& event);
+    void OnCheckSchedule(wxCommandEvent& event);
+    void OnCheckSimulate(wxCommandEvent& event);
     void OnRecentFile(wxCommandEvent& event);
     void OnFileNew(wxCommandEvent& event);
     void OnFileOpen(wxCommandEvent& event);
@@ -142,6 +146,12 @@ public:
     bool IsProblemsShown() const;
     qvProblemsPanel* GetProblemsPanel() const { return m_Problems; }
     wxSplitterWindow* GetSplitter() const { return m_Splitter; }
+    // The schedule window and the simulate dialog: made on first use, then shown and
+    // raised; closing them hides them. Null until then.
+    qvScheduleWindow* ShowSchedule();
+    qvSimulateDialog* ShowSimulate();
+    qvScheduleWindow* GetSchedule() const { return m_Schedule; }
+    qvSimulateDialog* GetSimulate() const { return m_Simulate; }
 
     // What the About box shows.
     static wxAboutDialogInfo GetAboutInfo();
@@ -174,6 +184,8 @@ private:
     wxMenu* m_CheckMenu = nullptr;
     wxSplitterWindow* m_Splitter = nullptr;
     qvProblemsPanel* m_Problems = nullptr;
+    qvScheduleWindow* m_Schedule = nullptr; // children of the window: they go with it
+    qvSimulateDialog* m_Simulate = nullptr;
     int m_ProblemsHeight = 0;     // the problems panel's height, kept when the window is resized
     bool m_SashDragged = false;
     bool m_ProblemsStale = false; // edits since the hidden panel was last brought up to date

@@ -1,5 +1,8 @@
 // The problems panel: check's list on screen, in step with every edit.
 #include "app/problemspanel.h"
+#include "app/schedulelist.h"
+#include "app/schedulewindow.h"
+#include "app/simulatedialog.h"
 #include "editorfixture.h"
 #include "tools/triggertool.h"
 
@@ -234,6 +237,34 @@ TEST_F(ProblemsTest, APanelOpenedWhileHiddenShowsTheEditsMadeMeanwhile) {
     EXPECT_FALSE(m_Frame->IsProblemsShown()); // edits do not open it
     Command(ID_CHECK_PROBLEMS);
     EXPECT_EQ(Shown(), "Power on | trigger has no actions | 1\n");
+}
+
+// F6 and F9 show one schedule window and one simulate dialog, raised again when asked
+// again; closing hides them, and they follow the tree's edits.
+TEST_F(ProblemsTest, TheCheckMenuShowsOneScheduleAndOneSimulateWindow) {
+    Open("trigger = clock, \"18h0:0\"\naction = 1, stop\n");
+    EXPECT_FALSE(m_Frame->GetSchedule());
+    Command(ID_CHECK_SCHEDULE);
+    Command(ID_CHECK_SIMULATE);
+    Pump();
+    qvScheduleWindow* schedule = m_Frame->GetSchedule();
+    qvSimulateDialog* simulate = m_Frame->GetSimulate();
+    ASSERT_TRUE(schedule && simulate);
+    EXPECT_TRUE(schedule->IsShown() && simulate->IsShown());
+    EXPECT_EQ(schedule->GetList()->GetFirings().size(), static_cast<size_t>(schedule->GetDays()));
+    schedule->Close();
+    simulate->Close();
+    Pump();
+    EXPECT_FALSE(schedule->IsShown() || simulate->IsShown());
+    m_Tree->SelectItem(Trigger(0));
+    Command(wxID_DUPLICATE);
+    Command(ID_CHECK_SCHEDULE);
+    Command(ID_CHECK_SIMULATE);
+    Pump();
+    EXPECT_EQ(m_Frame->GetSchedule(), schedule);
+    EXPECT_EQ(m_Frame->GetSimulate(), simulate);
+    EXPECT_TRUE(schedule->IsShown());
+    EXPECT_EQ(schedule->GetList()->GetFirings().size(), 2u * static_cast<size_t>(schedule->GetDays()));
 }
 
 } // namespace
