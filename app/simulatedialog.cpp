@@ -10,6 +10,7 @@
 #include <wx/choice.h>
 #include <wx/clipbrd.h>
 #include <wx/datectrl.h>
+#include <wx/dateevt.h>
 #include <wx/listctrl.h>
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
@@ -147,6 +148,13 @@ qvSimulateDialog::qvSimulateDialog(wxWindow* parent, qvTriggerTreeCtrl* tree)
 
     m_Kind->Bind(wxEVT_CHOICE, &qvSimulateDialog::OnKind, this);
     m_Number->Bind(wxEVT_SPINCTRL, &qvSimulateDialog::OnKind, this);
+    // A result on screen never stands beside controls that say something else: typing a
+    // time and pressing Enter in its field would otherwise leave the last one up.
+    m_Button->Bind(wxEVT_CHOICE, &qvSimulateDialog::OnControlChanged, this);
+    m_CustomText->Bind(wxEVT_TEXT, &qvSimulateDialog::OnControlChanged, this);
+    m_Parameters->Bind(wxEVT_TEXT, &qvSimulateDialog::OnControlChanged, this);
+    m_Date->Bind(wxEVT_DATE_CHANGED, &qvSimulateDialog::OnControlChanged, this);
+    m_Time->Bind(wxEVT_TIME_CHANGED, &qvSimulateDialog::OnControlChanged, this);
     m_Simulate->Bind(wxEVT_BUTTON, &qvSimulateDialog::OnSimulate, this);
     m_Copy->Bind(wxEVT_BUTTON, &qvSimulateDialog::OnCopy, this);
     m_Results->Bind(wxEVT_LIST_ITEM_ACTIVATED, &qvSimulateDialog::OnActivated, this);
@@ -214,6 +222,7 @@ void qvSimulateDialog::UpdateInputs() {
             auto* choice = new wxChoice(m_InputPanel, wxID_ANY, wxDefaultPosition, wxDefaultSize, 3,
                                         contact ? contactStates : dmxStates);
             choice->SetSelection(0);
+            choice->Bind(wxEVT_CHOICE, &qvSimulateDialog::OnControlChanged, this);
             for (const auto& [wasContact, wasNumber, state] : old)
                 if (wasContact == contact && wasNumber == number)
                     choice->SetSelection(state);
@@ -355,11 +364,24 @@ void qvSimulateDialog::Rebuild() {
     });
 }
 
-void qvSimulateDialog::OnKind(wxCommandEvent&) {
+void qvSimulateDialog::OnKind(wxCommandEvent& event) {
     UpdateEventFields();
+    OnControlChanged(event);
+}
+
+void qvSimulateDialog::OnControlChanged(wxEvent& event) {
+    event.Skip();
+    if (!m_Live || m_ResimulateQueued)
+        return;
+    m_ResimulateQueued = true; // once the control has taken its new value
+    CallAfter([this] {
+        m_ResimulateQueued = false;
+        Simulate();
+    });
 }
 
 void qvSimulateDialog::OnSimulate(wxCommandEvent&) {
+    m_Live = true;
     Simulate();
 }
 

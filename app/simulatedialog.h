@@ -63,6 +63,8 @@ private:
     void UpdateInputs();
     void UpdateEventFields();
     void OnKind(wxCommandEvent& event);
+    // A control changed after a simulation was asked for: its result follows.
+    void OnControlChanged(wxEvent& event);
     void OnSimulate(wxCommandEvent& event);
     void OnCopy(wxCommandEvent& event);
     void OnActivated(wxListEvent& event);
@@ -87,6 +89,8 @@ private:
     std::vector<size_t> m_RowTriggers; // the trigger of each result row
     std::string m_Text;
     bool m_Simulated = false;     // a simulation is shown: an edit runs it again
+    bool m_Live = false;          // Simulate was pressed: the controls' changes run it again
+    bool m_ResimulateQueued = false;
     bool m_RebuildQueued = false; // a Rebuild waits for the edit's events to end
     bool m_Stale = false;         // the tree changed while the dialog was hidden
 };

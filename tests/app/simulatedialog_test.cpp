@@ -150,6 +150,26 @@ TEST_F(SimulateDialogTest, GivesTheToolsOutputForEventsAndInputs) {
     EXPECT_TRUE(m_Dialog->GetContactChoice(3)->IsEnabled());
 }
 
+// Once Simulate was pressed, the result follows the controls: a time typed and Enter
+// pressed in its field never leaves the result of the time before beside it.
+TEST_F(SimulateDialogTest, AShownResultFollowsTheControls) {
+    Run({1, 3, "", "", "2026-12-21 19:30:00", {}, "close:3"});
+    m_Dialog->GetTimePicker()->SetTime(10, 0, 0);
+    wxDateEvent changed(m_Dialog->GetTimePicker(), wxDateTime::Now(), wxEVT_TIME_CHANGED);
+    m_Dialog->GetTimePicker()->HandleWindowEvent(changed);
+    Pump();
+    wxArrayString args;
+    for (const char* arg : {"simulate", "", "--at", "2026-12-21 10:00:00", "close:3"})
+        args.push_back(arg);
+    args[1] = m_Path;
+    EXPECT_EQ(m_Dialog->GetText().utf8_str(), Tool(args));
+    Choose(m_Dialog->GetContactChoice(1), 1);
+    Pump();
+    args.push_back("--input");
+    args.push_back("closed:1");
+    EXPECT_EQ(m_Dialog->GetText().utf8_str(), Tool(args));
+}
+
 TEST_F(SimulateDialogTest, OffersTheNamedInputsAndOnlyTheFieldsAnEventNeeds) {
     for (const int contact : {1, 2, 3})
         EXPECT_NE(m_Dialog->GetContactChoice(contact), nullptr) << contact;
