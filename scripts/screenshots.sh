@@ -108,7 +108,7 @@ shot "$bar" info-bar
 rm -r "$lossy"
 
 # The Check menu: a file with problems opens its panel; the schedule of the example show
-# (F6) and what a contact closing at 19:30 on a Saturday starts there (F9).
+# (F6) and what a contact closing starts there (F9).
 problems=$(mktemp -d)
 printf '%s\n' '// Doors open' 'trigger = poweron' 'action = 1, load, 1' '' '// Stage door' 'trigger = close, 1' \
     'condition = weekday, mo, tu, wx' 'condition = hour, 25' 'action = 1, start, 1' '' 'trigger = open, 1' \
@@ -134,9 +134,5 @@ xdotool windowactivate --sync "$show"
 keys F9
 simulate=$(wizard "Simulate Event")
 xdotool windowmove "$simulate" 0 0
-keys Down alt+s # Contact closes, 1: Simulate, then the result follows the controls
-xdotool mousemove --window "$simulate" 208 139 click 1 # the hour of the time
-sleep 0.3
-xdotool type --delay 80 19
-keys Return
+keys Down alt+s # Contact closes, 1, now (the README's picture has 19:30 on a Saturday, set by hand)
 shot "$simulate" simulate
