@@ -9,6 +9,7 @@
 #include <cwchar>
 #include <cwctype>
 #include <map>
+#include <set>
 #include <string>
 #include <unordered_map>
 
@@ -298,13 +299,83 @@ private:
     qvConfigFile m_Reader;
 };
 
+// A saved text read back: the record of the kind it was saved as (null when the first
+// line with a key is not one), and the number of lines with a key. The kind is part of
+// the text ("trigger = ...").
+struct ReadBack {
+    std::unique_ptr<qvObject> record;
+    int keys = 0;
+    bool done = false;
+};
+
+} // namespace
+
+// What the finder keeps from records to records, and from call to call when asked to:
+// texts read back and lines whose words were read. Both are keyed by the text itself,
+// so nothing in them goes stale when records change.
+struct qvProblemFinder::Memory {
+    // A trigger's problems by its caller's stamp: those told before the same-event rule,
+    // those after it, and the key that rule compares.
+    struct Trigger {
+        std::vector<qvProblem> before;
+        std::vector<qvProblem> after;
+        std::string eventKey;
+        bool used = false;
+    };
+    std::unordered_map<uint64_t, Trigger> triggers;
+    bool keepAll = false; // also the texts of named records, which are seldom alike
+    std::unordered_map<std::string, ReadBack> readBack;
+    std::unordered_map<std::wstring, std::vector<wxString>> words; // kind and line: what is not understood
+    RecordReader reader;
+};
+
+namespace {
+
 class Finder {
 public:
-    explicit Finder(const qvTriggerViews& views) : m_Views(views) { m_Events.reserve(views.triggers.size()); }
+    Finder(const qvTriggerViews& views, qvProblemFinder::Memory& memory)
+        : m_Views(views), m_Memory(memory), m_ReadBack(memory.readBack), m_Words(memory.words),
+          m_Reader(memory.reader), m_KeepAll(memory.keepAll) {
+        m_Events.reserve(views.triggers.size());
+    }
 
-    std::vector<qvProblem> Run() {
-        for (size_t i = 0; i < m_Views.triggers.size(); ++i)
-            Trigger(m_Views.triggers[i]);
+    // With `stamps`, a trigger whose stamp was seen before gives its problems again
+    // from the memory; only the same-event rule, which looks at other triggers, runs.
+    std::vector<qvProblem> Run(const std::vector<uint64_t>* stamps = nullptr) {
+        for (size_t i = 0; i < m_Views.triggers.size(); ++i) {
+            const qvTriggerView& view = m_Views.triggers[i];
+            if (!stamps) {
+                TriggerOwn(view);
+                SameEvent(view, EventKeyOf(view));
+                TriggerRecords(view);
+                continue;
+            }
+            const auto entry = m_Memory.triggers.try_emplace((*stamps)[i]);
+            auto& kept = entry.first->second;
+            if (entry.second) { // not seen before
+                const size_t start = m_Problems.size();
+                TriggerOwn(view);
+                kept.before.assign(m_Problems.begin() + static_cast<std::ptrdiff_t>(start), m_Problems.end());
+                m_Problems.resize(start);
+                TriggerRecords(view);
+                kept.after.assign(m_Problems.begin() + static_cast<std::ptrdiff_t>(start), m_Problems.end());
+                m_Problems.resize(start);
+                kept.eventKey = EventKeyOf(view);
+            }
+            kept.used = true;
+            m_Problems.insert(m_Problems.end(), kept.before.begin(), kept.before.end());
+            SameEvent(view, kept.eventKey);
+            m_Problems.insert(m_Problems.end(), kept.after.begin(), kept.after.end());
+        }
+        if (stamps) { // what no trigger has any more goes
+            for (auto it = m_Memory.triggers.begin(); it != m_Memory.triggers.end();)
+                if (it->second.used) {
+                    it->second.used = false;
+                    ++it;
+                } else {
+                    it = m_Memory.triggers.erase(it);
+                }
+        }
         return std::move(m_Problems);
     }
 
@@ -316,7 +387,8 @@ private:
         m_Problems.push_back({record, qvFinding{kind, file, place.line, 1, text, qvFindingRule(kind)}});
     }
 
-    void Trigger(const qvTriggerView& view) {
+    // The trigger's own problems, which come before the same-event rule's.
+    void TriggerOwn(const qvTriggerView& view) {
         const qvTriggerObject& t = *view.trigger.record;
         const qvRecordPlace& place = view.trigger.place;
         const wxString saved = t.WriteLine();
@@ -325,7 +397,8 @@ private:
         Saved(t, place, saved);
 
         // The conditions' own problems are told at them; the trigger's after its own.
-        std::vector<wxString> whyNever(view.conditions.size());
+        std::vector<wxString>& whyNever = m_WhyNever;
+        whyNever.assign(view.conditions.size(), wxString());
         for (size_t i = 0; i < view.conditions.size(); ++i)
             whyNever[i] = qvWhyNeverHolds(*view.conditions[i].record);
         const wxString never = WhyNeverFires(view, whyNever);
@@ -333,8 +406,12 @@ private:
             Add(&t, place, qvFinding::NeverFires, L"trigger never fires: " + never);
         if (view.actions.empty())
             Add(&t, place, qvFinding::NoActions, L"trigger has no actions");
-        SameEvent(view);
+    }
 
+    // Its conditions' and actions' problems, after the same-event rule's; the reasons
+    // conditions never hold are those TriggerOwn found.
+    void TriggerRecords(const qvTriggerView& view) {
+        const std::vector<wxString>& whyNever = m_WhyNever;
         for (size_t i = 0; i < view.conditions.size(); ++i) {
             const qvConditionObject& c = *view.conditions[i].record;
             const qvRecordPlace& at = view.conditions[i].place;
@@ -506,7 +583,7 @@ private:
     }
 
     // A trigger with the event and the conditions (as a set, names aside) of an earlier one.
-    void SameEvent(const qvTriggerView& view) {
+    std::string EventKeyOf(const qvTriggerView& view) {
         std::vector<std::string>& conditions = m_ConditionKeys; // their room is kept between triggers
         if (conditions.size() < view.conditions.size())
             conditions.resize(view.conditions.size());
@@ -518,7 +595,11 @@ private:
         for (auto it = conditions.begin(); it != end; ++it)
             if (it == conditions.begin() || *it != *(it - 1))
                 key += *it; // each starts with its kind and has its kind's width
-        const auto found = m_Events.emplace(std::move(key), &view);
+        return key;
+    }
+
+    void SameEvent(const qvTriggerView& view, const std::string& key) {
+        const auto found = m_Events.emplace(key, &view);
         if (found.second)
             return;
         const qvRecordPlace& earlier = found.first->second->trigger.place;
@@ -556,7 +637,7 @@ private:
         // read once. A named record's text is nearly always its own: it is read at once.
         ReadBack fresh;
         ReadBack* back = &fresh;
-        if (record.m_Name.empty()) {
+        if (record.m_Name.empty() || m_KeepAll) {
             const auto cached = m_ReadBack.find(bytes);
             if (cached != m_ReadBack.end())
                 back = &cached->second;
@@ -755,25 +836,72 @@ private:
     }
 
     const qvTriggerViews& m_Views;
+    qvProblemFinder::Memory& m_Memory;
     std::vector<qvProblem> m_Problems;
+    std::vector<wxString> m_WhyNever; // of the trigger's conditions, from TriggerOwn to TriggerRecords
     std::unordered_map<std::string, const qvTriggerView*> m_Events;
     std::vector<std::string> m_ConditionKeys;
-    // A saved text read back: the record of the kind it was saved as (null when the first
-    // line with a key is not one), and the number of lines with a key. The kind is part of
-    // the text ("trigger = ...").
-    struct ReadBack {
-        std::unique_ptr<qvObject> record;
-        int keys = 0;
-        bool done = false;
-    };
-    std::unordered_map<std::string, ReadBack> m_ReadBack;
+    std::unordered_map<std::string, ReadBack>& m_ReadBack;
     std::string m_Bytes; // the text being read back; its room is kept from record to record
-    std::unordered_map<std::wstring, std::vector<wxString>> m_Words; // kind and line: what is not understood
-    RecordReader m_Reader;
+    std::unordered_map<std::wstring, std::vector<wxString>>& m_Words;
+    RecordReader& m_Reader;
+    const bool m_KeepAll;
 };
 
 } // namespace
 
 std::vector<qvProblem> qvFindProblems(const qvTriggerViews& views) {
-    return Finder(views).Run();
+    qvProblemFinder::Memory memory;
+    return Finder(views, memory).Run();
+}
+
+qvProblemFinder::qvProblemFinder() : m_Memory(std::make_unique<Memory>()) { m_Memory->keepAll = true; }
+
+qvProblemFinder::~qvProblemFinder() = default;
+
+std::vector<qvProblem> qvProblemFinder::Find(const qvTriggerViews& views, const std::vector<uint64_t>* stamps) {
+    size_t records = 0;
+    for (const qvTriggerView& view : views.triggers)
+        records += 1 + view.conditions.size() + view.actions.size();
+    // What is kept grows with every text edited; past a few times the file's records it is
+    // let go and found again.
+    if (m_Memory->readBack.size() + m_Memory->words.size() > 3 * records + 4096) {
+        m_Memory->readBack.clear();
+        m_Memory->words.clear();
+    }
+    if (stamps && stamps->size() != views.triggers.size())
+        stamps = nullptr;
+    return Finder(views, *m_Memory).Run(stamps);
+}
+
+std::vector<qvListEntry> qvMergeFindings(const std::vector<qvFinding>& load, const std::vector<qvProblem>& problems,
+                                         const std::vector<qvReadingOrder>& orders) {
+    std::vector<size_t> placed(problems.size());
+    std::set<std::pair<wxString, int>> notUnderstood; // file and line
+    for (size_t i = 0; i < problems.size(); ++i) {
+        placed[i] = i;
+        if (problems[i].finding.kind == qvFinding::NotUnderstood)
+            notUnderstood.emplace(problems[i].finding.file, problems[i].finding.line);
+    }
+    auto at = [&orders](size_t problem) { return problem < orders.size() ? orders[problem] : qvReadingOrder(); };
+    std::vector<bool> replaced(load.size(), false);
+    if (!notUnderstood.empty())
+        for (size_t i = 0; i < load.size(); ++i)
+            replaced[i] = load[i].kind == qvFinding::Changed &&
+                          notUnderstood.count(std::make_pair(load[i].file, load[i].line)) > 0;
+    std::stable_sort(placed.begin(), placed.end(), [&at](size_t a, size_t b) {
+        const qvReadingOrder x = at(a);
+        const qvReadingOrder y = at(b);
+        return x.findingsBefore != y.findingsBefore ? x.findingsBefore < y.findingsBefore : x.order < y.order;
+    });
+    std::vector<qvListEntry> merged;
+    merged.reserve(load.size() + problems.size());
+    size_t next = 0;
+    for (size_t i = 0; i <= load.size(); ++i) {
+        for (; next < placed.size() && at(placed[next]).findingsBefore <= i; ++next)
+            merged.push_back({false, placed[next]});
+        if (i < load.size() && !replaced[i])
+            merged.push_back({true, i});
+    }
+    return merged;
 }

@@ -3,6 +3,8 @@
 #include "analysis/triggerview.h"
 #include "model/triggercheck.h"
 
+#include <memory>
+#include <cstdint>
 #include <vector>
 
 // One problem of a record: what it is about, and the finding as check prints it.
@@ -17,3 +19,44 @@ struct qvProblem {
 // of rules. Reads no file and keeps nothing between calls: the editor can run it after
 // every edit.
 std::vector<qvProblem> qvFindProblems(const qvTriggerViews& views);
+
+// Where a record stands in reading order: how many of the load's findings came before it
+// was read, and its position among the records read.
+struct qvReadingOrder {
+    size_t findingsBefore = 0;
+    size_t order = 0;
+};
+
+// An entry of check's list: the load's finding `index`, or the problem `index`.
+struct qvListEntry {
+    bool load;
+    size_t index;
+};
+
+// check's list: the load's findings with the records' problems among them, in reading
+// order (`orders` gives each problem's record's place; problems of records at the same
+// place keep their order). A record's not-understood words replace the general
+// saved-differently finding of its line.
+std::vector<qvListEntry> qvMergeFindings(const std::vector<qvFinding>& load, const std::vector<qvProblem>& problems,
+                                         const std::vector<qvReadingOrder>& orders);
+
+// qvFindProblems for a document that changes a little at a time: what reading records'
+// texts back found is kept from call to call (by text, so it never goes stale), and a
+// call after one edit reads only the texts that edit made. With `stamps` (one per
+// trigger, changing whenever anything of the trigger or its records' places does), a
+// trigger seen before costs only the same-event rule: the editor's refresh after one
+// edit works on that edit.
+class qvProblemFinder {
+public:
+    qvProblemFinder();
+    ~qvProblemFinder();
+    qvProblemFinder(const qvProblemFinder&) = delete;
+    qvProblemFinder& operator=(const qvProblemFinder&) = delete;
+
+    std::vector<qvProblem> Find(const qvTriggerViews& views, const std::vector<uint64_t>* stamps = nullptr);
+
+    struct Memory;
+
+private:
+    std::unique_ptr<Memory> m_Memory;
+};

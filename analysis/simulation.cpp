@@ -1,6 +1,7 @@
 #include "analysis/simulation.h"
 
 #include <climits>
+#include <set>
 
 namespace {
 
@@ -78,6 +79,67 @@ bool qvParseEvent(const wxString& word, qvEvent& event, wxString* why) {
     return Fail(why, "unknown event \"" + word + "\"");
 }
 
+const std::vector<qvEventKind>& qvEventKinds() {
+    static const std::vector<qvEventKind> Kinds = {
+        {TRIGGER_POWER_ON, "poweron", qvEventNeeds::Nothing, {0, 0}},
+        {TRIGGER_CONTACT_CLOSE, "close", qvEventNeeds::Number, qvContactRange},
+        {TRIGGER_CONTACT_OPEN, "open", qvEventNeeds::Number, qvContactRange},
+        {TRIGGER_CLOCK, "clock", qvEventNeeds::Nothing, {0, 0}},
+        {TRIGGER_MIDI_NOTE_ON, "midi_note_on", qvEventNeeds::Number, qvMidiRange},
+        {TRIGGER_MIDI_NOTE_OFF, "midi_note_off", qvEventNeeds::Number, qvMidiRange},
+        {TRIGGER_MIDI_PROGRAM, "midi_program", qvEventNeeds::Number, qvMidiRange},
+        {TRIGGER_MIDI_CONTROL, "midi_control", qvEventNeeds::Number, qvMidiRange},
+        {TRIGGER_DMX_ON, "dmx_on", qvEventNeeds::Number, qvDmxRange},
+        {TRIGGER_DMX_OFF, "dmx_off", qvEventNeeds::Number, qvDmxRange},
+        {TRIGGER_PANEL_BUTTON, "button", qvEventNeeds::Button, qvButtonRange},
+        {TRIGGER_CUSTOM, "custom", qvEventNeeds::Text, {0, 0}},
+    };
+    return Kinds;
+}
+
+wxString qvEventWord(const qvEventKind& kind, int number, const wxString& text, const wxString& parameters) {
+    wxString word = kind.word;
+    switch (kind.needs) {
+    case qvEventNeeds::Number:
+        word << ":" << number;
+        break;
+    case qvEventNeeds::Button:
+        word << ":" << (qvButtonRange.Contains(number) ? qvTriggerObject::Qm370FileIdentifier[number] : L"");
+        break;
+    case qvEventNeeds::Text:
+        word << ":" << text;
+        if (!parameters.empty())
+            word << ":" << parameters;
+        break;
+    default:
+        break;
+    }
+    return word;
+}
+
+std::vector<wxString> qvButtonWords() {
+    std::vector<wxString> words;
+    for (int i = 0; qvTriggerObject::Qm370FileIdentifier[i]; ++i)
+        words.emplace_back(qvTriggerObject::Qm370FileIdentifier[i]);
+    return words;
+}
+
+qvNamedInputs qvInputsNamed(const qvTriggerViews& views) {
+    std::set<int> contacts;
+    std::set<int> channels;
+    for (const qvTriggerView& view : views.triggers)
+        for (const auto& placed : view.conditions) {
+            const qvConditionObject& c = *placed.record;
+            if ((c.m_Type == CONDITION_CONTACT_CLOSED || c.m_Type == CONDITION_CONTACT_OPEN) &&
+                qvContactRange.Contains(c.m_Contact))
+                contacts.insert(c.m_Contact);
+            else if ((c.m_Type == CONDITION_DMX_ON || c.m_Type == CONDITION_DMX_OFF) &&
+                     qvDmxRange.Contains(c.m_DmxChannel))
+                channels.insert(c.m_DmxChannel);
+        }
+    return {{contacts.begin(), contacts.end()}, {channels.begin(), channels.end()}};
+}
+
 bool qvParseInputState(const wxString& word, qvInputStates& inputs, wxString* why) {
     const int colon = word.Find(':');
     int number = 0;
@@ -90,6 +152,21 @@ bool qvParseInputState(const wxString& word, qvInputStates& inputs, wxString* wh
     else
         inputs.SetDmx(number, name == "dmx_on");
     return true;
+}
+
+bool qvInputOfEvent(const qvEvent& event, qvEventInput& input) {
+    switch (event.type) {
+    case TRIGGER_CONTACT_CLOSE:
+    case TRIGGER_CONTACT_OPEN:
+        input = {true, event.number, event.type == TRIGGER_CONTACT_CLOSE};
+        return true;
+    case TRIGGER_DMX_ON:
+    case TRIGGER_DMX_OFF:
+        input = {false, event.number, event.type == TRIGGER_DMX_ON};
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool qvEventStarts(const qvEvent& event, const qvTriggerObject& t, const qvMoment& moment) {
@@ -122,10 +199,13 @@ bool qvEventStarts(const qvEvent& event, const qvTriggerObject& t, const qvMomen
 std::vector<qvSimulatedTrigger> qvSimulate(const qvTriggerViews& views, const qvEvent& event,
                                            const qvMoment& moment, const qvInputStates& given) {
     qvInputStates inputs = given;
-    if (event.type == TRIGGER_CONTACT_CLOSE || event.type == TRIGGER_CONTACT_OPEN)
-        inputs.SetContact(event.number, event.type == TRIGGER_CONTACT_CLOSE);
-    if (event.type == TRIGGER_DMX_ON || event.type == TRIGGER_DMX_OFF)
-        inputs.SetDmx(event.number, event.type == TRIGGER_DMX_ON);
+    qvEventInput own;
+    if (qvInputOfEvent(event, own)) {
+        if (own.contact)
+            inputs.SetContact(own.number, own.closedOrOn);
+        else
+            inputs.SetDmx(own.number, own.closedOrOn);
+    }
     std::vector<qvSimulatedTrigger> result;
     for (size_t i = 0; i < views.triggers.size(); ++i) {
         const qvTriggerView& view = views.triggers[i];

@@ -18,8 +18,45 @@ struct qvEvent {
 // "midi_program:N", "midi_control:N", "dmx_on:N", "dmx_off:N", "button:ID" (ID as the
 // file writes it), "custom:TEXT" or "custom:TEXT:PARAMS". False, with why, otherwise.
 bool qvParseEvent(const wxString& word, qvEvent& event, wxString* why = nullptr);
+// What an event kind needs besides its name.
+enum class qvEventNeeds { Nothing, Number, Button, Text };
+
+struct qvEventKind {
+    int type;         // the qvTriggerType it starts
+    const char* word; // as qvParseEvent reads it: "poweron", "close", ..., "button", "custom"
+    qvEventNeeds needs;
+    qvValueRange range; // of the number, for qvEventNeeds::Number
+};
+
+// Every kind qvParseEvent reads, in the order of the trigger types.
+const std::vector<qvEventKind>& qvEventKinds();
+// The word qvParseEvent reads for `kind` with a number, a button position or a custom
+// text and parameters (empty parameters: any): "close:3", "button:up", "custom:TEXT",
+// "custom:TEXT:PARAMS". What it does not need is left out.
+wxString qvEventWord(const qvEventKind& kind, int number, const wxString& text = wxString(),
+                     const wxString& parameters = wxString());
+// The panel buttons as events name them ("1" to "12", "up", "down", "out", "store"), by position.
+std::vector<wxString> qvButtonWords();
+
+// The inputs that conditions of the views name and that can be in a state (contacts and
+// DMX channels within the wizards' ranges): what a simulation can be told. Ascending, each once.
+struct qvNamedInputs {
+    std::vector<int> contacts;
+    std::vector<int> dmxChannels;
+};
+qvNamedInputs qvInputsNamed(const qvTriggerViews& views);
+
 // "closed:N", "open:N", "dmx_on:N" or "dmx_off:N" into `inputs`.
 bool qvParseInputState(const wxString& word, qvInputStates& inputs, wxString* why = nullptr);
+
+// The input an event sets itself, which qvSimulate takes over the given states (close:3:
+// contact 3 is closed): false for an event that sets none.
+struct qvEventInput {
+    bool contact; // a contact, or a DMX channel
+    int number;
+    bool closedOrOn;
+};
+bool qvInputOfEvent(const qvEvent& event, qvEventInput& input);
 
 // The trigger's event is `event` (a clock trigger: it fires at the moment).
 bool qvEventStarts(const qvEvent& event, const qvTriggerObject& trigger, const qvMoment& moment);

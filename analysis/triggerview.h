@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/triggercheck.h"
 #include "model/triggerdocument.h"
 
 #include <wx/string.h>
@@ -9,15 +10,6 @@
 // What the analysis works on: the records as loaded (or as the editor's tree holds them),
 // each with the place it was read from. The records are not copied: they must outlive
 // the view.
-
-// Where a record was read: its file (an index into qvTriggerViews::files), the 1-based line
-// of the record itself (not of its name line; 0 for a record the editor made) and that
-// line's text as read (empty when unknown; only the not-understood rule needs it).
-struct qvRecordPlace {
-    int file = 0;
-    int line = 0;
-    wxString text;
-};
 
 template <class Record> struct qvPlaced {
     const Record* record = nullptr;

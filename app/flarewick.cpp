@@ -1,5 +1,8 @@
 #include "app/flarewick.h"
 
+#include "app/problemspanel.h"
+#include "app/schedulewindow.h"
+#include "app/simulatedialog.h"
 #include "res/flarewick.xpm"
 #include "tree/triggertreectrl.h"
 
@@ -15,10 +18,13 @@
 #include <wx/msgdlg.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
+#include <wx/splitter.h>
 #include <wx/config.h>
 #include <wx/srchctrl.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -94,6 +100,9 @@ wxBEGIN_EVENT_TABLE(qvFlarewick, wxFrame)
     EVT_MENU(ID_FIND_PREVIOUS, qvFlarewick::OnFindPrevious)
     EVT_MENU(ID_EXPAND_ALL, qvFlarewick::OnExpandAll)
     EVT_MENU(ID_COLLAPSE_ALL, qvFlarewick::OnCollapseAll)
+    EVT_MENU(ID_CHECK_PROBLEMS, qvFlarewick::OnCheckProblems)
+    EVT_MENU(ID_CHECK_SCHEDULE, qvFlarewick::OnCheckSchedule)
+    EVT_MENU(ID_CHECK_SIMULATE, qvFlarewick::OnCheckSimulate)
     EVT_MENU_RANGE(wxID_FILE1, wxID_FILE9, qvFlarewick::OnRecentFile)
     EVT_TREE_ITEM_MENU(ID_TRIGGER_TREE, qvFlarewick::OnTreeItemMenu)
     EVT_TEXT(ID_FIND_FIELD, qvFlarewick::OnFindText)
@@ -122,8 +131,41 @@ qvFlarewick::qvFlarewick(wxWindow* parent, wxWindowID id, const wxString& title,
     auto* column = new wxBoxSizer(wxVERTICAL);
     m_InfoBar = new wxInfoBar(panel);
     column->Add(m_InfoBar, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 5);
-    m_Tree = new qvTriggerTreeCtrl(panel, ID_TRIGGER_TREE, wxDefaultPosition, wxDefaultSize,
+    // The problems panel keeps its height when the window is resized; the tree takes the rest.
+    m_Splitter = new wxSplitterWindow(panel, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                      wxSP_LIVE_UPDATE | wxSP_3DSASH | wxSP_NOBORDER);
+    m_Splitter->SetSashGravity(1.0);
+    m_Splitter->SetMinimumPaneSize(FromDIP(60));
+    m_Tree = new qvTriggerTreeCtrl(m_Splitter, ID_TRIGGER_TREE, wxDefaultPosition, wxDefaultSize,
                                    wxSIMPLE_BORDER | wxTR_HIDE_ROOT | wxTR_LINES_AT_ROOT | wxTR_HAS_BUTTONS);
+    m_Problems = new qvProblemsPanel(m_Splitter, m_Tree);
+    m_Splitter->Initialize(m_Tree);
+    m_Problems->Hide();
+    m_Splitter->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        // The panel keeps its height; the toolkit's gravity alone loses it when a
+        // relayout passes through a zero size.
+        // After the splitter's own handling of the size, which comes next.
+        CallAfter([this] {
+            const int size = m_Splitter->GetClientSize().y;
+            if (m_Splitter->IsSplit() && size > 0)
+                m_Splitter->SetSashPosition(std::max(size - m_ProblemsHeight, m_Splitter->GetMinimumPaneSize()));
+        });
+    });
+    // Only the user's drag sets the height: the splitter also tells of the moves it makes
+    // itself while a relayout passes through small sizes.
+    m_Splitter->Bind(wxEVT_SPLITTER_SASH_POS_CHANGING, [this](wxSplitterEvent& event) {
+        event.Skip();
+        m_SashDragged = true;
+    });
+    m_Splitter->Bind(wxEVT_SPLITTER_SASH_POS_CHANGED, [this](wxSplitterEvent& event) {
+        event.Skip();
+        if (!m_SashDragged)
+            return;
+        m_SashDragged = false;
+        m_ProblemsHeight = m_Splitter->GetClientSize().y - event.GetSashPosition();
+        RememberProblemsPanel();
+    });
     m_Find = new wxSearchCtrl(panel, ID_FIND_FIELD, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                               wxTE_PROCESS_ENTER);
     m_Find->SetDescriptiveText("Find a title");
@@ -132,7 +174,7 @@ qvFlarewick::qvFlarewick(wxWindow* parent, wxWindowID id, const wxString& title,
     m_Find->Bind(wxEVT_KEY_DOWN, &qvFlarewick::OnFindKey, this);
     m_Find->Bind(wxEVT_SEARCH_CANCEL, [this](wxCommandEvent&) { HideFind(); });
     column->Add(m_Find, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 5);
-    column->Add(m_Tree, 1, wxEXPAND | wxALL, 5);
+    column->Add(m_Splitter, 1, wxEXPAND | wxALL, 5);
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     auto addButton = [&](int buttonId, const char* label, int width, int proportion) {
@@ -158,6 +200,10 @@ qvFlarewick::qvFlarewick(wxWindow* parent, wxWindowID id, const wxString& title,
     DragAcceptFiles(true); // a trigger file dropped from the file manager opens
     m_Tree->GetHistory().SetEditMenu(m_EditMenu);
     m_Tree->GetHistory().SetMenuStrings();
+    bool problemsShown = false;
+    if (wxConfigBase* config = wxConfigBase::Get())
+        config->Read("/Problems/Shown", &problemsShown, false);
+    ShowProblems(problemsShown, false);
     UpdateUI();
 }
 
@@ -211,11 +257,17 @@ void qvFlarewick::CreateMenubar() {
     m_EditMenu->AppendSeparator();
     m_EditMenu->Append(ID_EXPAND_ALL, "E&xpand All", "Open the selected trigger, or all triggers, with all below");
     m_EditMenu->Append(ID_COLLAPSE_ALL, "C&ollapse All", "Close the selected trigger, or all triggers");
+    m_CheckMenu = new wxMenu;
+    m_CheckMenu->AppendCheckItem(ID_CHECK_PROBLEMS, "&Problems\tF8", "Show or hide the problems of the file");
+    m_CheckMenu->Append(ID_CHECK_SCHEDULE, "&Schedule...\tF6", "When the clock triggers fire, day by day");
+    m_CheckMenu->Append(ID_CHECK_SIMULATE, "Simulate &Event...\tF9",
+                        "Which triggers an event starts, at a moment and with the inputs given");
     auto* help = new wxMenu;
     help->Append(wxID_ABOUT, "&About\tF1", "Show about dialog");
     auto* bar = new wxMenuBar;
     bar->Append(file, "&File");
     bar->Append(m_EditMenu, "&Edit");
+    bar->Append(m_CheckMenu, "&Check");
     bar->Append(help, "&Help");
     SetMenuBar(bar);
 }
@@ -346,6 +398,13 @@ void qvFlarewick::OpenFile(wxString path) {
         m_AskBeforeSave |= finding.kind != qvFinding::Error;
     SetDocumentClean();
     ShowFindings();
+    // A file with problems shows them at once; a clean one leaves the panel as it was.
+    if (!m_OpenFailed && !IsProblemsShown()) {
+        m_Problems->UpdateProblems();
+        m_ProblemsStale = false;
+        if (m_Problems->GetRowCount() > 0)
+            ShowProblems(true, false);
+    }
 }
 
 bool qvFlarewick::ConfirmSaveOver(const wxString& path) {
@@ -389,7 +448,6 @@ bool qvFlarewick::SaveFile(wxString path) {
     m_OpenFailed = false;
     m_LoadStopped = false;
     m_AskBeforeSave = false;
-    m_Tree->ClearLoadCheck();
     m_Tree->GetHistory().MarkAsSaved();
     m_Recovered = false;
     SetDocumentClean();
@@ -404,7 +462,76 @@ void qvFlarewick::SetDocumentClean() {
     m_DiskChangeShown = false;
     SetTitle();
     UpdateUI();
+    UpdateShowWindows();
 }
+
+void qvFlarewick::UpdateShowWindows() {
+    if (IsProblemsShown())
+        m_Problems->UpdateProblems();
+    else
+        m_ProblemsStale = true; // found when the panel is shown
+    // They read the tree once the edit's events are done, or when next shown.
+    if (m_Schedule)
+        m_Schedule->Rebuild();
+    if (m_Simulate)
+        m_Simulate->Rebuild();
+}
+
+qvScheduleWindow* qvFlarewick::ShowSchedule() {
+    if (!m_Schedule)
+        m_Schedule = new qvScheduleWindow(this, m_Tree);
+    m_Schedule->Show();
+    m_Schedule->Raise();
+    return m_Schedule;
+}
+
+qvSimulateDialog* qvFlarewick::ShowSimulate() {
+    if (!m_Simulate)
+        m_Simulate = new qvSimulateDialog(this, m_Tree);
+    m_Simulate->Show();
+    m_Simulate->Raise();
+    return m_Simulate;
+}
+
+void qvFlarewick::OnCheckSchedule(wxCommandEvent&) { ShowSchedule(); }
+
+void qvFlarewick::OnCheckSimulate(wxCommandEvent&) { ShowSimulate(); }
+
+bool qvFlarewick::IsProblemsShown() const { return m_Splitter && m_Splitter->IsSplit(); }
+
+void qvFlarewick::ShowProblems(bool show, bool remember) {
+    if (show != IsProblemsShown()) {
+        if (show) {
+            if (m_ProblemsStale || m_Problems->GetRowCount() == 0)
+                m_Problems->UpdateProblems();
+            m_ProblemsStale = false;
+            int height = FromDIP(150);
+            if (wxConfigBase* config = wxConfigBase::Get())
+                config->Read("/Problems/Height", &height, height);
+            height = std::max(height, m_Splitter->GetMinimumPaneSize());
+            m_ProblemsHeight = height;
+            const int size = m_Splitter->GetClientSize().y;
+            m_Splitter->SplitHorizontally(m_Tree, m_Problems,
+                                          std::max(size - height, m_Splitter->GetMinimumPaneSize()));
+        } else {
+            m_Splitter->Unsplit(m_Problems);
+        }
+    }
+    m_CheckMenu->Check(ID_CHECK_PROBLEMS, show);
+    if (remember)
+        RememberProblemsPanel();
+}
+
+void qvFlarewick::RememberProblemsPanel() {
+    wxConfigBase* config = wxConfigBase::Get();
+    if (!config)
+        return;
+    config->Write("/Problems/Shown", IsProblemsShown());
+    if (IsProblemsShown() && m_ProblemsHeight > 0)
+        config->Write("/Problems/Height", m_ProblemsHeight);
+}
+
+void qvFlarewick::OnCheckProblems(wxCommandEvent&) { ShowProblems(!IsProblemsShown()); }
 
 void qvFlarewick::OnUndo(wxCommandEvent&) { m_Tree->GetHistory().Undo(); }
 
@@ -413,6 +540,7 @@ void qvFlarewick::OnRedo(wxCommandEvent&) { m_Tree->GetHistory().Redo(); }
 void qvFlarewick::OnTreeEdited(wxCommandEvent&) {
     SetTitle();
     UpdateUI();
+    UpdateShowWindows();
     if (!IsModified()) {
         m_RecoveryTimer.Stop();
         m_Recovery.Remove();

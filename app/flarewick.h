@@ -9,8 +9,12 @@
 #include <wx/infobar.h> // not declared ahead: on Windows the name is a macro for the generic bar
 #include <wx/timer.h>
 
+class qvProblemsPanel;
+class qvScheduleWindow;
+class qvSimulateDialog;
 class qvTriggerTreeCtrl;
 class wxButton;
+class wxSplitterWindow;
 class wxSearchCtrl;
 class wxMenu;
 class wxDropFilesEvent;
@@ -31,10 +35,14 @@ enum {
     ID_EXPAND_ALL = 6014,
     ID_COLLAPSE_ALL = 6015,
     ID_FIND_FIELD = 6016,
+    ID_CHECK_PROBLEMS = 6020,
+    ID_CHECK_SCHEDULE = 6021,
+    ID_CHECK_SIMULATE = 6022,
 };
 
-// The main window: the trigger tree above five buttons, the File, Edit and Help menus,
-// and the path of the current file, from which the title is composed. The tree is the
+// The main window: the trigger tree above five buttons, the problems panel below the
+// tree, the File, Edit, Check and Help menus, and the path of the current file, from
+// which the title is composed. The tree is the
 // document and keeps its edit history; the window watches over the user's work: it
 // asks before unsaved edits are dropped, says what a save would lose, notices a file
 // changed by another program and keeps a recovery copy while there are unsaved edits.
@@ -72,6 +80,9 @@ public:
     void OnExpandAll(wxCommandEvent& event);
     void OnCollapseAll(wxCommandEvent& event);
     void OnTreeItemMenu(wxTreeEvent& event);
+    void OnCheckProblems(wxCommandEvent& event);
+    void OnCheckSchedule(wxCommandEvent& event);
+    void OnCheckSimulate(wxCommandEvent& event);
     void OnRecentFile(wxCommandEvent& event);
     void OnFileNew(wxCommandEvent& event);
     void OnFileOpen(wxCommandEvent& event);
@@ -129,6 +140,18 @@ public:
     // The menu the tree shows on a right-click, for its selection.
     wxMenu* CreateContextMenu();
     wxFileHistory& GetFileHistory() { return m_FileHistory; }
+    // The problems panel below the tree, shown or not. The user's choice (`remember`) is
+    // kept for the next start; the panel opening by itself for a file with problems is not.
+    void ShowProblems(bool show, bool remember = true);
+    bool IsProblemsShown() const;
+    qvProblemsPanel* GetProblemsPanel() const { return m_Problems; }
+    wxSplitterWindow* GetSplitter() const { return m_Splitter; }
+    // The schedule window and the simulate dialog: made on first use, then shown and
+    // raised; closing them hides them. Null until then.
+    qvScheduleWindow* ShowSchedule();
+    qvSimulateDialog* ShowSimulate();
+    qvScheduleWindow* GetSchedule() const { return m_Schedule; }
+    qvSimulateDialog* GetSimulate() const { return m_Simulate; }
 
     // What the About box shows.
     static wxAboutDialogInfo GetAboutInfo();
@@ -139,6 +162,10 @@ public:
 private:
     void ShowFindings();
     void HideInfoBar();
+    // The windows that show what the document does follow it: after every edit, undo,
+    // redo, open, new document and save.
+    void UpdateShowWindows();
+    void RememberProblemsPanel();
     // True when the user agrees that saving over the file as read may drop or change
     // what the bar says, and overwrite a change made on disk.
     bool ConfirmSaveOver(const wxString& path);
@@ -154,6 +181,14 @@ private:
     wxFileHistory m_FileHistory{9};
     wxString m_InfoBarText;
     wxMenu* m_EditMenu = nullptr;
+    wxMenu* m_CheckMenu = nullptr;
+    wxSplitterWindow* m_Splitter = nullptr;
+    qvProblemsPanel* m_Problems = nullptr;
+    qvScheduleWindow* m_Schedule = nullptr; // children of the window: they go with it
+    qvSimulateDialog* m_Simulate = nullptr;
+    int m_ProblemsHeight = 0;     // the problems panel's height, kept when the window is resized
+    bool m_SashDragged = false;
+    bool m_ProblemsStale = false; // edits since the hidden panel was last brought up to date
     // The document came from a recovery file: modified, though its history is empty.
     bool m_Recovered = false;
     // The current path names a file that could not be read: Save must not write over it.

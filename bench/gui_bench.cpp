@@ -2,14 +2,20 @@
 // and saving large files, moving a trigger with many conditions, adding through a wizard.
 // Prints the median of several runs of each.
 #include "app/flarewick.h"
+#include "app/problemspanel.h"
 #include "app/flarewickapp.h"
 #include "app/heap.h"
+#include "app/schedulelist.h"
+#include "app/schedulewindow.h"
+#include "app/simulatedialog.h"
 #include "model/recoveryfile.h"
 #include "generator.h"
 #include "tree/triggertreectrl.h"
 #include "wizard/wizard.h"
 
 #include <wx/app.h>
+#include <wx/choice.h>
+#include <wx/spinctrl.h>
 #include <wx/srchctrl.h>
 #include <wx/filename.h>
 #include <wx/utils.h>
@@ -110,7 +116,86 @@ protected:
     void Exit(wxDialog*) override {}
 };
 
-void Report(const char* what, double ms) { std::printf("%-52s %10.1f ms\n", what, ms); }
+void Report(const char* what, double ms) { std::printf("%-72s %10.1f ms\n", what, ms); }
+
+// The schedule window on the 10k file (2,500 clock triggers): a week opened, then one edit
+// with the window open, read again as the main window will ask it to; the simulate dialog.
+void BenchWindows(qvFlarewick* frame, int triggers = 10000) {
+    qvTriggerTreeCtrl* tree = frame->GetTree();
+    const std::string size = std::to_string(triggers) + " triggers";
+    const std::string path = WriteFile("schedule.txt", GenerateTriggerFile(triggers));
+    frame->OpenFile(path);
+    Paint(frame);
+    qvScheduleWindow* schedule = nullptr;
+    auto closeSchedule = [&] {
+        if (schedule)
+            schedule->Destroy();
+        Pump();
+    };
+    auto openSchedule = [&] {
+        schedule = new qvScheduleWindow(frame, tree);
+        schedule->Show();
+        Pump(); // the toolkit maps and paints it
+        Paint(schedule);
+    };
+    Report(("schedule window of a week, " + size + " (shown, painted)").c_str(), Time(closeSchedule, openSchedule));
+    std::printf("  (%d rows)\n", schedule->GetList()->GetItemCount());
+    tree->SelectItem(tree->GetItemAt({static_cast<size_t>(triggers / 2)}));
+    Pump();
+    // The edit as the main window has it, then what the schedule adds when the window
+    // calls Rebuild after it.
+    std::vector<double> edit, rebuild;
+    for (int i = 0; i < 5; ++i) {
+        auto start = Clock::now();
+        tree->MoveItemDown();
+        Paint(frame);
+        edit.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        start = Clock::now();
+        schedule->Rebuild();
+        Pump(); // reads the tree again, and paints the window it changed
+        rebuild.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    Report("  an edit (Down), main window painted", Median(edit));
+    Report("  then the schedule's Rebuild, painted", Median(rebuild));
+    std::vector<double> rebuildAlone;
+    for (int i = 0; i < 5; ++i) {
+        tree->MoveItemDown();
+        Paint(frame);
+        Pump();
+        const auto start = Clock::now();
+        schedule->Rebuild();
+        wxTheApp->ProcessPendingEvents();
+        rebuildAlone.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    Report("  of which reading the tree again (no paint)", Median(rebuildAlone));
+    schedule->Destroy();
+
+    qvSimulateDialog* simulate = nullptr;
+    auto closeSimulate = [&] {
+        if (simulate)
+            simulate->Destroy();
+        Pump();
+    };
+    auto openSimulate = [&] {
+        simulate = new qvSimulateDialog(frame, tree);
+        simulate->Show();
+        Pump();
+        Paint(simulate);
+    };
+    Report(("simulate dialog, " + size + " (shown, painted)").c_str(), Time(closeSimulate, openSimulate));
+    simulate->GetEventChoice()->SetSelection(1); // a contact closes
+    wxCommandEvent choose(wxEVT_CHOICE, simulate->GetEventChoice()->GetId());
+    choose.SetEventObject(simulate->GetEventChoice());
+    simulate->GetEventChoice()->HandleWindowEvent(choose);
+    simulate->GetNumberCtrl()->SetValue(1);
+    Report("  Simulate close:1 (a quarter of the triggers start)", Time({}, [&] {
+               simulate->Simulate();
+               Paint(simulate);
+           }));
+    simulate->Destroy();
+    Pump();
+    std::remove(path.c_str());
+}
 
 int Run(int argc, char** argv) {
     // A separate process per file size keeps each peak memory figure its own.
@@ -133,6 +218,14 @@ int Run(int argc, char** argv) {
         std::printf("  heap held by the loaded tree: %zu KB (%.1f x the file)\n", (heapAfter - heapBefore) / 1024,
                     static_cast<double>(heapAfter - heapBefore) / static_cast<double>(text.size()));
         std::remove(path.c_str());
+        return 0;
+    }
+
+    if ((argc == 2 || argc == 3) && std::strcmp(argv[1], "--windows") == 0) {
+        qvFlarewick* frame = qvShowMainWindow(wxArrayString());
+        BenchWindows(frame, argc == 3 ? std::atoi(argv[2]) : 10000);
+        frame->Destroy();
+        Pump();
         return 0;
     }
 
@@ -198,13 +291,23 @@ int Run(int argc, char** argv) {
             Report(("  undo of " + step + size).c_str(), Median(undo));
             Report(("  redo of " + step + size).c_str(), Median(redo));
         };
-        tree->RemoveTreeItem();
-        Paint(frame);
-        undoRedo("Remove trigger");
-        history.Undo();
-        tree->SelectItem(tree->GetItemAt({static_cast<size_t>(triggers / 2)}));
-        tree->MoveItemDown();
-        undoRedo("Move trigger down");
+        // Without the problems panel, then with it open: it follows every step.
+        for (const bool panel : {false, true}) {
+            frame->ShowProblems(panel, false);
+            const std::string with = panel ? " (problems panel open)" : "";
+            tree->SelectItem(tree->GetItemAt({static_cast<size_t>(triggers / 2)}));
+            tree->RemoveTreeItem();
+            Paint(frame);
+            undoRedo("Remove trigger" + with);
+            history.Undo();
+            tree->SelectItem(tree->GetItemAt({static_cast<size_t>(triggers / 2)}));
+            tree->MoveItemDown();
+            undoRedo("Move trigger down" + with);
+            history.Undo();
+        }
+        if (triggers == 10000)
+            Report("problems panel: finding them again, 10000 triggers",
+                   Time({}, [&] { frame->GetProblemsPanel()->UpdateProblems(); }));
         if (triggers == 10000) {
             Report("recovery copy of 10000 triggers", Time({}, [&] { frame->WriteRecovery(); }));
             qvRecoveryFile(wxGetProcessId()).Remove();
@@ -223,6 +326,8 @@ int Run(int argc, char** argv) {
         }
         std::remove(path.c_str());
     }
+    BenchWindows(frame);
+
     frame->Destroy(); // not through Close: the bench's edits are nobody's to save
     Pump();
     frame = qvShowMainWindow(wxArrayString());

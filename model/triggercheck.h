@@ -7,6 +7,16 @@
 
 #include <vector>
 
+// Where a record was read: its file (an index into a list of the files read, as the
+// findings name them), the 1-based line of the record itself (not of its name line; 0
+// for a record made or changed since) and that line's text as read (empty when unknown
+// or when it is the record's saved text; only reading a line's words again needs it).
+struct qvRecordPlace {
+    int file = 0;
+    int line = 0;
+    wxString text;
+};
+
 // One thing that opening a file met, or that saving it again would change or lose.
 struct qvFinding {
     enum Kind {

@@ -1,5 +1,7 @@
 #include "model/triggerdocument.h"
 
+#include <algorithm>
+
 #include "triggerfile/configfile.h"
 #include "triggerfile/filename.h"
 
@@ -158,12 +160,16 @@ bool qvReadPastedText(const wxString& text, qvPastedRecords& records, wxString* 
 }
 
 void qvTriggerFileWriter::AddLine(const wxString& line) {
+    const size_t start = m_Out->size();
     qvAppendUtf8(*m_Out, line);
     m_Out->append("\r\n");
+    // A name line and a line end inside a name count as reading counts them.
+    m_Lines += static_cast<int>(std::count(m_Out->begin() + static_cast<std::ptrdiff_t>(start), m_Out->end(), '\n'));
 }
 
 void qvTriggerFileWriter::AddTrigger(const qvTriggerObject& trigger) {
     m_Out->append("\r\n");
+    ++m_Lines;
     AddLine(trigger.WriteLine());
 }
 

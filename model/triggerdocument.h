@@ -86,6 +86,8 @@ public:
     void AddEntry(const qvTriggerEntry& entry);
 
     const std::string& GetText() const { return *m_Out; }
+    // The lines written so far: the line of the record added last.
+    int GetLineCount() const { return m_Lines; }
     // Hands the text over without a copy; the writer is empty afterwards.
     std::string TakeText() { return std::move(*m_Out); }
 
@@ -94,6 +96,7 @@ private:
 
     std::string m_Text;
     std::string* m_Out;
+    int m_Lines = 0;
 };
 
 // Appends a load event to a list; use it as, or from, a qvLoadCallback.

@@ -9,6 +9,10 @@ flarewick_build build
 
 out=docs/screenshots
 mkdir -p "$out"
+# Settings and recovery copies of their own: the pictures show the defaults.
+XDG_CONFIG_HOME=$(mktemp -d)
+XDG_STATE_HOME=$(mktemp -d)
+export XDG_CONFIG_HOME XDG_STATE_HOME
 export DISPLAY=:$((100 + RANDOM % 100))
 Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp &
 xvfb=$!
@@ -102,3 +106,33 @@ bar=$(timeout 20 xdotool search --sync --onlyvisible --name "Flarewick by Norvan
 xdotool windowactivate --sync "$bar"
 shot "$bar" info-bar
 rm -r "$lossy"
+
+# The Check menu: a file with problems opens its panel; the schedule of the example show
+# (F6) and what a contact closing starts there (F9).
+problems=$(mktemp -d)
+printf '%s\n' '// Doors open' 'trigger = poweron' 'action = 1, load, 1' '' '// Stage door' 'trigger = close, 1' \
+    'condition = weekday, mo, tu, wx' 'condition = hour, 25' 'action = 1, start, 1' '' 'trigger = open, 1' \
+    'speed = 3' 'trigger = close, 1' 'condition = weekday, mo,  tu' 'action = 5, stop' > "$problems/trigger.txt"
+build/flarewick "$problems/trigger.txt" &
+pids+=($!)
+sleep 1.5
+panel=$(timeout 20 xdotool search --sync --onlyvisible --name "Flarewick by Norvane - trigger" | tail -1)
+xdotool windowactivate --sync "$panel"
+shot "$panel" problems
+rm -r "$problems"
+
+build/flarewick examples/schedule/trigger.txt &
+pids+=($!)
+sleep 1.5
+show=$(timeout 20 xdotool search --sync --onlyvisible --name "Flarewick by Norvane - trigger" | tail -1)
+xdotool windowactivate --sync "$show"
+keys F6
+schedule=$(wizard "Schedule")
+xdotool windowmove "$schedule" 0 0
+shot "$schedule" schedule
+xdotool windowactivate --sync "$show"
+keys F9
+simulate=$(wizard "Simulate Event")
+xdotool windowmove "$simulate" 0 0
+keys Down alt+s # Contact closes, 1, now (the README's picture has 19:30 on a Saturday, set by hand)
+shot "$simulate" simulate

@@ -1,8 +1,7 @@
 #include "tools/triggertool.h"
 
 #include "analysis/problemfinder.h"
-#include "analysis/schedule.h"
-#include "analysis/simulation.h"
+#include "analysis/showtext.h"
 #include "model/triggercheck.h"
 #include "model/triggerdocument.h"
 #include "triggerfile/configfile.h"
@@ -184,79 +183,6 @@ int ParseRequest(Command command, const wxArrayString& args, wxString& path, Req
     return 0;
 }
 
-std::string TwoDigits(int value) {
-    return std::string(1, static_cast<char>('0' + value / 10 % 10)) + static_cast<char>('0' + value % 10);
-}
-
-void Actions(const qvTriggerView& view, std::string& out) {
-    if (view.actions.empty())
-        out += "    (no actions)\n";
-    for (const auto& action : view.actions)
-        out += "    " + Utf8(action.record->GetTitle()) + "\n";
-}
-
-std::string Titles(const std::vector<const qvConditionObject*>& conditions) {
-    std::string text;
-    for (const qvConditionObject* condition : conditions) {
-        if (!text.empty())
-            text += "; ";
-        text += Utf8(condition->GetTitle());
-    }
-    return text;
-}
-
-void Agenda(const qvTriggerViews& views, const Request& request, std::string& out, const qvToolOutput& emit) {
-    static const char* const Days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-    // Titles are made once per trigger, not once per firing.
-    std::map<size_t, std::string> texts;
-    qvForEachFiring(views, request.from, request.days, [&](const qvFiring& firing) {
-        const qvMoment& m = firing.moment;
-        std::string year = std::to_string(m.year);
-        if (year.size() < 4)
-            year.insert(0, 4 - year.size(), '0');
-        out += year + "-" + TwoDigits(m.month) + "-" + TwoDigits(m.day) + " " + Days[firing.weekday] + " " +
-               TwoDigits(m.hour) + ":" + TwoDigits(m.minute) + ":" + TwoDigits(m.second) + "  ";
-        auto found = texts.find(firing.trigger);
-        if (found == texts.end()) {
-            const qvTriggerView& view = views.triggers[firing.trigger];
-            std::string text = Utf8(view.trigger.record->GetTitle());
-            const std::vector<const qvConditionObject*> inputs = qvInputConditions(view);
-            if (!inputs.empty())
-                text += "  if " + Titles(inputs);
-            text += "\n";
-            Actions(view, text);
-            found = texts.emplace(firing.trigger, std::move(text)).first;
-        }
-        out += found->second;
-        if (emit && out.size() >= 64 * 1024)
-            emit(out);
-    });
-}
-
-void Simulate(const qvTriggerViews& views, const Request& request, std::string& out) {
-    const std::vector<qvSimulatedTrigger> result =
-        qvSimulate(views, request.event, request.at, request.inputs);
-    if (result.empty())
-        out += "nothing fires\n";
-    for (const qvSimulatedTrigger& simulated : result) {
-        const qvTriggerView& view = views.triggers[simulated.trigger];
-        const std::string title = Utf8(view.trigger.record->GetTitle());
-        switch (simulated.outcome) {
-        case qvOutcome::Fires:
-            out += "fires: " + title + "\n";
-            Actions(view, out);
-            break;
-        case qvOutcome::MayFire:
-            out += "may fire: " + title + " (if " + Titles(simulated.conditions) + ")\n";
-            Actions(view, out);
-            break;
-        case qvOutcome::Blocked:
-            out += "blocked: " + title + " (by " + Titles(simulated.conditions) + ")\n";
-            break;
-        }
-    }
-}
-
 // The records of a whole file, each with where it was read and how many of the load's
 // findings came before it, so that its problems are printed in reading order.
 struct LoadedFile {
@@ -273,37 +199,18 @@ struct LoadedFile {
 // check: the load's findings with the records' problems among them, in reading order. A
 // record's not-understood words replace the general saved-differently finding of its line.
 std::vector<qvFinding> WithProblems(const std::vector<qvFinding>& findings, const LoadedFile& file) {
-    struct Placed {
-        size_t before;
-        size_t order;
-        const qvFinding* finding;
-    };
     const std::vector<qvProblem> problems = qvFindProblems(file.views);
-    std::vector<Placed> placed;
-    std::set<std::pair<wxString, int>> notUnderstood; // file and line
+    std::vector<qvReadingOrder> orders;
+    orders.reserve(problems.size());
     for (const qvProblem& problem : problems) {
         const LoadedFile::Record& record = file.records.at(problem.record);
-        placed.push_back({record.findingsBefore, record.order, &problem.finding});
-        if (problem.finding.kind == qvFinding::NotUnderstood)
-            notUnderstood.emplace(problem.finding.file, problem.finding.line);
+        orders.push_back({record.findingsBefore, record.order});
     }
-    std::vector<bool> replaced(findings.size(), false);
-    if (!notUnderstood.empty())
-        for (size_t i = 0; i < findings.size(); ++i)
-            replaced[i] = findings[i].kind == qvFinding::Changed &&
-                          notUnderstood.count(std::make_pair(findings[i].file, findings[i].line)) > 0;
-    std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
-        return a.before != b.before ? a.before < b.before : a.order < b.order;
-    });
-    std::vector<qvFinding> merged;
-    size_t next = 0;
-    for (size_t i = 0; i <= findings.size(); ++i) {
-        for (; next < placed.size() && placed[next].before <= i; ++next)
-            merged.push_back(*placed[next].finding);
-        if (i < findings.size() && !replaced[i])
-            merged.push_back(findings[i]);
-    }
-    return merged;
+    std::vector<qvFinding> list;
+    list.reserve(findings.size() + problems.size());
+    for (const qvListEntry& entry : qvMergeFindings(findings, problems, orders))
+        list.push_back(entry.load ? findings[entry.index] : problems[entry.index].finding);
+    return list;
 }
 
 } // namespace
@@ -411,9 +318,10 @@ int qvRunTriggerTool(const wxArrayString& args, std::string& out, std::string& e
         return views;
     }();
     if (command == Command::Agenda)
-        Agenda(loaded.views, request, out, emit);
+        qvWriteAgenda(loaded.views, request.from, request.days, out, emit);
     else if (command == Command::Simulate)
-        Simulate(loaded.views, request, out);
+        out += qvSimulationText(loaded.views,
+                                qvSimulate(loaded.views, request.event, request.at, request.inputs));
     if (command == Command::Check)
         return PrintFindings(WithProblems(checker.GetFindings(), loaded), command, err) ? 2 : 0;
     return PrintFindings(checker.GetFindings(), command, err) ? 2 : 0;

@@ -96,7 +96,7 @@ bool qvEditCommand::Swap() {
     const wxTreeItemId item = m_Tree->GetItemAt(m_Path);
     if (!item.IsOk() || !m_Other)
         return false;
-    m_Other.reset(m_Tree->ReplaceObject(item, m_Other.release()));
+    m_Other.reset(m_Tree->ReplaceObject(item, m_Other.release(), m_OtherLoaded));
     Select(m_Path);
     return true;
 }

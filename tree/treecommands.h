@@ -21,6 +21,7 @@ struct qvTreeSnapshot {
     wxString text;
     std::unique_ptr<qvObject> object;
     bool expanded = false;
+    int loaded = -1; // the item's load place, as qvTreeItemData keeps it
     std::vector<qvTreeSnapshot> children;
 };
 
@@ -86,6 +87,7 @@ private:
 
     qvTreePath m_Path;
     std::unique_ptr<qvObject> m_Other; // the record that is not in the tree now
+    int m_OtherLoaded = -1;            // and its load place
 };
 
 // Deletes the item at a place with everything below it.

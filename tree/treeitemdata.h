@@ -2,12 +2,14 @@
 
 #include <wx/treebase.h>
 
+#include <cstdint>
+
 class qvObject;
 
 // A tree item's payload: it owns the item's model object.
 class qvTreeItemData : public wxTreeItemData {
 public:
-    explicit qvTreeItemData(qvObject* object) : m_Object(object) {}
+    explicit qvTreeItemData(qvObject* object) : m_Object(object), m_Serial(NextSerial()) {}
     ~qvTreeItemData() override;
 
     qvTreeItemData(const qvTreeItemData&) = delete;
@@ -15,4 +17,12 @@ public:
 
     // Replaced only by an edit, which deletes the old object first.
     qvObject* m_Object;
+    // The record's position among those the file was read with (the tree's load
+    // places); -1 for a record made or changed since.
+    int m_Loaded = -1;
+    // Never given twice in a run and renewed when the object is replaced: a payload
+    // with the same serial holds the same record, wherever its item has moved.
+    uint64_t m_Serial;
+
+    static uint64_t NextSerial();
 };

@@ -59,6 +59,12 @@ wxString TitleOf(const qvObject* object) {
     }
 }
 
+void ForgetLoadPlaces(qvTreeSnapshot& snapshot) {
+    snapshot.loaded = -1;
+    for (qvTreeSnapshot& child : snapshot.children)
+        ForgetLoadPlaces(child);
+}
+
 qvTreeSnapshot RecordSnapshot(std::unique_ptr<qvObject> object) {
     qvTreeSnapshot snapshot;
     snapshot.text = TitleOf(object.get());
@@ -151,6 +157,7 @@ qvTreeSnapshot qvTriggerTreeCtrl::TakeSnapshot(wxTreeItemId item) const {
     snapshot.text = GetItemText(item);
     snapshot.object = qvCloneObject(GetObject(item));
     snapshot.expanded = IsExpanded(item);
+    snapshot.loaded = GetLoadIndex(item);
     wxTreeItemIdValue cookie;
     for (wxTreeItemId child = GetFirstChild(item, cookie); child.IsOk(); child = GetNextChild(item, cookie))
         snapshot.children.push_back(TakeSnapshot(child));
@@ -160,8 +167,9 @@ qvTreeSnapshot qvTriggerTreeCtrl::TakeSnapshot(wxTreeItemId item) const {
 wxTreeItemId qvTriggerTreeCtrl::InsertSnapshot(wxTreeItemId parent, size_t index, const qvTreeSnapshot& snapshot) {
     const bool wasMoving = m_Moving;
     m_Moving = true; // expanding restores a state and asks for nothing more
-    const wxTreeItemId item = InsertItem(parent, index, snapshot.text, -1, -1,
-                                         new qvTreeItemData(qvCloneObject(snapshot.object.get()).release()));
+    auto* data = new qvTreeItemData(qvCloneObject(snapshot.object.get()).release());
+    data->m_Loaded = snapshot.loaded;
+    const wxTreeItemId item = InsertItem(parent, index, snapshot.text, -1, -1, data);
     InsertSnapshotChildren(item, snapshot);
     m_Moving = wasMoving;
     return item;
@@ -170,6 +178,7 @@ wxTreeItemId qvTriggerTreeCtrl::InsertSnapshot(wxTreeItemId parent, size_t index
 void qvTriggerTreeCtrl::InsertSnapshotChildren(wxTreeItemId item, const qvTreeSnapshot& snapshot) {
     for (const qvTreeSnapshot& child : snapshot.children) {
         const wxTreeItemId added = AppendRecord(item, child.text, qvCloneObject(child.object.get()).release());
+        static_cast<qvTreeItemData*>(GetItemData(added))->m_Loaded = child.loaded;
         InsertSnapshotChildren(added, child);
     }
     // Only an item with children can be expanded.
@@ -177,10 +186,19 @@ void qvTriggerTreeCtrl::InsertSnapshotChildren(wxTreeItemId item, const qvTreeSn
         Expand(item);
 }
 
-qvObject* qvTriggerTreeCtrl::ReplaceObject(wxTreeItemId item, qvObject* object) {
+int qvTriggerTreeCtrl::GetLoadIndex(wxTreeItemId item) const {
+    const auto* data = item.IsOk() ? static_cast<qvTreeItemData*>(GetItemData(item)) : nullptr;
+    // Places of an earlier load (kept by the history) are no longer any.
+    return data && data->m_Loaded >= 0 && static_cast<size_t>(data->m_Loaded) < m_Loaded.size() ? data->m_Loaded
+                                                                                                 : -1;
+}
+
+qvObject* qvTriggerTreeCtrl::ReplaceObject(wxTreeItemId item, qvObject* object, int& loaded) {
     auto* data = static_cast<qvTreeItemData*>(GetItemData(item));
     qvObject* previous = data->m_Object;
     data->m_Object = object;
+    data->m_Serial = qvTreeItemData::NextSerial();
+    std::swap(data->m_Loaded, loaded);
     switch (GetItemType(item)) {
     case qvItemTrigger:
         SetItemText(item, static_cast<qvTriggerObject*>(object)->GetTitle());
@@ -229,6 +247,7 @@ bool qvTriggerTreeCtrl::OpenFile(wxString path) {
 
     wxTreeItemId conditions;
     wxTreeItemId actions;
+    std::map<wxString, int> files; // the positions of the load's files in m_LoadedFiles
     // The reader's errors wait until the tree is filled and shown: a box over a window
     // that is frozen half-way would stand on an unpainted window.
     std::vector<qvConfigFileReport> errors;
@@ -241,23 +260,26 @@ bool qvTriggerTreeCtrl::OpenFile(wxString path) {
     const bool opened = qvLoadTriggerFile(
         path,
         [&](qvLoadEvent event, std::unique_ptr<qvObject> record, const qvConfigFile& reader) {
+            const size_t findings = m_LoadCheck.GetFindings().size();
             m_LoadCheck.OnLoad(event, record.get(), reader);
+            if (record)
+                PlaceRecord(reader.GetCurrentReader(), findings, files);
             switch (event) {
             case qvLoadEvent::Trigger: {
                 const wxString title = static_cast<qvTriggerObject*>(record.get())->GetTitle();
-                const wxTreeItemId trigger = AppendRecord(root, title, record.release());
+                const wxTreeItemId trigger = AppendLoaded(root, title, record.release());
                 conditions = AppendRecord(trigger, ConditionsText, new qvConditionGroupObject);
                 actions = AppendRecord(trigger, ActionsText, new qvActionGroupObject);
                 break;
             }
             case qvLoadEvent::Condition: {
                 const wxString title = static_cast<qvConditionObject*>(record.get())->GetTitle();
-                AppendRecord(conditions, title, record.release());
+                AppendLoaded(conditions, title, record.release());
                 break;
             }
             case qvLoadEvent::Action: {
                 const wxString title = static_cast<qvActionObject*>(record.get())->GetTitle();
-                AppendRecord(actions, title, record.release());
+                AppendLoaded(actions, title, record.release());
                 break;
             }
             default: // dropped lines
@@ -284,20 +306,39 @@ bool qvTriggerTreeCtrl::OpenFile(wxString path) {
 void qvTriggerTreeCtrl::ClearLoadCheck() {
     m_LoadCheck = qvFileChecker();
     m_LoadSummary = qvLoadSummary();
+    m_Loaded.clear();
+    m_LoadedFiles.clear();
+    ++m_PlacesVersion;
+}
+
+uint64_t qvTriggerTreeCtrl::GetSerial(wxTreeItemId item) const {
+    const auto* data = item.IsOk() ? static_cast<qvTreeItemData*>(GetItemData(item)) : nullptr;
+    return data ? data->m_Serial : 0;
 }
 
 bool qvTriggerTreeCtrl::SaveFile(wxString path) {
     qvTriggerFileWriter file;
-    WriteChildren(GetRootItem(), file);
+    std::vector<std::pair<wxTreeItemId, int>> lines;
+    lines.reserve(GetCount());
+    WriteChildren(GetRootItem(), file, &lines);
     wxString error;
-    if (qvWriteFileSafely(path, file.TakeText(), &error))
+    if (qvWriteFileSafely(path, file.TakeText(), &error)) {
+        ClearLoadCheck();
+        m_LoadedFiles.push_back(path);
+        m_Loaded.resize(lines.size());
+        for (size_t i = 0; i < lines.size(); ++i) {
+            m_Loaded[i].place.line = lines[i].second;
+            static_cast<qvTreeItemData*>(GetItemData(lines[i].first))->m_Loaded = static_cast<int>(i);
+        }
         return true;
+    }
     wxMessageBox(wxString::Format("The trigger file could not be saved:\n%s\n\n%s", path, error),
                  "Unable to save trigger file", wxOK | wxICON_ERROR | wxCENTRE);
     return false;
 }
 
-void qvTriggerTreeCtrl::WriteChildren(wxTreeItemId parent, qvTriggerFileWriter& file) {
+void qvTriggerTreeCtrl::WriteChildren(wxTreeItemId parent, qvTriggerFileWriter& file,
+                                      std::vector<std::pair<wxTreeItemId, int>>* lines) {
     wxTreeItemIdValue cookie;
     for (wxTreeItemId child = GetFirstChild(parent, cookie); child.IsOk(); child = GetNextChild(parent, cookie)) {
         const qvObject* object = static_cast<qvTreeItemData*>(GetItemData(child))->m_Object;
@@ -314,13 +355,38 @@ void qvTriggerTreeCtrl::WriteChildren(wxTreeItemId parent, qvTriggerFileWriter& 
         default:
             break;
         }
+        if (lines && IsRecord(GetItemType(child)))
+            lines->emplace_back(child, file.GetLineCount());
         if (ItemHasChildren(child))
-            WriteChildren(child, file);
+            WriteChildren(child, file, lines);
     }
 }
 
 wxTreeItemId qvTriggerTreeCtrl::AppendRecord(wxTreeItemId parent, const wxString& text, qvObject* object) {
     return AppendItem(parent, text, -1, -1, new qvTreeItemData(object));
+}
+
+wxTreeItemId qvTriggerTreeCtrl::AppendLoaded(wxTreeItemId parent, const wxString& text, qvObject* object) {
+    auto* data = new qvTreeItemData(object);
+    data->m_Loaded = static_cast<int>(m_Loaded.size()) - 1;
+    return AppendItem(parent, text, -1, -1, data);
+}
+
+void qvTriggerTreeCtrl::PlaceRecord(const qvConfigFile& reader, size_t findingsBefore, std::map<wxString, int>& files) {
+    const auto file = files.emplace(reader.GetFileName(), static_cast<int>(m_LoadedFiles.size()));
+    if (file.second)
+        m_LoadedFiles.push_back(reader.GetFileName());
+    LoadedRecord loaded;
+    loaded.place.file = file.first->second;
+    loaded.place.line = reader.GetLineIndex();
+    // The line's text is kept only where the record is saved differently: elsewhere it
+    // is the record's own saved text, and a large file's lines would double its memory.
+    const std::vector<qvFinding>& findings = m_LoadCheck.GetFindings();
+    for (size_t i = findingsBefore; i < findings.size(); ++i)
+        if (findings[i].kind == qvFinding::Changed && findings[i].line == loaded.place.line)
+            loaded.place.text = reader.GetLine(static_cast<size_t>(loaded.place.line - 1));
+    loaded.findingsBefore = findings.size();
+    m_Loaded.push_back(std::move(loaded));
 }
 
 wxArrayString qvTriggerTreeCtrl::GetTypeString() {
@@ -569,8 +635,10 @@ void qvTriggerTreeCtrl::DuplicateTreeItem() {
     const int type = GetItemType(selection);
     if (!IsRecord(type))
         return;
+    qvTreeSnapshot copy = TakeSnapshot(selection);
+    ForgetLoadPlaces(copy); // a copy was not read from the file
     Submit(MakeInsert("Duplicate " + GetRecordWord(type), GetItemParent(selection), IndexOf(*this, selection) + 1,
-                      TakeSnapshot(selection))
+                      std::move(copy))
                .release());
 }
 

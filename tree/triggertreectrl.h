@@ -4,6 +4,7 @@
 #include "tree/treecommands.h"
 #include "tree/treectrl.h"
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -33,12 +34,32 @@ public:
     // What the last OpenFile met and what a save would change of that file.
     const qvFileChecker& GetLoadCheck() const { return m_LoadCheck; }
     const qvLoadSummary& GetLoadSummary() const { return m_LoadSummary; }
-    // Forgets them (a new document, or one just saved).
+    // Forgets them (a new document, or one just saved), and the load places.
     void ClearLoadCheck();
+    // Where each record of the file as last read came from, in reading order, with how
+    // many of the load's findings came before it (as the check lists them). Items keep
+    // their record's position in it while the record is not changed.
+    struct LoadedRecord {
+        qvRecordPlace place;
+        size_t findingsBefore = 0;
+    };
+    const std::vector<LoadedRecord>& GetLoadedRecords() const { return m_Loaded; }
+    // The files those places name (the file and those it includes).
+    const std::vector<wxString>& GetLoadedFiles() const { return m_LoadedFiles; }
+    // The position in GetLoadedRecords() of the item's record; -1 for none.
+    int GetLoadIndex(wxTreeItemId item) const;
+    // Changes whenever the load places do (an open, a save, a new document).
+    uint64_t GetPlacesVersion() const { return m_PlacesVersion; }
+    // The item's payload serial (qvTreeItemData::m_Serial); 0 for none.
+    uint64_t GetSerial(wxTreeItemId item) const;
     // Writes the whole tree to the file. False, after a message box naming the path,
-    // when it could not be saved; the file on disk is then as it was.
+    // when it could not be saved; the file on disk is then as it was. Once saved, the
+    // file is what the tree was read from: the load check is forgotten and each record
+    // stands at its line in the saved file.
     bool SaveFile(wxString path);
-    void WriteChildren(wxTreeItemId parent, qvTriggerFileWriter& file);
+    // With `lines`, each record item with the line its record ends on.
+    void WriteChildren(wxTreeItemId parent, qvTriggerFileWriter& file,
+                       std::vector<std::pair<wxTreeItemId, int>>* lines = nullptr);
 
     void OnExpand(wxTreeEvent& event);
 
@@ -99,8 +120,9 @@ public:
     // Inserts copies of the snapshot's records as child `index` of `parent`, expanded
     // as the snapshot says.
     wxTreeItemId InsertSnapshot(wxTreeItemId parent, size_t index, const qvTreeSnapshot& snapshot);
-    // Gives `item` the record `object` (and its title) and hands back the one it had.
-    qvObject* ReplaceObject(wxTreeItemId item, qvObject* object);
+    // Gives `item` the record `object` (and its title) and hands back the one it had;
+    // their load places are exchanged with `loaded` likewise.
+    qvObject* ReplaceObject(wxTreeItemId item, qvObject* object, int& loaded);
 
     // "trigger", "condition" or "action": how commands name the record they act on.
     static wxString GetRecordWord(int type);
@@ -115,6 +137,10 @@ private:
     void InsertSnapshotChildren(wxTreeItemId item, const qvTreeSnapshot& snapshot);
     template <class Wizard, class Record> void RunWizard(wxTreeItemId item, qvObject* object);
     wxTreeItemId AppendRecord(wxTreeItemId parent, const wxString& text, qvObject* object);
+    // Appends a record just read, at the load place last added.
+    wxTreeItemId AppendLoaded(wxTreeItemId parent, const wxString& text, qvObject* object);
+    // Adds the place of the record `reader` stands on to the load places.
+    void PlaceRecord(const qvConfigFile& reader, size_t findingsBefore, std::map<wxString, int>& files);
     void Submit(wxCommand* command);
 
     std::unique_ptr<qvTreeHistory> m_History;
@@ -124,6 +150,9 @@ private:
     std::vector<wxTreeItemId> m_FindOrder; // Find's walk, kept until the next edit
     qvFileChecker m_LoadCheck;
     qvLoadSummary m_LoadSummary;
+    std::vector<LoadedRecord> m_Loaded;
+    std::vector<wxString> m_LoadedFiles;
+    uint64_t m_PlacesVersion = 0;
 
     wxDECLARE_EVENT_TABLE();
 };

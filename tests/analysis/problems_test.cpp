@@ -199,3 +199,53 @@ TEST(ProblemFinderTest, RecordsWithoutLines) {
 }
 
 } // namespace
+
+namespace {
+
+std::vector<std::string> Texts(const std::vector<qvProblem>& problems) {
+    std::vector<std::string> texts;
+    for (const qvProblem& problem : problems)
+        texts.push_back(std::to_string(problem.finding.line) + " " + std::string(problem.finding.text.utf8_str()));
+    return texts;
+}
+
+// The editor's finder keeps what it read between calls: a record changed in place, or a
+// new record at the address of one gone, must be found as a fresh finder finds it.
+TEST(ProblemFinderTest, AFinderKeptBetweenEditsFindsWhatAFreshOneFinds) {
+    LoadedText loaded = LoadText("// Named\ntrigger = close, 2\ncondition = hour, 25\naction = 1, stop\n"
+                                 "trigger = open, 1\ncondition = weekday, mo, xx\naction = 1, stop\n");
+    qvProblemFinder finder;
+    EXPECT_EQ(Texts(finder.Find(loaded.views)), Texts(qvFindProblems(loaded.views)));
+    auto& condition = *loaded.list[0].conditions[0];
+    condition.m_StartHour = 12; // changed in place, same address
+    condition.m_EndHour = 12;
+    loaded.list[0].trigger->m_Name = "two\nlines";
+    loaded.views.triggers[1].conditions[0].place.text = "condition = weekday, mo, yy, zz";
+    const std::vector<std::string> fresh = Texts(qvFindProblems(loaded.views));
+    EXPECT_EQ(Texts(finder.Find(loaded.views)), fresh);
+    EXPECT_EQ(Texts(finder.Find(loaded.views)), fresh); // and again, from what it kept
+}
+
+} // namespace
+
+namespace {
+
+// With stamps, an unchanged trigger's problems come from the memory; the same-event
+// rule, which looks across triggers, still follows the order they are in now.
+TEST(ProblemFinderTest, StampedTriggersGiveTheirProblemsAgainAndFollowMoves) {
+    LoadedText loaded = LoadText("// A\ntrigger = close, 2\ncondition = hour, 25\naction = 1, stop\n"
+                                 "// B\ntrigger = close, 2\ncondition = hour, 25\naction = 9, stop\n"
+                                 "trigger = poweron\n");
+    qvProblemFinder finder;
+    std::vector<uint64_t> stamps = {1, 2, 3};
+    EXPECT_EQ(Texts(finder.Find(loaded.views, &stamps)), Texts(qvFindProblems(loaded.views)));
+    EXPECT_EQ(Texts(finder.Find(loaded.views, &stamps)), Texts(qvFindProblems(loaded.views)));
+    std::swap(loaded.views.triggers[0], loaded.views.triggers[1]); // a move: same stamps, new order
+    std::swap(stamps[0], stamps[1]);
+    EXPECT_EQ(Texts(finder.Find(loaded.views, &stamps)), Texts(qvFindProblems(loaded.views)));
+    loaded.list[2].trigger->m_Type = TRIGGER_CONTACT_OPEN; // an edit: a new stamp
+    stamps[2] = 4;
+    EXPECT_EQ(Texts(finder.Find(loaded.views, &stamps)), Texts(qvFindProblems(loaded.views)));
+}
+
+} // namespace

@@ -90,10 +90,11 @@ TEST_F(MainWindowTest, WindowAndLayout) {
 TEST_F(MainWindowTest, Menus) {
     wxMenuBar* bar = m_Frame->GetMenuBar();
     ASSERT_TRUE(bar);
-    ASSERT_EQ(bar->GetMenuCount(), 3u);
+    ASSERT_EQ(bar->GetMenuCount(), 4u);
     EXPECT_EQ(bar->GetMenuLabel(0), "&File");
     EXPECT_EQ(bar->GetMenuLabel(1), "&Edit");
-    EXPECT_EQ(bar->GetMenuLabel(2), "&Help");
+    EXPECT_EQ(bar->GetMenuLabel(2), "&Check");
+    EXPECT_EQ(bar->GetMenuLabel(3), "&Help");
     struct Item {
         int menu;
         int id;
@@ -106,7 +107,11 @@ TEST_F(MainWindowTest, Menus) {
         {0, 5003, "&Save", "Ctrl+S", "Save trigger file"},
         {0, 5004, "&Save As...", "Ctrl+Shift+S", "Save file as..."},
         {0, 5006, "E&xit", "Ctrl+E", "Quit this program"},
-        {2, 5014, "&About", "F1", "Show about dialog"},
+        {3, 5014, "&About", "F1", "Show about dialog"},
+        {2, ID_CHECK_PROBLEMS, "&Problems", "F8", "Show or hide the problems of the file"},
+        {2, ID_CHECK_SCHEDULE, "&Schedule...", "F6", "When the clock triggers fire, day by day"},
+        {2, ID_CHECK_SIMULATE, "Simulate &Event...", "F9",
+         "Which triggers an event starts, at a moment and with the inputs given"},
         {1, wxID_UNDO, "&Undo", "Ctrl+Z", "Undo the last change"},
         {1, wxID_REDO, "&Redo", "Ctrl+Y", "Redo the change undone last"},
         {1, 6003, "Remove", "Delete", "Remove the selected record"},

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <wx/listctrl.h>
+
+#include <vector>
+
+// A report list of rows of text, each row in its own colour, made when shown: thousands of
+// rows cost no more to show than a few.
+class qvResultList : public wxListCtrl {
+public:
+    struct Row {
+        std::vector<wxString> cells;
+        wxColour colour;
+    };
+
+    qvResultList(wxWindow* parent, wxWindowID id, const wxSize& size);
+
+    void SetRows(std::vector<Row> rows);
+
+protected:
+    wxString OnGetItemText(long item, long column) const override;
+    wxItemAttr* OnGetItemAttr(long item) const override;
+
+private:
+    std::vector<Row> m_Rows;
+    mutable wxItemAttr m_Attr;
+};

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "analysis/readings.h"
+
+#include <wx/frame.h>
+
+class qvScheduleList;
+class qvTriggerTreeCtrl;
+class qvWeekView;
+class wxButton;
+class wxChoice;
+class wxDatePickerCtrl;
+class wxDateEvent;
+class wxListEvent;
+class wxStaticText;
+
+// When the clock triggers of the tree fire: from a chosen day for a day, a week, a month
+// or a year, as a list grouped by day and a picture of the week. One instance beside the
+// main window; it follows the tree's edits and closes by hiding, so the main window can
+// show it again.
+class qvScheduleWindow : public wxFrame {
+public:
+    enum Span { SpanDay, SpanWeek, SpanMonth, SpanYear };
+
+    qvScheduleWindow(wxWindow* parent, qvTriggerTreeCtrl* tree);
+
+    // The tree changed: read it again when the events of the edit are done (several edits
+    // in a row are read once), or when the window is next shown.
+    void Rebuild();
+
+    // The first day and the number of days listed. A month is the days before the same
+    // date of the next month, a year those before the same date of the next year; where
+    // that date does not exist (31 January, 29 February), before the last day of that
+    // month: 28 days from 31 January 2027, 365 from 29 February 2028.
+    const qvMoment& GetFrom() const { return m_From; }
+    int GetDays() const { return m_Days; }
+    static int SpanDays(const qvMoment& from, Span span);
+    // What "triggertool agenda FILE --from DATE --days N" prints for the listed days, of
+    // the tree as it is now; Copy puts it on the clipboard.
+    wxString GetAgendaText() const;
+
+    wxDatePickerCtrl* GetDatePicker() const { return m_Date; }
+    wxChoice* GetSpanChoice() const { return m_Span; }
+    qvScheduleList* GetList() const { return m_List; }
+    qvWeekView* GetWeekView() const { return m_Week; }
+    wxStaticText* GetSummary() const { return m_Summary; }
+    wxButton* GetCopyButton() const { return m_Copy; }
+
+private:
+    void Recompute();
+    void OnDate(wxDateEvent& event);
+    void OnSpan(wxCommandEvent& event);
+    void OnCopy(wxCommandEvent& event);
+    void OnActivated(wxListEvent& event);
+    void OnShow(wxShowEvent& event);
+    void OnClose(wxCloseEvent& event);
+    void OnWeekClick(size_t index, bool twice);
+    void JumpTo(size_t trigger);
+
+    qvTriggerTreeCtrl* m_Tree;
+    wxDatePickerCtrl* m_Date = nullptr;
+    wxChoice* m_Span = nullptr;
+    wxStaticText* m_Summary = nullptr;
+    wxButton* m_Copy = nullptr;
+    qvWeekView* m_Week = nullptr;
+    qvScheduleList* m_List = nullptr;
+    qvMoment m_From;
+    int m_Days = 7;
+    bool m_RebuildQueued = false; // a Rebuild waits for the edit's events to end
+    bool m_Stale = false;         // the tree changed while the window was hidden
+};

@@ -1,0 +1,270 @@
+// The problems panel: check's list on screen, in step with every edit.
+#include "app/problemspanel.h"
+#include "app/schedulelist.h"
+#include "app/schedulewindow.h"
+#include "app/simulatedialog.h"
+#include "editorfixture.h"
+#include "tools/triggertool.h"
+
+#include <wx/config.h>
+#include <wx/listctrl.h>
+#include <wx/menu.h>
+#include <wx/splitter.h>
+
+namespace {
+
+class ProblemsTest : public EditorTest {
+protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        m_Frame->ShowProblems(false);
+        m_Panel = m_Frame->GetProblemsPanel();
+    }
+    void TearDown() override {
+        m_Frame->ShowProblems(false); // the next window starts as the others expect
+        EditorTest::TearDown();
+    }
+
+    // The rows as check prints them.
+    std::string Rows() {
+        std::string rows;
+        for (size_t i = 0; i < m_Panel->GetRowCount(); ++i)
+            rows += std::string(qvFormatFinding(m_Panel->GetFinding(i)).utf8_str()) + "\n";
+        return rows;
+    }
+    // The rows as the panel shows them: record, problem, line.
+    std::string Shown() {
+        std::string rows;
+        for (size_t i = 0; i < m_Panel->GetRowCount(); ++i)
+            rows += std::string((m_Panel->GetRowText(i, qvProblemsPanel::ColumnRecord) + " | " +
+                                 m_Panel->GetRowText(i, qvProblemsPanel::ColumnProblem) + " | " +
+                                 m_Panel->GetRowText(i, qvProblemsPanel::ColumnLine))
+                                    .utf8_str()) +
+                    "\n";
+        return rows;
+    }
+    std::string Check(const wxString& path) {
+        wxArrayString args;
+        args.push_back("check");
+        args.push_back(path);
+        std::string out, err;
+        qvRunTriggerTool(args, out, err);
+        return err;
+    }
+    void ActivateRow(long row) {
+        wxListCtrl* list = m_Panel->GetList();
+        wxListEvent event(wxEVT_LIST_ITEM_ACTIVATED, list->GetId());
+        event.SetEventObject(list);
+        event.m_itemIndex = row;
+        list->HandleWindowEvent(event);
+        Pump();
+    }
+
+    qvProblemsPanel* m_Panel = nullptr;
+};
+
+const char Problems[] = "// Doors open\n"
+                        "trigger = poweron\n"
+                        "action = 1, load, 1\n"
+                        "\n"
+                        "// Stage door\n"
+                        "trigger = close, 1\n"
+                        "condition = weekday, mo, tu, wx\n"
+                        "condition = hour, 25\n"
+                        "action = 1, start, 1\n"
+                        "\n"
+                        "trigger = open, 1\n"
+                        "speed = 3\n"
+                        "trigger = close, 1\n"
+                        "condition = weekday, mo,  tu\n"
+                        "action = 5, stop\n";
+
+TEST_F(ProblemsTest, ListsWhatCheckPrintsAndOpensOnlyForAFileWithProblems) {
+    const struct {
+        const char* name;
+        const char* text;
+        bool problems;
+    } cases[] = {
+        {"clean", "\r\ntrigger = poweron\r\naction = 1, load, 1\r\n", false},
+        {"problems of records and of the file", Problems, true},
+        {"a line saved differently", "trigger = close, 2\ncondition = hour,  9\naction = 1, stop\n", true},
+        {"an included file's lines", "#include = more.txt\ntrigger = poweron\naction = 1, stop\n", true},
+    };
+    m_Dir.Write("more.txt", "trigger = open, 9\naction = 7, stop\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_Frame->ShowProblems(false);
+        const wxString path = m_Dir.Write("trigger.txt", c.text);
+        m_Frame->OpenFile(path);
+        Pump();
+        EXPECT_EQ(Rows(), Check(path));
+        EXPECT_EQ(m_Frame->IsProblemsShown(), c.problems);
+        EXPECT_EQ(m_Frame->GetMenuBar()->FindItem(ID_CHECK_PROBLEMS)->IsChecked(), c.problems);
+    }
+    // A panel the user opened stays open for a clean file.
+    m_Frame->ShowProblems(true);
+    Open("trigger = poweron\naction = 1, stop\n");
+    EXPECT_TRUE(m_Frame->IsProblemsShown());
+    EXPECT_EQ(Rows(), "");
+}
+
+TEST_F(ProblemsTest, RowsShowTheRecordTheProblemAndTheLine) {
+    Open(Problems);
+    EXPECT_EQ(Shown(), "Stage door (Contact 1 close) | trigger never fires: its condition \"Hour is 25\" never "
+                       "holds | 6\n"
+                       "Day is Monday, Tuesday | unknown day \"wx\" is dropped | 7\n"
+                       "Hour is 25 | condition never holds: hour 25 is outside 0-23 | 8\n"
+                       "Contact 1 open | trigger has no actions | 11\n"
+                       " | line with the key \"speed\" is dropped | 12\n"
+                       "Day is Monday, Tuesday | record is saved as \"condition = weekday, mo, tu\" | 14\n"
+                       "Stop playback 5 | playback 5 is outside 1-4 | 15\n");
+    EXPECT_EQ(m_Panel->GetList()->GetItemCount(), 7);
+}
+
+// After every kind of edit the rows are those of the tree as it is now, without asking.
+TEST_F(ProblemsTest, FollowsEveryKindOfEdit) {
+    const char Twins[] = "// First\ntrigger = close, 1\naction = 1, stop\n"
+                         "// Second\ntrigger = close, 1\naction = 2, stop\n"
+                         "trigger = poweron\ncondition = hour, 25\naction = 1, stop\n";
+    // Each problem as "record: rule".
+    auto rules = [this] {
+        std::string rows;
+        for (size_t i = 0; i < m_Panel->GetRowCount(); ++i)
+            rows += std::string(m_Panel->GetRowText(i, qvProblemsPanel::ColumnRecord).BeforeFirst(' ').utf8_str()) +
+                    ":" + std::string(m_Panel->GetFinding(i).rule.utf8_str()) + " ";
+        return rows;
+    };
+    const std::string before = "Second:same-event Power:never-fires Hour:never-holds ";
+    const struct {
+        const char* name;
+        std::function<void(ProblemsTest&)> edit;
+        std::string after;
+    } cases[] = {
+        {"add", [](ProblemsTest& t) {
+             t.m_Tree->SelectItem(t.Trigger(2));
+             wxTEST_DIALOG(t.Button(ID_BUTTON_ADD), Answer<qvTriggerWizard>(TRIGGER_POWER_ON));
+         }, before + "Power:no-actions "},
+        {"edit", [](ProblemsTest& t) {
+             t.m_Tree->SelectItem(t.Condition(2, 0));
+             wxTEST_DIALOG(t.Button(ID_BUTTON_EDIT), Answer<qvConditionWizard>(CONDITION_DMX_ON));
+         }, "Second:same-event "},
+        {"remove", [](ProblemsTest& t) {
+             t.m_Tree->SelectItem(t.Trigger(1));
+             t.Button(ID_BUTTON_REMOVE);
+         }, "Power:never-fires Hour:never-holds "},
+        {"move up", [](ProblemsTest& t) {
+             t.m_Tree->SelectItem(t.Trigger(1));
+             t.Button(ID_BUTTON_UP);
+         }, "First:same-event Power:never-fires Hour:never-holds "},
+        {"drag and drop", [](ProblemsTest& t) { t.m_Tree->DropTreeItem(t.Trigger(0), t.Trigger(1), true); },
+         "First:same-event Power:never-fires Hour:never-holds "},
+        {"cut", [](ProblemsTest& t) {
+             t.m_Tree->SelectItem(t.Condition(2, 0));
+             t.Command(wxID_CUT);
+         }, "Second:same-event "},
+        {"paste", [](ProblemsTest& t) {
+             t.m_Tree->SelectItem(t.Trigger(2));
+             t.m_Tree->PasteText("trigger = open, 4\n");
+         }, before + "Contact:no-actions "},
+        {"duplicate", [](ProblemsTest& t) {
+             t.m_Tree->SelectItem(t.Trigger(0));
+             t.Command(wxID_DUPLICATE);
+         }, "First:same-event Second:same-event Power:never-fires Hour:never-holds "},
+    };
+    m_Frame->ShowProblems(true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open(Twins);
+        ASSERT_EQ(rules(), before);
+        c.edit(*this);
+        EXPECT_EQ(rules(), c.after);
+        Command(wxID_UNDO);
+        EXPECT_EQ(rules(), before);
+        Command(wxID_REDO);
+        EXPECT_EQ(rules(), c.after);
+    }
+}
+
+TEST_F(ProblemsTest, ARowGoesToItsRecord) {
+    Open(Problems);
+    m_Tree->CollapseAll();
+    ActivateRow(2); // "Hour is 25", inside the closed "Stage door"
+    EXPECT_EQ(m_Tree->GetSelection(), Condition(1, 1));
+    EXPECT_TRUE(m_Tree->IsExpanded(Trigger(1)));
+    EXPECT_TRUE(m_Tree->IsExpanded(Child(Trigger(1), 0)));
+    ActivateRow(5); // saved differently: the record it is about
+    EXPECT_EQ(m_Tree->GetSelection(), Condition(3, 0));
+    ActivateRow(4); // a dropped line: the record read after it
+    EXPECT_EQ(m_Tree->GetSelection(), Trigger(3));
+    // A line saved differently is listed while its record is in the tree as read.
+    m_Tree->SelectItem(Condition(3, 0));
+    Button(ID_BUTTON_REMOVE);
+    EXPECT_EQ(Rows().find("saved-differently"), std::string::npos);
+    Command(wxID_UNDO);
+    EXPECT_NE(Rows().find("saved-differently"), std::string::npos);
+    // A saved file is the tree as it is: what the file as opened met is gone.
+    ASSERT_TRUE(m_Frame->SaveFile(m_Dir.Path("saved.txt")));
+    EXPECT_EQ(Rows().find("dropped-line"), std::string::npos);
+    EXPECT_EQ(Rows(), Check(m_Dir.Path("saved.txt")));
+}
+
+TEST_F(ProblemsTest, TheMenuTogglesThePanelAndTheNextWindowRemembers) {
+    EXPECT_FALSE(m_Frame->IsProblemsShown());
+    Command(ID_CHECK_PROBLEMS);
+    EXPECT_TRUE(m_Frame->IsProblemsShown());
+    EXPECT_TRUE(m_Frame->GetMenuBar()->FindItem(ID_CHECK_PROBLEMS)->IsChecked());
+    EXPECT_EQ(m_Frame->GetMenuBar()->FindItem(ID_CHECK_PROBLEMS)->GetItemLabelText(), "Problems");
+    EXPECT_EQ(m_Frame->GetMenuBar()->GetMenuLabelText(2), "Check");
+    m_Frame->Destroy();
+    Pump();
+    m_Frame = qvShowMainWindow(wxArrayString());
+    m_Panel = m_Frame->GetProblemsPanel();
+    m_Tree = m_Frame->GetTree();
+    Pump();
+    EXPECT_TRUE(m_Frame->IsProblemsShown());
+    Command(ID_CHECK_PROBLEMS);
+    EXPECT_FALSE(m_Frame->IsProblemsShown());
+    bool shown = true;
+    wxConfigBase::Get()->Read("/Problems/Shown", &shown);
+    EXPECT_FALSE(shown);
+}
+
+TEST_F(ProblemsTest, APanelOpenedWhileHiddenShowsTheEditsMadeMeanwhile) {
+    Open("trigger = poweron\naction = 1, stop\n");
+    ASSERT_FALSE(m_Frame->IsProblemsShown());
+    m_Tree->SelectItem(Action(0, 0));
+    Button(ID_BUTTON_REMOVE);
+    EXPECT_FALSE(m_Frame->IsProblemsShown()); // edits do not open it
+    Command(ID_CHECK_PROBLEMS);
+    EXPECT_EQ(Shown(), "Power on | trigger has no actions | 1\n");
+}
+
+// F6 and F9 show one schedule window and one simulate dialog, raised again when asked
+// again; closing hides them, and they follow the tree's edits.
+TEST_F(ProblemsTest, TheCheckMenuShowsOneScheduleAndOneSimulateWindow) {
+    Open("trigger = clock, \"18h0:0\"\naction = 1, stop\n");
+    EXPECT_FALSE(m_Frame->GetSchedule());
+    Command(ID_CHECK_SCHEDULE);
+    Command(ID_CHECK_SIMULATE);
+    Pump();
+    qvScheduleWindow* schedule = m_Frame->GetSchedule();
+    qvSimulateDialog* simulate = m_Frame->GetSimulate();
+    ASSERT_TRUE(schedule && simulate);
+    EXPECT_TRUE(schedule->IsShown() && simulate->IsShown());
+    EXPECT_EQ(schedule->GetList()->GetFirings().size(), static_cast<size_t>(schedule->GetDays()));
+    schedule->Close();
+    simulate->Close();
+    Pump();
+    EXPECT_FALSE(schedule->IsShown() || simulate->IsShown());
+    m_Tree->SelectItem(Trigger(0));
+    Command(wxID_DUPLICATE);
+    Command(ID_CHECK_SCHEDULE);
+    Command(ID_CHECK_SIMULATE);
+    Pump();
+    EXPECT_EQ(m_Frame->GetSchedule(), schedule);
+    EXPECT_EQ(m_Frame->GetSimulate(), simulate);
+    EXPECT_TRUE(schedule->IsShown());
+    EXPECT_EQ(schedule->GetList()->GetFirings().size(), 2u * static_cast<size_t>(schedule->GetDays()));
+}
+
+} // namespace

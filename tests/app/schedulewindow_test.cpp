@@ -1,0 +1,211 @@
+#include "showhelpers.h"
+
+#include "app/schedulelist.h"
+#include "app/schedulewindow.h"
+#include "app/weekview.h"
+
+namespace {
+
+// Clock triggers on weekdays, dates and every hour, with contact and DMX conditions;
+// triggers 3 and 5 never fire.
+const char Show[] = "// Doors\n"
+                    "trigger = clock, \"18h0:0\"\n"
+                    "condition = weekday, fr, sa\n"
+                    "action = 1, load, 2\n"
+                    "action = 1, start, 2\n"
+                    "trigger = clock, \"0:0\"\n" // every hour
+                    "condition = hour, 23, 0\n"
+                    "condition = closed, 2\n"
+                    "condition = dmx_on, 5\n"
+                    "action = 2, stop\n"
+                    "trigger = clock, \"0h0:0\"\n"
+                    "condition = date, \"31 dec\", \"1 jan\"\n"
+                    "trigger = close, 2\n"
+                    "action = 1, stop\n"
+                    "trigger = clock, \"12h0:0\"\n"
+                    "condition = date, \"29 feb\"\n"
+                    "action = 3, start, 9\n"
+                    "trigger = clock, \"18h0:0\"\n"
+                    "condition = date, \"31 apr\"\n"
+                    "action = 4, stop\n"
+                    "trigger = clock, \"18h0:0\"\n"
+                    "action = 4, hold\n";
+
+// The tool's agenda as the list shows it: a heading row for each day, then a row per
+// firing with its actions joined.
+std::vector<std::string> AgendaRows(const std::string& agenda) {
+    std::vector<std::string> rows;
+    std::string day;
+    std::istringstream lines(agenda);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.rfind("    ", 0) == 0) {
+            std::string& row = rows.back();
+            row += (row.back() == ' ' ? "" : "; ") + line.substr(4);
+            continue;
+        }
+        if (line.substr(0, 14) != day) {
+            day = line.substr(0, 14);
+            rows.push_back(day + " |  |  | ");
+        }
+        std::string title = line.substr(25);
+        std::string inputs;
+        const size_t at = title.find("  if ");
+        if (at != std::string::npos) {
+            inputs = title.substr(at + 5);
+            title.resize(at);
+        }
+        rows.push_back(line.substr(15, 8) + " | " + title + " | " + inputs + " | ");
+    }
+    return rows;
+}
+
+class ScheduleWindowTest : public EditorTest {
+public:
+    void SetUp() override {
+        EditorTest::SetUp();
+        m_Path = m_Dir.Write("trigger.txt", Show);
+        m_Frame->OpenFile(m_Path);
+        m_Window = new qvScheduleWindow(m_Frame, m_Tree);
+        m_Window->Show();
+        Pump();
+    }
+
+    void Span(int from, int month, int day, qvScheduleWindow::Span span) {
+        PickDate(m_Window->GetDatePicker(), wxDateTime(static_cast<wxDateTime::wxDateTime_t>(day),
+                                                       static_cast<wxDateTime::Month>(month - 1), from));
+        Choose(m_Window->GetSpanChoice(), span);
+        Pump();
+    }
+    // The agenda triggertool prints for the window's days of the file at `path`.
+    std::string Agenda(const wxString& path) {
+        const qvMoment& from = m_Window->GetFrom();
+        return ToolOut({"agenda", path, "--from",
+                        wxString::Format("%04d-%02d-%02d", from.year, from.month, from.day), "--days",
+                        wxString::Format("%d", m_Window->GetDays())});
+    }
+
+    wxString m_Path;
+    qvScheduleWindow* m_Window = nullptr;
+};
+
+TEST_F(ScheduleWindowTest, ListAndCopyAreTheToolsAgenda) {
+    struct Row {
+        int year, month, day;
+        qvScheduleWindow::Span span;
+        int days;
+    };
+    const Row rows[] = {
+        {2027, 12, 30, qvScheduleWindow::SpanWeek, 7},   {2028, 2, 29, qvScheduleWindow::SpanDay, 1},
+        {2027, 1, 31, qvScheduleWindow::SpanMonth, 28},  {2028, 1, 31, qvScheduleWindow::SpanMonth, 29},
+        {2027, 12, 15, qvScheduleWindow::SpanMonth, 31}, {2028, 2, 29, qvScheduleWindow::SpanYear, 365},
+        {2027, 3, 1, qvScheduleWindow::SpanYear, 366}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(
+            wxString::Format("%04d-%02d-%02d span %d", row.year, row.month, row.day, row.span).ToStdString());
+        Span(row.year, row.month, row.day, row.span);
+        EXPECT_EQ(m_Window->GetDays(), row.days);
+        const std::string agenda = Agenda(m_Path);
+        ASSERT_FALSE(agenda.empty());
+        EXPECT_EQ(ListRows(m_Window->GetList()), AgendaRows(agenda));
+        PressButton(m_Window->GetCopyButton());
+        EXPECT_EQ(ClipboardText(), agenda);
+    }
+    // A week that holds the turn of the year, row by row.
+    Span(2027, 12, 31, qvScheduleWindow::SpanDay);
+    EXPECT_EQ(
+        ListRows(m_Window->GetList()),
+        (std::vector<std::string>{
+            "2027-12-31 Fri |  |  | ",
+            "00:00:00 | Every hour at 0:0 (m:s) | Contact 2 is closed; DMX channel 5 is on | Stop playback 2",
+            "00:00:00 | At 0:0:0 (h:m:s) |  | (no actions)",
+            "18:00:00 | Doors (At 18:0:0 (h:m:s)) |  | Load show 2 on playback 1; Start show 2 on playback 1",
+            "18:00:00 | At 18:0:0 (h:m:s) |  | Hold playback 4",
+            "23:00:00 | Every hour at 0:0 (m:s) | Contact 2 is closed; DMX channel 5 is on | Stop playback "
+            "2"}));
+    EXPECT_EQ(m_Window->GetSummary()->GetLabel(), "5 firings in 2027-12-31");
+}
+
+TEST_F(ScheduleWindowTest, FollowsEditsAndUndo) {
+    Span(2027, 12, 30, qvScheduleWindow::SpanWeek);
+    const std::vector<std::string> before = ListRows(m_Window->GetList());
+    // Remove "Doors", then the every-hour trigger (now the first): two edits, one Rebuild each.
+    for (int i = 0; i < 2; ++i) {
+        m_Tree->SelectItem(Trigger(0));
+        m_Tree->RemoveTreeItem();
+        m_Window->Rebuild();
+    }
+    Pump();
+    const wxString edited = m_Dir.Write("edited.txt", Records());
+    EXPECT_EQ(ListRows(m_Window->GetList()), AgendaRows(Agenda(edited)));
+    EXPECT_LT(ListRows(m_Window->GetList()).size(), before.size());
+    PressButton(m_Window->GetCopyButton());
+    EXPECT_EQ(ClipboardText(), Agenda(edited));
+
+    // Edits while the window is hidden are read when it shows again.
+    m_Window->Close();
+    Pump();
+    EXPECT_FALSE(m_Window->IsShown());
+    m_Tree->GetHistory().Undo();
+    m_Tree->GetHistory().Undo();
+    m_Window->Rebuild();
+    Pump();
+    m_Window->Show();
+    Pump();
+    EXPECT_EQ(ListRows(m_Window->GetList()), before);
+
+    // Another file, with no clock trigger.
+    m_Frame->OpenFile(m_Dir.Write("none.txt", "trigger = close, 1\naction = 1, stop\n"));
+    m_Window->Rebuild();
+    Pump();
+    EXPECT_EQ(m_Window->GetList()->GetItemCount(), 0);
+    EXPECT_TRUE(m_Window->GetWeekView()->GetFirings().empty());
+    EXPECT_EQ(m_Window->GetSummary()->GetLabel(), "No clock trigger fires in 2027-12-30 - 2028-01-05");
+    PressButton(m_Window->GetCopyButton());
+    EXPECT_EQ(ClipboardText(), "");
+}
+
+TEST_F(ScheduleWindowTest, RowsAndMarksJumpToTheirTrigger) {
+    Span(2027, 12, 31, qvScheduleWindow::SpanDay);
+    qvScheduleList* list = m_Window->GetList();
+    // Rows: the day, every hour (trigger 1), midnight (2), Doors (0), the hold (6), every hour.
+    const std::pair<long, int> jumps[] = {{1, 1}, {2, 2}, {3, 0}, {4, 6}, {5, 1}};
+    for (const auto& [row, trigger] : jumps) {
+        SCOPED_TRACE(row);
+        m_Tree->SelectItem(Condition(4, 0));
+        ActivateRow(list, row);
+        EXPECT_EQ(m_Tree->GetSelection(), Trigger(trigger));
+    }
+    m_Tree->SelectItem(Condition(4, 0));
+    ActivateRow(list, 0); // a day's heading goes nowhere
+    EXPECT_EQ(m_Tree->GetSelection(), Condition(4, 0));
+
+    // The week view: hover names the firings at a mark, a click selects its row, a
+    // double-click its trigger; a day after the listed one has no row, so a click jumps.
+    qvWeekView* week = m_Window->GetWeekView();
+    const std::vector<qvFiring>& firings = week->GetFirings();
+    ASSERT_EQ(firings.size(), 5u + 5 + 3 * 5); // Friday, Saturday, then three a day
+    auto mouse = [week](wxEventType type, size_t index) {
+        wxMouseEvent event(type);
+        event.SetPosition(week->GetMarkPosition(index));
+        event.SetEventObject(week);
+        week->HandleWindowEvent(event);
+        Pump();
+    };
+    EXPECT_EQ(week->GetTipAt(week->GetMarkPosition(2)),
+              "2027-12-31 Fri\n18:00:00  Doors (At 18:0:0 (h:m:s))\n18:00:00  At 18:0:0 (h:m:s)");
+    mouse(wxEVT_MOTION, 4);
+    EXPECT_EQ(week->GetToolTipText(), "2027-12-31 Fri\n23:00:00  Every hour at 0:0 (m:s)");
+    EXPECT_EQ(week->GetTipAt(wxPoint(week->GetMarkPosition(4).x, week->GetMarkPosition(4).y - 30)), "");
+    m_Tree->SelectItem(Condition(4, 0));
+    mouse(wxEVT_LEFT_DOWN, 4);
+    EXPECT_EQ(list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), 5);
+    EXPECT_EQ(m_Tree->GetSelection(), Condition(4, 0));
+    mouse(wxEVT_LEFT_DCLICK, 4);
+    EXPECT_EQ(m_Tree->GetSelection(), Trigger(1));
+    m_Tree->SelectItem(Condition(4, 0));
+    mouse(wxEVT_LEFT_DOWN, firings.size() - 1); // Thursday's last: the every-hour trigger
+    EXPECT_EQ(m_Tree->GetSelection(), Trigger(1));
+}
+
+} // namespace

@@ -1,0 +1,253 @@
+#include "showhelpers.h"
+
+#include "app/resultlist.h"
+#include "app/simulatedialog.h"
+
+#include <wx/button.h>
+#include <wx/spinctrl.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/timectrl.h>
+
+namespace {
+
+const char Show[] = "// Alarm\n"
+                    "trigger = close, 3\n"
+                    "condition = hour, 19, 21\n"
+                    "condition = open, 1\n"
+                    "condition = dmx_on, 7\n"
+                    "action = 1, start, 5\n"
+                    "action = 2, stop\n"
+                    "trigger = close, 3\n"
+                    "condition = weekday, mo\n"
+                    "condition = closed, 2\n"
+                    "action = 1, stop\n"
+                    "trigger = close, 3\n"
+                    "condition = closed, 3\n"
+                    "trigger = clock, \"30:0\"\n"
+                    "condition = date, \"dec\"\n"
+                    "action = 4, hold\n"
+                    "trigger = qm370_rv, up\n"
+                    "condition = dmx_off, 7\n"
+                    "action = 3, stop\n"
+                    "trigger = go, fast\n"
+                    "action = 2, start, 1\n"
+                    "trigger = dmx_on, 7\n"
+                    "condition = dmx_on, 7\n"
+                    "action = 4, stop\n";
+
+// An event set through the dialog's controls: a kind (its position in the choice), what
+// it needs, the moment, and input states (contact or DMX channel, 1 closed/on, 2 open/off).
+struct Case {
+    int kind;
+    int number;
+    const char* text;
+    const char* parameters;
+    const char* at;
+    std::vector<std::tuple<bool, int, int>> inputs;
+    const char* word; // what the tool is given for the event
+};
+
+class SimulateDialogTest : public EditorTest {
+public:
+    void SetUp() override {
+        EditorTest::SetUp();
+        m_Path = m_Dir.Write("trigger.txt", Show);
+        m_Frame->OpenFile(m_Path);
+        m_Dialog = new qvSimulateDialog(m_Frame, m_Tree);
+        m_Dialog->Show();
+        Pump();
+    }
+
+    // Sets the controls as the case says and presses Simulate; the tool's arguments for the same.
+    wxArrayString Run(const Case& c) {
+        Choose(m_Dialog->GetEventChoice(), c.kind);
+        if (m_Dialog->GetNumberCtrl()->IsEnabled()) {
+            m_Dialog->GetNumberCtrl()->SetValue(c.number);
+            wxSpinEvent spin(wxEVT_SPINCTRL, m_Dialog->GetNumberCtrl()->GetId());
+            spin.SetPosition(c.number);
+            spin.SetEventObject(m_Dialog->GetNumberCtrl());
+            m_Dialog->GetNumberCtrl()->HandleWindowEvent(spin);
+        }
+        if (m_Dialog->GetButtonChoice()->IsEnabled())
+            Choose(m_Dialog->GetButtonChoice(), c.number);
+        m_Dialog->GetCustomTextCtrl()->ChangeValue(c.text);
+        m_Dialog->GetParametersCtrl()->ChangeValue(c.parameters);
+        qvMoment at;
+        EXPECT_TRUE(qvParseMoment(c.at, at));
+        m_Dialog->GetDatePicker()->SetValue(wxDateTime(static_cast<wxDateTime::wxDateTime_t>(at.day),
+                                                       static_cast<wxDateTime::Month>(at.month - 1),
+                                                       at.year));
+        m_Dialog->GetTimePicker()->SetTime(at.hour, at.minute, at.second);
+        wxArrayString args;
+        for (const wxString& arg :
+             {wxString("simulate"), m_Path, wxString("--at"), wxString(c.at), wxString(c.word)})
+            args.push_back(arg);
+        for (const int contact : {1, 2, 3})
+            Choose(m_Dialog->GetContactChoice(contact), 0);
+        Choose(m_Dialog->GetDmxChoice(7), 0);
+        for (const auto& [contact, number, state] : c.inputs) {
+            Choose(contact ? m_Dialog->GetContactChoice(number) : m_Dialog->GetDmxChoice(number), state);
+            args.push_back("--input");
+            args.push_back(wxString::Format(
+                "%s:%d", contact ? (state == 1 ? "closed" : "open") : (state == 1 ? "dmx_on" : "dmx_off"),
+                number));
+        }
+        PressButton(m_Dialog->GetSimulateButton());
+        return args;
+    }
+
+    std::string Tool(const wxArrayString& args) {
+        std::string out, err;
+        EXPECT_EQ(qvRunTriggerTool(args, out, err), 0) << err;
+        return out;
+    }
+
+    wxString m_Path;
+    qvSimulateDialog* m_Dialog = nullptr;
+};
+
+TEST_F(SimulateDialogTest, GivesTheToolsOutputForEventsAndInputs) {
+    const Case cases[] = {
+        {1, 3, "", "", "2026-12-19 19:30:00", {}, "close:3"},
+        {1, 3, "", "", "2026-12-21 19:30:00", {{true, 1, 2}, {false, 7, 1}, {true, 2, 2}}, "close:3"},
+        {1, 3, "", "", "2026-12-21 22:00:00", {{true, 1, 1}, {true, 2, 1}}, "close:3"},
+        {1, 4, "", "", "2026-12-21 22:00:00", {}, "close:4"},
+        {3, 0, "", "", "2026-12-31 23:30:00", {}, "clock"},
+        {3, 0, "", "", "2027-01-01 00:30:00", {}, "clock"},
+        {3, 0, "", "", "2027-01-01 00:31:00", {}, "clock"},
+        {10, 12, "", "", "2027-01-01 00:30:00", {}, "button:up"},
+        {10, 12, "", "", "2027-01-01 00:30:00", {{false, 7, 2}}, "button:up"},
+        {10, 13, "", "", "2027-01-01 00:30:00", {}, "button:down"},
+        {11, 0, "go", "", "2027-01-01 00:30:00", {}, "custom:go"},
+        {11, 0, "go", "fast", "2027-01-01 00:30:00", {}, "custom:go:fast"},
+        {11, 0, "go", "slow", "2027-01-01 00:30:00", {}, "custom:go:slow"},
+        {8, 7, "", "", "2027-01-01 00:30:00", {{false, 7, 2}}, "dmx_on:7"},
+        {0, 0, "", "", "2027-01-01 00:30:00", {}, "poweron"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.word) + " at " + c.at);
+        const wxArrayString args = Run(c);
+        EXPECT_EQ(m_Dialog->GetEventWord(), c.word);
+        const std::string out = Tool(args);
+        EXPECT_EQ(m_Dialog->GetText().utf8_str(), out);
+        // One row per trigger, its outcome first; the tool prints each on an unindented line.
+        std::vector<std::string> outcomes;
+        std::istringstream lines(out);
+        for (std::string line; std::getline(lines, line);)
+            if (line[0] != ' ' && line != "nothing fires")
+                outcomes.push_back(line.substr(0, line.find(':')));
+        const std::vector<std::string> rows = ListRows(m_Dialog->GetResultList());
+        ASSERT_EQ(rows.size(), outcomes.size());
+        for (size_t i = 0; i < rows.size(); ++i)
+            EXPECT_EQ(rows[i].substr(0, rows[i].find(" | ")), outcomes[i]);
+        PressButton(m_Dialog->GetCopyButton());
+        EXPECT_EQ(ClipboardText(), out);
+    }
+    // The event's own input is set by the event, so its state is not asked.
+    Choose(m_Dialog->GetEventChoice(), 8); // DMX channel 7 on, as the last number was 7
+    EXPECT_FALSE(m_Dialog->GetDmxChoice(7)->IsEnabled());
+    EXPECT_TRUE(m_Dialog->GetContactChoice(3)->IsEnabled());
+}
+
+// Once Simulate was pressed, the result follows the controls: a time typed and Enter
+// pressed in its field never leaves the result of the time before beside it.
+TEST_F(SimulateDialogTest, AShownResultFollowsTheControls) {
+    Run({1, 3, "", "", "2026-12-21 19:30:00", {}, "close:3"});
+    m_Dialog->GetTimePicker()->SetTime(10, 0, 0);
+    wxDateEvent changed(m_Dialog->GetTimePicker(), wxDateTime::Now(), wxEVT_TIME_CHANGED);
+    m_Dialog->GetTimePicker()->HandleWindowEvent(changed);
+    Pump();
+    wxArrayString args;
+    for (const char* arg : {"simulate", "", "--at", "2026-12-21 10:00:00", "close:3"})
+        args.push_back(arg);
+    args[1] = m_Path;
+    EXPECT_EQ(m_Dialog->GetText().utf8_str(), Tool(args));
+    Choose(m_Dialog->GetContactChoice(1), 1);
+    Pump();
+    args.push_back("--input");
+    args.push_back("closed:1");
+    EXPECT_EQ(m_Dialog->GetText().utf8_str(), Tool(args));
+}
+
+TEST_F(SimulateDialogTest, OffersTheNamedInputsAndOnlyTheFieldsAnEventNeeds) {
+    for (const int contact : {1, 2, 3})
+        EXPECT_NE(m_Dialog->GetContactChoice(contact), nullptr) << contact;
+    EXPECT_EQ(m_Dialog->GetContactChoice(4), nullptr);
+    EXPECT_NE(m_Dialog->GetDmxChoice(7), nullptr);
+    EXPECT_EQ(m_Dialog->GetDmxChoice(1), nullptr);
+
+    // Kind: number, button, text and parameters enabled; the number's range.
+    const std::tuple<int, std::string, int, int> kinds[] = {
+        {0, "----", 0, 0},   {1, "N---", 1, 4},  {3, "----", 0, 0}, {4, "N---", 0, 127},
+        {8, "N---", 1, 512}, {10, "-B--", 0, 0}, {11, "--TP", 0, 0}};
+    for (const auto& [kind, fields, min, max] : kinds) {
+        SCOPED_TRACE(kind);
+        Choose(m_Dialog->GetEventChoice(), kind);
+        const std::string enabled = std::string(m_Dialog->GetNumberCtrl()->IsEnabled() ? "N" : "-") +
+                                    (m_Dialog->GetButtonChoice()->IsEnabled() ? "B" : "-") +
+                                    (m_Dialog->GetCustomTextCtrl()->IsEnabled() ? "T" : "-") +
+                                    (m_Dialog->GetParametersCtrl()->IsEnabled() ? "P" : "-");
+        EXPECT_EQ(enabled, fields);
+        if (fields[0] == 'N') {
+            EXPECT_EQ(m_Dialog->GetNumberCtrl()->GetMin(), min);
+            EXPECT_EQ(m_Dialog->GetNumberCtrl()->GetMax(), max);
+        }
+    }
+
+    // A custom text holding ":" cannot be said as an event: a clear line, no result.
+    Choose(m_Dialog->GetEventChoice(), 11);
+    m_Dialog->GetCustomTextCtrl()->ChangeValue("a:b");
+    PressButton(m_Dialog->GetSimulateButton());
+    EXPECT_EQ(m_Dialog->GetText(), "");
+    EXPECT_EQ(m_Dialog->GetResultList()->GetItemCount(), 0);
+    EXPECT_NE(m_Dialog->GetStatus()->GetLabel().Find("\":\""), wxNOT_FOUND);
+    EXPECT_FALSE(m_Dialog->GetCopyButton()->IsEnabled());
+}
+
+TEST_F(SimulateDialogTest, FollowsEditsAndJumps) {
+    Run({1, 3, "", "", "2026-12-19 19:30:00", {{true, 2, 2}}, "close:3"});
+    // Rows: Alarm (trigger 0), the Monday one (1), the contact 3 one (2).
+    for (const auto& [row, trigger] : {std::pair<long, int>{2, 2}, {0, 0}, {1, 1}}) {
+        SCOPED_TRACE(row);
+        ActivateRow(m_Dialog->GetResultList(), row);
+        EXPECT_EQ(m_Tree->GetSelection(), Trigger(trigger));
+    }
+
+    // Removing Alarm and every condition on contact 2 and DMX 7: the inputs and the result follow.
+    m_Tree->SelectItem(Trigger(0));
+    m_Tree->RemoveTreeItem();
+    m_Dialog->Rebuild();
+    m_Tree->SelectItem(Condition(0, 1));
+    m_Tree->RemoveTreeItem();
+    m_Dialog->Rebuild();
+    for (int trigger : {5, 3}) { // the DMX trigger and the panel button
+        m_Tree->SelectItem(Trigger(trigger));
+        m_Tree->RemoveTreeItem();
+        m_Dialog->Rebuild();
+    }
+    Pump();
+    EXPECT_EQ(m_Dialog->GetContactChoice(2), nullptr);
+    EXPECT_EQ(m_Dialog->GetDmxChoice(7), nullptr);
+    ASSERT_NE(m_Dialog->GetContactChoice(3), nullptr);
+    wxArrayString args;
+    for (const char* arg : {"simulate", "", "--at", "2026-12-19 19:30:00", "close:3"})
+        args.push_back(arg);
+    args[1] = m_Dir.Write("edited.txt", Records());
+    EXPECT_EQ(m_Dialog->GetText().utf8_str(), Tool(args));
+    EXPECT_EQ(m_Dialog->GetText(), "blocked: Contact 3 close (by Day is Monday)\n"
+                                   "fires: Contact 3 close\n    (no actions)\n");
+    ActivateRow(m_Dialog->GetResultList(), 1);
+    EXPECT_EQ(m_Tree->GetSelection(), Trigger(1));
+
+    // Another file, whose conditions name no input and whose triggers this event does not start.
+    m_Frame->OpenFile(m_Dir.Write("other.txt", "trigger = poweron\ncondition = hour, 3\naction = 1, stop\n"));
+    m_Dialog->Rebuild();
+    Pump();
+    EXPECT_EQ(m_Dialog->GetContactChoice(3), nullptr);
+    EXPECT_EQ(m_Dialog->GetText(), "nothing fires\n");
+    EXPECT_EQ(m_Dialog->GetResultList()->GetItemCount(), 0);
+    EXPECT_EQ(m_Dialog->GetStatus()->GetLabel(), "Nothing fires.");
+}
+
+} // namespace
