@@ -20,6 +20,4 @@ if [ ! -d "$WINEPREFIX" ]; then
     mkdir -p "$WINEPREFIX"
     "$wine" wineboot --init >/dev/null 2>&1 || true
 fi
-# A server that outlives each program by a while: starting one costs more than most tests.
-wineserver -p30 >/dev/null 2>&1 || true
 exec "$wine" "$@"
