@@ -59,7 +59,7 @@ inline std::vector<BadFile> MakeBadFiles(const TempDir& dir) {
     files.push_back({"binary file", binary, true, {{binary, 3, 1, replaced}, {binary, 4, 5, ""}}, ""});
 
     const wxString nul =
-        dir.Write("nul.txt", "trigger = close, 2\naction = 1, st\0op\n// Na\0me\ntrigger = poweron\n"s);
+        dir.Write("nul-bytes.txt", "trigger = close, 2\naction = 1, st\0op\n// Na\0me\ntrigger = poweron\n"s);
     files.push_back({"NUL bytes",
                      nul,
                      true,
