@@ -285,6 +285,12 @@ void ReadTabSeparated(const std::string& path) {
 // one unreadable character, where the toolkit joins two into one value beyond Unicode,
 // and a file the toolkit gives up on is read as far as it goes.)
 void ReadsAsTheToolkit(const std::string& path, const uint8_t* data, size_t size) {
+#ifdef _WIN32 // wxMSW falls back to the ANSI code page and keeps UTF-16 halves: no reference there
+    (void)path;
+    (void)data;
+    (void)size;
+    return;
+#endif
     if (size >= 2 && ((data[0] == 0xff && data[1] == 0xfe) || (data[0] == 0xfe && data[1] == 0xff) ||
                       (size >= 4 && data[0] == 0 && data[1] == 0 && data[2] == 0xfe && data[3] == 0xff)))
         return;
