@@ -11,6 +11,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace {
@@ -316,13 +317,18 @@ struct ReadBack {
 struct qvProblemFinder::Memory {
     // A trigger's problems by its caller's stamp: those told before the same-event rule,
     // those after it, and the key that rule compares.
+    // The same-event problem depends on the earlier trigger too: it is kept with that
+    // trigger's stamp.
     struct Trigger {
         std::vector<qvProblem> before;
         std::vector<qvProblem> after;
         std::string eventKey;
+        std::vector<qvProblem> sameEvent; // none or one
+        uint64_t sameAs = 0;
         bool used = false;
     };
-    std::unordered_map<uint64_t, Trigger> triggers;
+    std::unordered_map<uint64_t, Trigger> triggers; // its elements stay where they are
+    std::vector<const qvProblem*> list;             // the last call's answer
     bool keepAll = false; // also the texts of named records, which are seldom alike
     std::unordered_map<std::string, ReadBack> readBack;
     std::unordered_map<std::wstring, std::vector<wxString>> words; // kind and line: what is not understood
@@ -339,44 +345,63 @@ public:
         m_Events.reserve(views.triggers.size());
     }
 
-    // With `stamps`, a trigger whose stamp was seen before gives its problems again
-    // from the memory; only the same-event rule, which looks at other triggers, runs.
-    std::vector<qvProblem> Run(const std::vector<uint64_t>* stamps = nullptr) {
+    std::vector<qvProblem> Run() {
+        std::vector<std::string> keys; // what m_Events looks at
+        keys.reserve(m_Views.triggers.size());
         for (size_t i = 0; i < m_Views.triggers.size(); ++i) {
             const qvTriggerView& view = m_Views.triggers[i];
-            if (!stamps) {
-                TriggerOwn(view);
-                SameEvent(view, EventKeyOf(view));
-                TriggerRecords(view);
-                continue;
-            }
-            const auto entry = m_Memory.triggers.try_emplace((*stamps)[i]);
+            TriggerOwn(view);
+            keys.push_back(EventKeyOf(view));
+            const size_t earlier = Earlier(i, keys.back());
+            if (earlier != NoTrigger)
+                SameEvent(view, m_Views.triggers[earlier]);
+            TriggerRecords(view);
+        }
+        return std::move(m_Problems);
+    }
+
+    // A trigger whose stamp was seen before gives its problems again from the memory;
+    // only the same-event rule, which looks at other triggers, runs. The list points into
+    // the memory.
+    void RunKept(const std::vector<uint64_t>& stamps, std::vector<const qvProblem*>& list) {
+        list.clear();
+        for (size_t i = 0; i < m_Views.triggers.size(); ++i) {
+            const qvTriggerView& view = m_Views.triggers[i];
+            const auto entry = m_Memory.triggers.try_emplace(stamps[i]);
             auto& kept = entry.first->second;
             if (entry.second) { // not seen before
-                const size_t start = m_Problems.size();
                 TriggerOwn(view);
-                kept.before.assign(m_Problems.begin() + static_cast<std::ptrdiff_t>(start), m_Problems.end());
-                m_Problems.resize(start);
+                kept.before = std::move(m_Problems);
+                m_Problems.clear();
                 TriggerRecords(view);
-                kept.after.assign(m_Problems.begin() + static_cast<std::ptrdiff_t>(start), m_Problems.end());
-                m_Problems.resize(start);
+                kept.after = std::move(m_Problems);
+                m_Problems.clear();
                 kept.eventKey = EventKeyOf(view);
             }
             kept.used = true;
-            m_Problems.insert(m_Problems.end(), kept.before.begin(), kept.before.end());
-            SameEvent(view, kept.eventKey);
-            m_Problems.insert(m_Problems.end(), kept.after.begin(), kept.after.end());
-        }
-        if (stamps) { // what no trigger has any more goes
-            for (auto it = m_Memory.triggers.begin(); it != m_Memory.triggers.end();)
-                if (it->second.used) {
-                    it->second.used = false;
-                    ++it;
-                } else {
-                    it = m_Memory.triggers.erase(it);
+            for (const qvProblem& problem : kept.before)
+                list.push_back(&problem);
+            const size_t earlier = Earlier(i, kept.eventKey);
+            if (earlier != NoTrigger) {
+                if (kept.sameEvent.empty() || kept.sameAs != stamps[earlier]) {
+                    SameEvent(view, m_Views.triggers[earlier]);
+                    kept.sameEvent = std::move(m_Problems);
+                    m_Problems.clear();
+                    kept.sameAs = stamps[earlier];
                 }
+                list.push_back(&kept.sameEvent.front());
+            }
+            for (const qvProblem& problem : kept.after)
+                list.push_back(&problem);
         }
-        return std::move(m_Problems);
+        // What no trigger has any more goes.
+        for (auto it = m_Memory.triggers.begin(); it != m_Memory.triggers.end();)
+            if (it->second.used) {
+                it->second.used = false;
+                ++it;
+            } else {
+                it = m_Memory.triggers.erase(it);
+            }
     }
 
 private:
@@ -598,15 +623,23 @@ private:
         return key;
     }
 
-    void SameEvent(const qvTriggerView& view, const std::string& key) {
-        const auto found = m_Events.emplace(key, &view);
-        if (found.second)
-            return;
-        const qvRecordPlace& earlier = found.first->second->trigger.place;
+    static constexpr size_t NoTrigger = ~size_t(0);
+
+    // The first trigger before trigger `index` with its event key, or NoTrigger; the key
+    // must outlive the finder.
+    size_t Earlier(size_t index, const std::string& key) {
+        const auto found = m_Events.emplace(key, index);
+        return found.second ? NoTrigger : found.first->second;
+    }
+
+    void SameEvent(const qvTriggerView& view, const qvTriggerView& first) {
+        const qvRecordPlace& earlier = first.trigger.place;
         const qvRecordPlace& place = view.trigger.place;
         // The editor's own records have no line: the earlier one is named by its title.
-        wxString which = Quoted(found.first->second->trigger.record->GetTitle());
-        if (earlier.line > 0) {
+        wxString which;
+        if (earlier.line <= 0) {
+            which = Quoted(first.trigger.record->GetTitle());
+        } else {
             which = Concat(L"on line ", earlier.line);
             if (earlier.file != place.file && static_cast<size_t>(earlier.file) < m_Views.files.size())
                 which += L" of " + m_Views.files[static_cast<size_t>(earlier.file)];
@@ -839,7 +872,7 @@ private:
     qvProblemFinder::Memory& m_Memory;
     std::vector<qvProblem> m_Problems;
     std::vector<wxString> m_WhyNever; // of the trigger's conditions, from TriggerOwn to TriggerRecords
-    std::unordered_map<std::string, const qvTriggerView*> m_Events;
+    std::unordered_map<std::string_view, size_t> m_Events; // event key: the first trigger with it
     std::vector<std::string> m_ConditionKeys;
     std::unordered_map<std::string, ReadBack>& m_ReadBack;
     std::string m_Bytes; // the text being read back; its room is kept from record to record
@@ -855,40 +888,66 @@ std::vector<qvProblem> qvFindProblems(const qvTriggerViews& views) {
     return Finder(views, memory).Run();
 }
 
+namespace {
+
+size_t CountRecords(const qvTriggerViews& views) {
+    size_t records = 0;
+    for (const qvTriggerView& view : views.triggers)
+        records += 1 + view.conditions.size() + view.actions.size();
+    return records;
+}
+
+} // namespace
+
 qvProblemFinder::qvProblemFinder() : m_Memory(std::make_unique<Memory>()) { m_Memory->keepAll = true; }
 
 qvProblemFinder::~qvProblemFinder() = default;
 
-std::vector<qvProblem> qvProblemFinder::Find(const qvTriggerViews& views, const std::vector<uint64_t>* stamps) {
-    size_t records = 0;
-    for (const qvTriggerView& view : views.triggers)
-        records += 1 + view.conditions.size() + view.actions.size();
+void qvProblemFinder::Forget(size_t records) {
     // What is kept grows with every text edited; past a few times the file's records it is
     // let go and found again.
     if (m_Memory->readBack.size() + m_Memory->words.size() > 3 * records + 4096) {
         m_Memory->readBack.clear();
         m_Memory->words.clear();
     }
-    if (stamps && stamps->size() != views.triggers.size())
-        stamps = nullptr;
-    return Finder(views, *m_Memory).Run(stamps);
 }
 
-std::vector<qvListEntry> qvMergeFindings(const std::vector<qvFinding>& load, const std::vector<qvProblem>& problems,
+std::vector<qvProblem> qvProblemFinder::Find(const qvTriggerViews& views) {
+    Forget(CountRecords(views));
+    return Finder(views, *m_Memory).Run();
+}
+
+const std::vector<const qvProblem*>& qvProblemFinder::FindKept(const qvTriggerViews& views,
+                                                               const std::vector<uint64_t>& stamps) {
+    Forget(CountRecords(views));
+    if (stamps.size() != views.triggers.size()) { // not one stamp a trigger: nothing to go by
+        m_Memory->triggers.clear();
+        std::vector<uint64_t> fresh(views.triggers.size());
+        for (size_t i = 0; i < fresh.size(); ++i)
+            fresh[i] = i;
+        Finder(views, *m_Memory).RunKept(fresh, m_Memory->list);
+        return m_Memory->list;
+    }
+    Finder(views, *m_Memory).RunKept(stamps, m_Memory->list);
+    return m_Memory->list;
+}
+
+std::vector<qvListEntry> qvMergeFindings(const std::vector<const qvFinding*>& load,
+                                         const std::vector<const qvFinding*>& problems,
                                          const std::vector<qvReadingOrder>& orders) {
     std::vector<size_t> placed(problems.size());
     std::set<std::pair<wxString, int>> notUnderstood; // file and line
     for (size_t i = 0; i < problems.size(); ++i) {
         placed[i] = i;
-        if (problems[i].finding.kind == qvFinding::NotUnderstood)
-            notUnderstood.emplace(problems[i].finding.file, problems[i].finding.line);
+        if (problems[i]->kind == qvFinding::NotUnderstood)
+            notUnderstood.emplace(problems[i]->file, problems[i]->line);
     }
     auto at = [&orders](size_t problem) { return problem < orders.size() ? orders[problem] : qvReadingOrder(); };
     std::vector<bool> replaced(load.size(), false);
     if (!notUnderstood.empty())
         for (size_t i = 0; i < load.size(); ++i)
-            replaced[i] = load[i].kind == qvFinding::Changed &&
-                          notUnderstood.count(std::make_pair(load[i].file, load[i].line)) > 0;
+            replaced[i] = load[i]->kind == qvFinding::Changed &&
+                          notUnderstood.count(std::make_pair(load[i]->file, load[i]->line)) > 0;
     std::stable_sort(placed.begin(), placed.end(), [&at](size_t a, size_t b) {
         const qvReadingOrder x = at(a);
         const qvReadingOrder y = at(b);

@@ -37,15 +37,16 @@ struct qvListEntry {
 // order (`orders` gives each problem's record's place; problems of records at the same
 // place keep their order). A record's not-understood words replace the general
 // saved-differently finding of its line.
-std::vector<qvListEntry> qvMergeFindings(const std::vector<qvFinding>& load, const std::vector<qvProblem>& problems,
+std::vector<qvListEntry> qvMergeFindings(const std::vector<const qvFinding*>& load,
+                                         const std::vector<const qvFinding*>& problems,
                                          const std::vector<qvReadingOrder>& orders);
 
 // qvFindProblems for a document that changes a little at a time: what reading records'
-// texts back found is kept from call to call (by text, so it never goes stale), and a
-// call after one edit reads only the texts that edit made. With `stamps` (one per
-// trigger, changing whenever anything of the trigger or its records' places does), a
-// trigger seen before costs only the same-event rule: the editor's refresh after one
-// edit works on that edit.
+// texts back found is kept from call to call (by text, so it never goes stale). With
+// stamps (one per trigger, changing whenever anything of the trigger or its records'
+// places does), a trigger seen before costs only the same-event rule: the editor's
+// refresh after one edit works on that edit. That answer points into the finder and is
+// good until its next call.
 class qvProblemFinder {
 public:
     qvProblemFinder();
@@ -53,10 +54,13 @@ public:
     qvProblemFinder(const qvProblemFinder&) = delete;
     qvProblemFinder& operator=(const qvProblemFinder&) = delete;
 
-    std::vector<qvProblem> Find(const qvTriggerViews& views, const std::vector<uint64_t>* stamps = nullptr);
+    std::vector<qvProblem> Find(const qvTriggerViews& views);
+    const std::vector<const qvProblem*>& FindKept(const qvTriggerViews& views, const std::vector<uint64_t>& stamps);
 
     struct Memory;
 
 private:
+    void Forget(size_t records);
+
     std::unique_ptr<Memory> m_Memory;
 };

@@ -79,22 +79,26 @@ qvProblemsPanel::qvProblemsPanel(wxWindow* parent, qvTriggerTreeCtrl* tree)
 }
 
 void qvProblemsPanel::UpdateProblems() {
-    qvTreeReading reading;
-    const qvTriggerViews views = qvViewsOfTree(*m_Tree, &reading);
-    m_Problems = m_Finder.Find(views, &reading.stamps);
+    qvTreeReading& reading = m_Reading;
+    const qvTriggerViews& views = m_Views;
+    qvReadTree(*m_Tree, m_Views, &m_Reading);
+    m_Problems = m_Finder.FindKept(views, reading.stamps);
     m_MainFile = views.files.front();
 
     // Each problem's record, found in the tree's order, which is the finder's.
     std::vector<qvReadingOrder> orders(m_Problems.size());
     std::vector<int> problemPlaces(m_Problems.size(), -1);
+    std::vector<const qvFinding*> problems(m_Problems.size());
     size_t cursor = 0;
     for (size_t i = 0; i < m_Problems.size(); ++i) {
+        problems[i] = &m_Problems[i]->finding;
+        const qvObject* record = m_Problems[i]->record;
         const size_t start = cursor;
-        while (cursor < reading.records.size() && reading.records[cursor].object != m_Problems[i].record)
+        while (cursor < reading.records.size() && reading.records[cursor].object != record)
             ++cursor;
         if (cursor == reading.records.size()) { // not in order after all: look everywhere once
             cursor = 0;
-            while (cursor < start && reading.records[cursor].object != m_Problems[i].record)
+            while (cursor < start && reading.records[cursor].object != record)
                 ++cursor;
             if (cursor == start)
                 continue;
@@ -106,7 +110,11 @@ void qvProblemsPanel::UpdateProblems() {
     // The load's findings of the file as opened; a record's own (a line saved
     // differently) only while that record is in the tree as it was read. Each goes to
     // the record read after it.
-    const std::vector<qvFinding>& findings = m_Tree->GetLoadCheck().GetFindings();
+    if (m_LoadVersion != m_Tree->GetPlacesVersion()) {
+        m_LoadFindings = m_Tree->GetLoadCheck().GetFindings();
+        m_LoadVersion = m_Tree->GetPlacesVersion();
+    }
+    const std::vector<qvFinding>& findings = m_LoadFindings;
     const auto& loaded = m_Tree->GetLoadedRecords();
     m_Load.clear();
     std::vector<int> loadPlaces;
@@ -118,12 +126,12 @@ void qvProblemsPanel::UpdateProblems() {
         const int place = after == loaded.end() ? -1 : reading.loaded[static_cast<size_t>(after - loaded.begin())];
         if (findings[i].kind == qvFinding::Changed && place < 0)
             continue;
-        m_Load.push_back(findings[i]);
+        m_Load.push_back(&findings[i]);
         loadPlaces.push_back(place);
     }
 
     m_Rows.clear();
-    for (const qvListEntry& entry : qvMergeFindings(m_Load, m_Problems, orders)) {
+    for (const qvListEntry& entry : qvMergeFindings(m_Load, problems, orders)) {
         const int place = entry.load ? loadPlaces[entry.index] : problemPlaces[entry.index];
         Row row{entry.load, static_cast<uint32_t>(entry.index), place >= 0, {}};
         if (place >= 0)

@@ -45,7 +45,7 @@ private:
     class List;
 
     const qvFinding& FindingOf(const Row& row) const {
-        return row.load ? m_Load[row.index] : m_Problems[row.index].finding;
+        return row.load ? *m_Load[row.index] : m_Problems[row.index]->finding;
     }
     void OnActivated(wxListEvent& event);
     wxTreeItemId FindItem(const Row& row) const;
@@ -53,8 +53,15 @@ private:
     qvTriggerTreeCtrl* m_Tree;
     List* m_List;
     qvProblemFinder m_Finder;
-    std::vector<qvFinding> m_Load;
-    std::vector<qvProblem> m_Problems;
+    // The last refresh's reading of the tree, kept for its room only.
+    qvTriggerViews m_Views;
+    qvTreeReading m_Reading;
+    // The load's findings, copied once a load (places version): a refresh after an edit
+    // only chooses among them.
+    std::vector<qvFinding> m_LoadFindings;
+    uint64_t m_LoadVersion = ~uint64_t(0);
+    std::vector<const qvFinding*> m_Load;      // those listed, into m_LoadFindings
+    std::vector<const qvProblem*> m_Problems;  // into the finder, until its next call
     std::vector<Row> m_Rows;
     wxString m_MainFile;
 };

@@ -5,12 +5,10 @@
 
 namespace {
 
-// FNV-1a over 64-bit words.
+// One multiply a word: 70,000 items are mixed after every edit.
 void Mix(uint64_t& hash, uint64_t value) {
-    for (int i = 0; i < 8; ++i) {
-        hash ^= (value >> (8 * i)) & 0xff;
-        hash *= 0x100000001b3ULL;
-    }
+    hash = (hash ^ value) * 0x9e3779b97f4a7c15ULL;
+    hash ^= hash >> 29;
 }
 
 } // namespace
@@ -23,15 +21,20 @@ qvTreePath qvTreeReading::PathOf(const Record& record) {
 
 qvTriggerViews qvViewsOfTree(const qvTriggerTreeCtrl& tree, qvTreeReading* reading) {
     qvTriggerViews views;
+    qvReadTree(tree, views, reading);
+    return views;
+}
+
+void qvReadTree(const qvTriggerTreeCtrl& tree, qvTriggerViews& views, qvTreeReading* reading) {
     views.files = tree.GetLoadedFiles();
     if (views.files.empty())
         views.files.emplace_back();
     const wxTreeItemId root = tree.GetRootItem();
+    const size_t triggers = root.IsOk() ? tree.GetChildrenCount(root, false) : 0;
+    views.triggers.resize(triggers);
     if (!root.IsOk())
-        return views;
+        return;
     const auto& loaded = tree.GetLoadedRecords();
-    const size_t triggers = tree.GetChildrenCount(root, false);
-    views.triggers.reserve(triggers);
     if (reading) {
         reading->records.clear();
         reading->records.reserve(triggers * 5);
@@ -65,7 +68,9 @@ qvTriggerViews qvViewsOfTree(const qvTriggerTreeCtrl& tree, qvTreeReading* readi
          item = tree.GetNextChild(root, cookie), ++position) {
         stamp = 0xcbf29ce484222325ULL;
         Mix(stamp, tree.GetPlacesVersion());
-        qvTriggerView view;
+        qvTriggerView& view = views.triggers[position];
+        view.conditions.clear();
+        view.actions.clear();
         auto trigger = visit(item, position, -1, 0);
         view.trigger = {static_cast<const qvTriggerObject*>(trigger.first), std::move(trigger.second)};
         wxTreeItemIdValue groupCookie;
@@ -89,9 +94,7 @@ qvTriggerViews qvViewsOfTree(const qvTriggerTreeCtrl& tree, qvTreeReading* readi
         }
         if (reading)
             reading->stamps.push_back(stamp);
-        views.triggers.push_back(std::move(view));
     }
-    return views;
 }
 
 bool qvSelectTrigger(qvTriggerTreeCtrl& tree, size_t index) {

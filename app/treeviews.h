@@ -35,6 +35,9 @@ struct qvTreeReading {
 // i-th top-level item. The views point into the tree's records, so they are good only
 // until the next edit.
 qvTriggerViews qvViewsOfTree(const qvTriggerTreeCtrl& tree, qvTreeReading* reading = nullptr);
+// The same into `views` and `reading` of an earlier call, whose room is used again: a
+// refresh after every edit allocates nothing for the triggers that were there before.
+void qvReadTree(const qvTriggerTreeCtrl& tree, qvTriggerViews& views, qvTreeReading* reading);
 
 // Selects the item of trigger `index` (a position in the views) in the tree, opening
 // what holds it and scrolling it into view; false when there is no such trigger.

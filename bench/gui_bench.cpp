@@ -305,9 +305,14 @@ int Run(int argc, char** argv) {
             undoRedo("Move trigger down" + with);
             history.Undo();
         }
-        if (triggers == 10000)
+        if (triggers == 10000) {
             Report("problems panel: finding them again, 10000 triggers",
                    Time({}, [&] { frame->GetProblemsPanel()->UpdateProblems(); }));
+            Report("problems panel: the window painted after it", Time({}, [&] {
+                       frame->GetProblemsPanel()->UpdateProblems();
+                       Paint(frame);
+                   }));
+        }
         if (triggers == 10000) {
             Report("recovery copy of 10000 triggers", Time({}, [&] { frame->WriteRecovery(); }));
             qvRecoveryFile(wxGetProcessId()).Remove();

@@ -201,14 +201,21 @@ struct LoadedFile {
 std::vector<qvFinding> WithProblems(const std::vector<qvFinding>& findings, const LoadedFile& file) {
     const std::vector<qvProblem> problems = qvFindProblems(file.views);
     std::vector<qvReadingOrder> orders;
+    std::vector<const qvFinding*> found;
     orders.reserve(problems.size());
+    found.reserve(problems.size());
     for (const qvProblem& problem : problems) {
         const LoadedFile::Record& record = file.records.at(problem.record);
         orders.push_back({record.findingsBefore, record.order});
+        found.push_back(&problem.finding);
     }
+    std::vector<const qvFinding*> load;
+    load.reserve(findings.size());
+    for (const qvFinding& finding : findings)
+        load.push_back(&finding);
     std::vector<qvFinding> list;
     list.reserve(findings.size() + problems.size());
-    for (const qvListEntry& entry : qvMergeFindings(findings, problems, orders))
+    for (const qvListEntry& entry : qvMergeFindings(load, found, orders))
         list.push_back(entry.load ? findings[entry.index] : problems[entry.index].finding);
     return list;
 }

@@ -237,15 +237,21 @@ TEST(ProblemFinderTest, StampedTriggersGiveTheirProblemsAgainAndFollowMoves) {
                                  "// B\ntrigger = close, 2\ncondition = hour, 25\naction = 9, stop\n"
                                  "trigger = poweron\n");
     qvProblemFinder finder;
+    auto kept = [&finder, &loaded](const std::vector<uint64_t>& stamps) {
+        std::vector<qvProblem> problems;
+        for (const qvProblem* problem : finder.FindKept(loaded.views, stamps))
+            problems.push_back(*problem);
+        return Texts(problems);
+    };
     std::vector<uint64_t> stamps = {1, 2, 3};
-    EXPECT_EQ(Texts(finder.Find(loaded.views, &stamps)), Texts(qvFindProblems(loaded.views)));
-    EXPECT_EQ(Texts(finder.Find(loaded.views, &stamps)), Texts(qvFindProblems(loaded.views)));
+    EXPECT_EQ(kept(stamps), Texts(qvFindProblems(loaded.views)));
+    EXPECT_EQ(kept(stamps), Texts(qvFindProblems(loaded.views)));
     std::swap(loaded.views.triggers[0], loaded.views.triggers[1]); // a move: same stamps, new order
     std::swap(stamps[0], stamps[1]);
-    EXPECT_EQ(Texts(finder.Find(loaded.views, &stamps)), Texts(qvFindProblems(loaded.views)));
+    EXPECT_EQ(kept(stamps), Texts(qvFindProblems(loaded.views)));
     loaded.list[2].trigger->m_Type = TRIGGER_CONTACT_OPEN; // an edit: a new stamp
     stamps[2] = 4;
-    EXPECT_EQ(Texts(finder.Find(loaded.views, &stamps)), Texts(qvFindProblems(loaded.views)));
+    EXPECT_EQ(kept(stamps), Texts(qvFindProblems(loaded.views)));
 }
 
 } // namespace
