@@ -33,7 +33,7 @@ wx_options=(--host=x86_64-w64-mingw32 CC=x86_64-w64-mingw32-gcc-posix CXX=x86_64
     --without-libtiff --without-expat --with-zlib=sys --with-regex=builtin --without-opengl
     --disable-html --disable-xrc --disable-richtext --disable-stc --disable-webview --disable-mediactrl
     --disable-aui --disable-propgrid --disable-ribbon --disable-svg --disable-sound
-    --disable-precomp-headers)
+    --disable-sockets --disable-debugreport --enable-precomp-headers)
 wx_digest=$( (echo "${wx_options[*]}"; x86_64-w64-mingw32-g++-posix --version | head -1) | sha1sum | cut -c1-10)
 wx_cache=${XDG_CACHE_HOME:-$HOME/.cache}/flarewick
 wx_prefix=$wx_cache/wx-$wx_version-mingw-w64-$wx_digest
@@ -43,7 +43,8 @@ wx_prefix=$wx_cache/wx-$wx_version-mingw-w64-$wx_digest
 build_wx() {
     [ -f "$wx_prefix/.complete" ] && return 0
     echo "flarewick: building wxWidgets $wx_version for Windows into $wx_prefix (once; about 15 to 25 minutes)" >&2
-    rm -rf "$wx_prefix" "$wx_prefix.build"
+    # Under the lock any build folder is one that was stopped, also one of other options.
+    rm -rf "$wx_prefix" "$wx_cache"/wx-*.build
     mkdir -p "$wx_prefix.build"
     local work=$wx_prefix.build
 
@@ -87,11 +88,26 @@ flock -u 9
 flarewick_configure build-windows -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64.cmake" \
     -DwxWidgets_CONFIG_EXECUTABLE="$wx_prefix/bin/wx-config" "$@"
 cmake --build build-windows -j "$(nproc)"
-if [ $package -eq 1 ]; then
-    (cd build-windows && cpack -G "NSIS;ZIP" >/dev/null)
-    ls -1 "$PWD"/build-windows/Flarewick-*-win64*
-fi
 if [ $test -eq 1 ]; then
-    cd build-windows
-    xvfb-run -a -s '-screen 0 1280x1024x24' ctest --output-on-failure
+    # One Wine server for the whole run: started and stopped per test it costs two
+    # seconds each time. The prefix is made first, as the server needs it; the server
+    # that made it, and one left over by a run that was stopped, are ended.
+    export WINEPREFIX=$PWD/build-windows/wineprefix
+    scripts/wine-run.sh cmd /c exit
+    wineserver -k 2>/dev/null || true
+    wineserver -w
+    wineserver -p </dev/null >/dev/null 2>&1
+    trap 'wineserver -k 2>/dev/null || true' EXIT
+    # The tests make the packages first themselves, then install them. Wine waits up to
+    # two seconds for a window manager at every window it hides: give it one. Wine's own
+    # background programs start before the tests, with their output closed: started by a
+    # test, they would hold its output open and ctest would wait for them.
+    (cd build-windows && xvfb-run -a -s '-screen 0 1280x1024x24' sh -c 'openbox >/dev/null 2>&1 &
+        ../scripts/wine-run.sh wineboot </dev/null >/dev/null 2>&1
+        exec ctest --output-on-failure')
+elif [ $package -eq 1 ]; then
+    (cd build-windows && cpack -G "NSIS;ZIP" >/dev/null)
+fi
+if [ $package -eq 1 ]; then
+    ls -1 "$PWD"/build-windows/Flarewick-*-win64*
 fi

@@ -1,12 +1,18 @@
 // Test main for the GUI layers: a real application object and event loop under X.
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/config.h>
 #include <wx/dialog.h>
 #include <wx/evtloop.h>
+#include <wx/filename.h>
 #include <wx/modalhook.h>
+#include <wx/msgdlg.h>
+#include <wx/stdpaths.h>
+#include <wx/time.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -25,8 +31,10 @@ public:
 class UnexpectedDialogHook : public wxModalDialogHook {
 protected:
     int Enter(wxDialog* dialog) override {
+        const auto* message = wxDynamicCast(dialog, wxMessageDialog);
         ADD_FAILURE() << "unexpected modal dialog " << dialog->GetClassInfo()->GetClassName() << " \""
-                      << dialog->GetTitle().utf8_str() << "\"";
+                      << dialog->GetTitle().utf8_str() << "\""
+                      << (message ? ": " + std::string(message->GetMessage().utf8_str()) : std::string());
         return wxID_CANCEL;
     }
     void Exit(wxDialog*) override {}
@@ -39,7 +47,7 @@ int main(int argc, char** argv) {
     if (testing::GTEST_FLAG(list_tests))
         return RUN_ALL_TESTS(); // discovery needs no display
 
-#ifndef _WIN32 // Windows keeps these in AppData and the registry: the tests' Wine prefix is their own
+#ifndef _WIN32 // Windows names these folders after the program: see below
     // Recovery files of the tests go to a folder of their own, never the user's.
     char stateHome[] = "/tmp/flarewick-test-state-XXXXXX";
     if (mkdtemp(stateHome))
@@ -55,6 +63,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     wxSetAssertHandler(FailOnAssert);
+#ifdef _WIN32
+    // Windows keeps the settings in the registry and the recovery copies in the local
+    // application data, both under the program's name: one of this run's own keeps runs
+    // apart, as the folders above do elsewhere (a copy left by one is not offered to the next).
+    wxTheApp->SetAppName(
+        wxString::Format("flarewick-test-%lu-%lld", wxGetProcessId(), wxGetUTCTimeMillis().GetValue()));
+#endif
     UnexpectedDialogHook unexpected;
     unexpected.Register();
     wxTheApp->CallOnInit();
@@ -65,6 +80,11 @@ int main(int argc, char** argv) {
         result = RUN_ALL_TESTS();
     }
     unexpected.Unregister();
+#ifdef _WIN32
+    if (wxConfigBase* config = wxConfigBase::Get(false))
+        config->DeleteAll();
+    wxFileName::Rmdir(wxStandardPaths::Get().GetUserLocalDataDir(), wxPATH_RMDIR_RECURSIVE);
+#endif
     wxTheApp->OnExit();
     wxEntryCleanup();
     return result;

@@ -11,6 +11,9 @@
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#ifdef __WXMSW__
+#include <wx/msw/wrapwin.h>
+#endif
 
 #include <chrono>
 #include <functional>
@@ -100,20 +103,25 @@ inline void TypeInto(wxSpinCtrl* spin, const wxString& text) {
     spin->HandleWindowEvent(event);
 }
 
-// Enter in a control of a wizard as wxGTK passes it on: a char event on the control,
-// which activates the dialog's default button (Next or Finish). GTK clicks an activated
-// button only once it is on screen, and a moment later: show the wizard, and wait for
-// the page to change or the wizard to end.
+// Enter in a control of a wizard as the toolkit passes it on, which activates the
+// dialog's default button (Next or Finish). wxGTK: a char event on the control. wxMSW:
+// a key-down message through the event loop, which hands it to the default button before
+// the control sees it. The button is clicked only once it is on screen, and (GTK) a
+// moment later: show the wizard, and wait for the page to change or the wizard to end.
 inline void PressEnter(wxWizard* wizard, wxWindow* control) {
     if (!wizard->IsShown())
         wizard->Show();
     Pump();
     wxWizardPage* before = wizard->GetCurrentPage();
+#ifdef __WXMSW__
+    ::PostMessage(static_cast<HWND>(control->MSWGetFocusHWND()), WM_KEYDOWN, VK_RETURN, 1);
+#else
     wxKeyEvent event(wxEVT_CHAR);
     event.m_keyCode = WXK_RETURN;
     event.SetId(control->GetId());
     event.SetEventObject(control);
     control->HandleWindowEvent(event);
+#endif
     const auto start = std::chrono::steady_clock::now();
     while (wizard->GetCurrentPage() == before && wizard->GetReturnCode() == 0 &&
            std::chrono::steady_clock::now() - start < std::chrono::seconds(5))

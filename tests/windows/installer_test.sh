@@ -16,11 +16,11 @@ mkdir -p "$work"
 export WINEPREFIX=$work/prefix # a machine of its own, nothing installed yet
 wm=""
 cleanup() {
-    [ -n "$wm" ] && kill "$wm" 2>/dev/null
+    [ -z "$wm" ] || kill "$wm" 2>/dev/null || true # gone already where another one runs
     wineserver -k 2>/dev/null || true
 }
 trap cleanup EXIT
-openbox >/dev/null 2>&1 & # keys reach a window only through a window manager
+openbox >/dev/null 2>&1 & # keys reach a window only through a window manager (this or one running)
 wm=$!
 
 fail() {

@@ -302,7 +302,6 @@ template <class W, class T> void ExpectEnterAsNext(wxWindow* parent, const std::
 
 // Enter right after typing must not move on before the typed number rebuilt the pages
 // behind the spinner (the next page offered Finish, or the name showed the old number).
-#ifndef __WXMSW__ // on wxMSW a number typed into a page's spin control does not reach the page: open
 TEST_F(WizardTest, EnterAfterTypingANumberGoesOnAsNextDoes) {
     ExpectEnterAsNext<qvTriggerWizard, qvTriggerObject>(
         m_Frame, {
@@ -340,11 +339,9 @@ TEST_F(WizardTest, EnterAfterTypingANumberGoesOnAsNextDoes) {
                      {"continue playback", ACTION_CONTINUE, 1, 0, "2", "Continue playback 2"},
                  });
 }
-#endif
 
 // Only typed text is taken on Next: a clock value outside a spinner's range, read from a
 // file, stays as it is when the user moves on without touching it.
-#ifndef __WXMSW__ // on wxMSW Next stays on the clock page here: open
 TEST_F(WizardTest, NextWithoutTypingKeepsTheValues) {
     qvTriggerObject clock;
     clock.m_Type = TRIGGER_CLOCK;
@@ -366,7 +363,6 @@ TEST_F(WizardTest, NextWithoutTypingKeepsTheValues) {
     delete wizard->GetObject();
     wizard->Destroy();
 }
-#endif
 
 // Every page must fit whichever type the user picks after the wizard opened.
 TEST_F(WizardTest, ThePageAreaFitsTheLargestPage) {
