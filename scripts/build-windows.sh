@@ -42,7 +42,7 @@ wx_prefix=$wx_cache/wx-$wx_version-mingw-w64-$wx_digest
 # so a build that was stopped halfway is thrown away and done again.
 build_wx() {
     [ -f "$wx_prefix/.complete" ] && return 0
-    echo "flarewick: building wxWidgets $wx_version for Windows into $wx_prefix (once; about 15 to 25 minutes)" >&2
+    echo "flarewick: building wxWidgets $wx_version for Windows into $wx_prefix (once; about 10 minutes on 2 idle cores)" >&2
     # Under the lock any build folder is one that was stopped, also one of other options.
     rm -rf "$wx_prefix" "$wx_cache"/wx-*.build
     mkdir -p "$wx_prefix.build"
@@ -85,8 +85,9 @@ exec 9>"$wx_cache/wx-$wx_version.lock"
 flock 9
 build_wx
 flock -u 9
+# Release: the packages carry no debugging information, and the build is faster without it.
 flarewick_configure build-windows -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64.cmake" \
-    -DwxWidgets_CONFIG_EXECUTABLE="$wx_prefix/bin/wx-config" "$@"
+    -DwxWidgets_CONFIG_EXECUTABLE="$wx_prefix/bin/wx-config" -DCMAKE_BUILD_TYPE=Release "$@"
 cmake --build build-windows -j "$(nproc)"
 if [ $test -eq 1 ]; then
     # One Wine server for the whole run: started and stopped per test it costs two
