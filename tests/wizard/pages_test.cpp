@@ -70,12 +70,21 @@ TEST_F(PageTest, TextPagesWriteOnEveryChangeAndOnlyThen) {
     EXPECT_EQ(value, "");
 }
 
+// Whether a field shows the start of its text. wxGTK's entry keeps its cursor in view;
+// wxMSW reports the start of a selection as the cursor, so ask for the first character shown.
+bool ShowsTheStart(wxTextCtrl* field) {
+#ifdef __WXMSW__
+    return ::SendMessage(static_cast<HWND>(field->GetHWND()), EM_GETFIRSTVISIBLELINE, 0, 0) == 0;
+#else
+    return field->GetInsertionPoint() == 0;
+#endif
+}
+
 // A long default name shows how it begins: when built, and when the field gets the focus
-// and GTK selects all of it with the cursor at the end. The field grows with the page.
-#ifndef __WXMSW__ // Windows' edit control cannot hold a selection with the cursor at its end, as set up here
+// and the toolkit selects all of it with the cursor at the end. The field grows with the page.
 TEST_F(PageTest, TextPagesShowTheStartOfALongName) {
     wxString value;
-    const wxString name = "Day is Monday, Tuesday, Wednesday, Thursday, Friday";
+    const wxString name = "Day is Monday, Tuesday, Wednesday, Thursday, Friday, Saturday and Sunday";
     auto* page = new qvWizardPageTextCtrl(m_Wizard, 6006, nullptr, "Condition Name", name, value, "");
     wxTextCtrl* field = page->GetTextCtrl();
     EXPECT_EQ(field->GetInsertionPoint(), 0);
@@ -87,14 +96,18 @@ TEST_F(PageTest, TextPagesShowTheStartOfALongName) {
         Pump();
     };
     const long end = field->GetLastPosition();
+#ifdef __WXMSW__
+    field->SetSelection(0, end); // all of it, the cursor at the end, as focus from the keyboard selects
+#else
     field->SetSelection(end, 0); // all of it, the cursor at the end
-    ASSERT_EQ(field->GetInsertionPoint(), end);
+#endif
+    ASSERT_FALSE(ShowsTheStart(field));
     focus();
     long from = -1, to = -1;
     field->GetSelection(&from, &to);
     EXPECT_EQ(from, 0);
     EXPECT_EQ(to, end);
-    EXPECT_EQ(field->GetInsertionPoint(), 0);
+    EXPECT_TRUE(ShowsTheStart(field));
 
     field->SetInsertionPoint(7); // a cursor the user placed stays
     focus();
@@ -105,7 +118,6 @@ TEST_F(PageTest, TextPagesShowTheStartOfALongName) {
     page->Layout();
     EXPECT_GT(field->GetSize().x, 500);
 }
-#endif
 
 TEST_F(PageTest, RadioPagesUseTwoColumnsAboveNineEntries) {
     const wchar_t* const nine[] = {L"1", L"2", L"3", L"4", L"5", L"6", L"7", L"8", L"9", nullptr};
