@@ -44,7 +44,7 @@ build_wx() {
     [ -f "$wx_prefix/.complete" ] && return 0
     echo "flarewick: building wxWidgets $wx_version for Windows into $wx_prefix (once; about 10 minutes on 2 idle cores)" >&2
     # Under the lock any build folder is one that was stopped, also one of other options.
-    rm -rf "$wx_prefix" "$wx_cache"/wx-*.build
+    rm -rf "$wx_prefix" "$wx_cache"/wx-$wx_version-*.build
     mkdir -p "$wx_prefix.build"
     local work=$wx_prefix.build
 

@@ -83,7 +83,9 @@ int main(int argc, char** argv) {
 #ifdef _WIN32
     if (wxConfigBase* config = wxConfigBase::Get(false))
         config->DeleteAll();
-    wxFileName::Rmdir(wxStandardPaths::Get().GetUserLocalDataDir(), wxPATH_RMDIR_RECURSIVE);
+    const wxString folder = wxStandardPaths::Get().GetUserLocalDataDir();
+    if (wxFileName::DirExists(folder))
+        wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
 #endif
     wxTheApp->OnExit();
     wxEntryCleanup();
