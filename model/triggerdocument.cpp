@@ -132,24 +132,29 @@ bool qvReadPastedText(const wxString& text, qvPastedRecords& records, wxString* 
     });
     records = qvPastedRecords{};
     while (reader.ProcessNextLine()) {
+        const qvObject* last = nullptr;
         switch (reader.GetStringIndex(Keys, -1)) {
         case 0:
             records.triggers.push_back(qvTriggerEntry{});
             records.triggers.back().trigger = std::make_unique<qvTriggerObject>(&reader);
+            last = records.triggers.back().trigger.get();
             break;
         case 1: {
             qvTriggerEntry& entry = records.triggers.empty() ? records.loose : records.triggers.back();
             entry.conditions.push_back(std::make_unique<qvConditionObject>(&reader));
+            last = entry.conditions.back().get();
             break;
         }
         case 2: {
             qvTriggerEntry& entry = records.triggers.empty() ? records.loose : records.triggers.back();
             entry.actions.push_back(std::make_unique<qvActionObject>(&reader));
+            last = entry.actions.back().get();
             break;
         }
         default: // other keys: dropped, as a load drops them
-            break;
+            continue;
         }
+        records.lines[last] = reader.GetLine(static_cast<size_t>(reader.GetLineIndex() - 1));
     }
     if (first.empty())
         return true;
