@@ -154,7 +154,7 @@ bool qvReadPastedText(const wxString& text, qvPastedRecords& records, wxString* 
         default: // other keys: dropped, as a load drops them
             continue;
         }
-        records.lines[last] = reader.GetLine(static_cast<size_t>(reader.GetLineIndex() - 1));
+        records.lines.emplace_back(last, reader.GetLine(static_cast<size_t>(reader.GetLineIndex() - 1)));
     }
     if (first.empty())
         return true;

@@ -7,9 +7,9 @@
 #include <wx/string.h>
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class qvConfigFile;
@@ -60,9 +60,9 @@ using qvTriggerList = std::vector<qvTriggerEntry>;
 struct qvPastedRecords {
     qvTriggerEntry loose; // no trigger
     qvTriggerList triggers;
-    // The line each record was read from: the checks read its words again, as they read
-    // a loaded record's line.
-    std::map<const qvObject*, wxString> lines;
+    // Each record with the line it was read from, in reading order: the checks read its
+    // words again, as they read a loaded record's line.
+    std::vector<std::pair<const qvObject*, wxString>> lines;
 };
 
 // Reads pasted text as a file holding it is read (the same syntax, comments as names,
