@@ -626,8 +626,10 @@ bool qvConfigFile::ProcessNextLine() {
     const int lineCount = static_cast<int>(GetLineCount());
     while (m_IncludeFile || m_LineIndex < lineCount) {
         if (m_IncludeFile) {
-            if (m_IncludeFile->ProcessNextLine())
+            if (m_IncludeFile->ProcessNextLine()) {
+                DropComment(); // the included record takes its own comment, or none
                 return true;
+            }
             m_IncludeFile.reset();
             continue;
         }
@@ -659,7 +661,8 @@ bool qvConfigFile::ProcessNextLine() {
             continue;
         if (m_Key[0] != L'#' || std::wcscmp(m_Key, L"#include") != 0) // keys are letters but for this one
             return true;
-        DropComment(); // the included file's first record takes its own
+        // The kept comment stays: it names the next record of this file when the include
+        // delivers none (a missing or empty file, a number, the name's slash starting a comment).
         StartInclude();
     }
     DropComment();

@@ -1,3 +1,4 @@
+#include "model/triggercheck.h"
 #include "model/triggerdocument.h"
 #include "testhelpers.h"
 
@@ -103,6 +104,70 @@ TEST(DocumentTest, IncludedRecordsAreSavedInline) {
     const wxString path = dir.Write("trigger.txt", "trigger = poweron\n#include = more.txt\naction = 3, hold\n");
     EXPECT_EQ(qvComposeTriggerFile(Load(path).list), "\r\ntrigger = poweron\r\naction = 2, stop\r\n"
                                                      "\r\ntrigger = dmx_on, 4\r\naction = 3, hold\r\n");
+}
+
+// A comment before an "#include" line names the next record of this file when the
+// include delivers no record; when it does, that record takes its own comment or none.
+TEST(DocumentTest, ACommentBeforeAnIncludeNamesTheNextRecordWhenTheIncludeDeliversNone) {
+    struct Case {
+        const char* name;
+        const char* included; // inc.txt, or nullptr for none
+        const char* main;     // trigger.txt
+        const char* saved;
+        const char* dropped; // lines of the comment-dropped findings, FILE:LINE joined by " "
+    } cases[] = {
+        {"missing file", nullptr, "// Outer\n#include = inc.txt\ntrigger = poweron\n",
+         "\r\n// Outer\r\ntrigger = poweron\r\n", ""},
+        {"empty file", "", "// Outer\n#include = inc.txt\ntrigger = poweron\n",
+         "\r\n// Outer\r\ntrigger = poweron\r\n", ""},
+        {"only comments: they name nothing", "// Inner\n\n// Inner too\n",
+         "// Outer\n#include = inc.txt\ntrigger = poweron\n", "\r\n// Outer\r\ntrigger = poweron\r\n",
+         "inc.txt:1 inc.txt:3"},
+        {"syntax error on the first keyed line", "// Inner\ntrigger x\ntrigger = close, 1\n",
+         "// Outer\n#include = inc.txt\ntrigger = poweron\n", "\r\n// Outer\r\ntrigger = poweron\r\n", ""},
+        {"no item", nullptr, "// Outer\n#include\ntrigger = poweron\n",
+         "\r\n// Outer\r\ntrigger = poweron\r\n", ""},
+        {"number item", nullptr, "// Outer\n#include = 5\ntrigger = poweron\n",
+         "\r\n// Outer\r\ntrigger = poweron\r\n", ""},
+        {"unquoted name with a slash: its comment is the name", nullptr,
+         "// Outer\n#include = /sub/x.txt\ntrigger = poweron\n", "\r\n// x.txt\r\ntrigger = poweron\r\n",
+         "trigger.txt:1"},
+        {"a delivered record takes its own comment", "// Inner\ntrigger = close, 1\n",
+         "// Outer\n#include = inc.txt\ntrigger = poweron\n",
+         "\r\n// Inner\r\ntrigger = close, 1\r\n\r\ntrigger = poweron\r\n", "trigger.txt:1"},
+        {"a delivered record without a comment has none", "trigger = close, 1\n",
+         "// Outer\n#include = inc.txt\ntrigger = poweron\n",
+         "\r\ntrigger = close, 1\r\n\r\ntrigger = poweron\r\n", "trigger.txt:1"},
+        {"an include that delivers none after one that did", "trigger = close, 1\n",
+         "// Outer\n#include = inc.txt\n// Second\n#include = none.txt\ntrigger = poweron\n",
+         "\r\ntrigger = close, 1\r\n\r\n// Second\r\ntrigger = poweron\r\n", "trigger.txt:1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        if (c.included)
+            dir.Write("inc.txt", c.included);
+        const wxString path = dir.Write("trigger.txt", c.main);
+        qvFileChecker checker;
+        qvTriggerList list;
+        {
+            qvScopedReportHook hook(
+                [&checker](const qvConfigFileReport& report) { checker.OnReport(report); });
+            ASSERT_TRUE(qvLoadTriggerFile(
+                path, [&](qvLoadEvent event, std::unique_ptr<qvObject> record, const qvConfigFile& reader) {
+                    checker.OnLoad(event, record.get(), reader);
+                    qvAppendToTriggerList(list, event, std::move(record));
+                }));
+        }
+        EXPECT_EQ(qvComposeTriggerFile(list), c.saved);
+        std::string dropped;
+        for (const qvFinding& finding : checker.GetFindings())
+            if (finding.kind == qvFinding::DroppedComment)
+                dropped += (dropped.empty() ? "" : " ") +
+                           std::string(wxFileName(finding.file).GetFullName().utf8_str()) + ":" +
+                           std::to_string(finding.line);
+        EXPECT_EQ(dropped, c.dropped);
+    }
 }
 
 TEST(DocumentTest, FilesThatCannotBeOpened) {

@@ -156,14 +156,19 @@ TEST(TriggerToolTest, CheckReportsCommentsThatNameNothing) {
                                                    "// at the end\n");                // 10
     const std::string where = std::string(path.utf8_str());
     const std::string inc = std::string(dir.Dir().utf8_str()) + "//inc.txt";
+    // The comment before the include is dropped once the include delivers a record: had
+    // it delivered none, the comment would name the next record of this file.
     EXPECT_EQ(Tool("check", path).err,
               where + ":1:1: warning: comment is dropped [comment-dropped]\n" + where +
-                  ":3:1: warning: trigger has no actions [no-actions]\n" + where + ":4:1: warning: comment is dropped [comment-dropped]\n" +
-                  where + ":5:1: warning: comment is dropped [comment-dropped]\n" + where +
+                  ":3:1: warning: trigger has no actions [no-actions]\n" + where +
+                  ":4:1: warning: comment is dropped [comment-dropped]\n" + where +
+                  ":5:1: warning: comment is dropped [comment-dropped]\n" + where +
                   ":6:1: warning: line with the key \"speed\" is dropped [dropped-line]\n" + where +
-                  ":7:1: warning: comment is dropped [comment-dropped]\n" + where + ":8:1: warning: records of \"" + inc +
+                  ":8:1: warning: records of \"" + inc +
                   "\" are saved into this file; the #include line is dropped [include-inlined]\n" + where +
-                  ":9:1: warning: record is saved as \"// Named here\\r\\naction = 1, stop\" [saved-differently]\n" +
+                  ":7:1: warning: comment is dropped [comment-dropped]\n" + where +
+                  ":9:1: warning: record is saved as \"// Named here\\r\\naction = 1, stop\" "
+                  "[saved-differently]\n" +
                   where + ":10:1: warning: comment is dropped [comment-dropped]\n");
 }
 
