@@ -9,6 +9,11 @@ int YearDayIndex(int month, int day) { // month 1-12, in a leap year
     return Start[month - 1] + day - 1;
 }
 
+// 0 Sunday to 6 Saturday of a day counted from 1970-01-01, a Thursday.
+int WeekdayOf(long long day) {
+    return static_cast<int>(day >= -4 ? (day + 4) % 7 : (day + 5) % 7 + 6);
+}
+
 // A clock trigger that can fire: its weekdays, and the date conditions a day must pass.
 struct Candidate {
     size_t trigger;
@@ -21,20 +26,29 @@ struct Slot {
     size_t candidate;
 };
 
-} // namespace
+// The clock times of a day at which triggers can fire, and which triggers a day allows.
+class Plan {
+public:
+    explicit Plan(const qvTriggerViews& views);
 
-std::vector<const qvConditionObject*> qvInputConditions(const qvTriggerView& view) {
-    std::vector<const qvConditionObject*> inputs;
-    for (const auto& placed : view.conditions)
-        if (qvIsInputCondition(*placed.record))
-            inputs.push_back(placed.record);
-    return inputs;
-}
+    // Works out which triggers fire on `day` (days since 1970) into Fires(); returns how
+    // many times they fire that day.
+    size_t Today(long long day, qvMoment& date, int& weekday);
+    bool Fires(const Slot& slot) const { return m_Today[slot.candidate] != 0; }
+    size_t TriggerOf(const Slot& slot) const { return m_Candidates[slot.candidate].trigger; }
+    const std::vector<Slot>& Slots() const { return m_Slots; }
 
-void qvForEachFiring(const qvTriggerViews& views, const qvMoment& from, int days,
-                     const std::function<void(const qvFiring&)>& handler) {
-    std::vector<Candidate> candidates;
-    std::vector<Slot> slots;
+private:
+    std::vector<Candidate> m_Candidates;
+    std::vector<size_t> m_SlotsOf; // of each candidate
+    std::vector<Slot> m_Slots;     // in time order, candidates at the same time in file order
+    // For each day of the year, once it first comes up, which triggers its date allows:
+    // a range of many years works each day of the year out once, one day at a time.
+    std::vector<std::vector<char>> m_DatesAllow;
+    std::vector<char> m_Today;
+};
+
+Plan::Plan(const qvTriggerViews& views) {
     for (size_t i = 0; i < views.triggers.size(); ++i) {
         const qvTriggerView& view = views.triggers[i];
         const qvTriggerObject& t = *view.trigger.record;
@@ -70,49 +84,72 @@ void qvForEachFiring(const qvTriggerViews& views, const qvMoment& from, int days
         }
         if (never || (candidate.weekdays & 0x7f) == 0 || hours == 0)
             continue;
-        const size_t index = candidates.size();
+        const size_t index = m_Candidates.size();
         const int within = t.m_Minutes * 60 + t.m_Seconds;
+        size_t slots = 0;
         for (int hour = 0; hour < 24; ++hour)
-            if ((hours & (1u << hour)) && (t.m_EveryHour || hour == t.m_Hours))
-                slots.push_back({hour * 3600 + within, index});
-        candidates.push_back(std::move(candidate));
+            if ((hours & (1u << hour)) && (t.m_EveryHour || hour == t.m_Hours)) {
+                m_Slots.push_back({hour * 3600 + within, index});
+                ++slots;
+            }
+        m_Candidates.push_back(std::move(candidate));
+        m_SlotsOf.push_back(slots);
     }
-    std::stable_sort(slots.begin(), slots.end(),
+    std::stable_sort(m_Slots.begin(), m_Slots.end(),
                      [](const Slot& a, const Slot& b) { return a.second < b.second; });
-    if (slots.empty())
-        return;
+    m_DatesAllow.resize(366);
+    m_Today.resize(m_Candidates.size());
+}
 
-    // For each day of the year, once it first comes up, which triggers its date allows:
-    // a range of many years works each day of the year out once, one day at a time.
-    std::vector<std::vector<char>> datesAllow(366);
-    std::vector<char> today(candidates.size());
+size_t Plan::Today(long long day, qvMoment& date, int& weekday) {
+    qvCivilFromDays(day, date.year, date.month, date.day);
+    weekday = WeekdayOf(day);
+    std::vector<char>& allow = m_DatesAllow[static_cast<size_t>(YearDayIndex(date.month, date.day))];
+    if (allow.empty()) {
+        allow.resize(m_Candidates.size());
+        for (size_t c = 0; c < m_Candidates.size(); ++c) {
+            bool all = true;
+            for (const qvConditionObject* condition : m_Candidates[c].dates)
+                all = all && qvDateHolds(*condition, date.month, date.day);
+            allow[c] = all;
+        }
+    }
+    const unsigned bit = 1u << weekday;
+    size_t firings = 0;
+    for (size_t c = 0; c < m_Candidates.size(); ++c) {
+        m_Today[c] = (m_Candidates[c].weekdays & bit) && allow[c];
+        if (m_Today[c])
+            firings += m_SlotsOf[c];
+    }
+    return firings;
+}
+
+} // namespace
+
+std::vector<const qvConditionObject*> qvInputConditions(const qvTriggerView& view) {
+    std::vector<const qvConditionObject*> inputs;
+    for (const auto& placed : view.conditions)
+        if (qvIsInputCondition(*placed.record))
+            inputs.push_back(placed.record);
+    return inputs;
+}
+
+void qvForEachFiring(const qvTriggerViews& views, const qvMoment& from, int days,
+                     const std::function<void(const qvFiring&)>& handler) {
+    Plan plan(views);
+    if (plan.Slots().empty())
+        return;
     const long long first = qvDaysFromCivil(from.year, from.month, from.day);
     for (long long day = first; day < first + days; ++day) {
         qvFiring firing;
-        qvCivilFromDays(day, firing.moment.year, firing.moment.month, firing.moment.day);
-        firing.weekday = static_cast<int>(day >= -4 ? (day + 4) % 7 : (day + 5) % 7 + 6);
-        std::vector<char>& allow =
-            datesAllow[static_cast<size_t>(YearDayIndex(firing.moment.month, firing.moment.day))];
-        if (allow.empty()) {
-            allow.resize(candidates.size());
-            for (size_t c = 0; c < candidates.size(); ++c) {
-                bool all = true;
-                for (const qvConditionObject* condition : candidates[c].dates)
-                    all = all && qvDateHolds(*condition, firing.moment.month, firing.moment.day);
-                allow[c] = all;
-            }
-        }
-        const unsigned weekday = 1u << firing.weekday;
-        for (size_t c = 0; c < candidates.size(); ++c)
-            today[c] = (candidates[c].weekdays & weekday) && allow[c];
-        for (const Slot& slot : slots) {
-            const Candidate& candidate = candidates[slot.candidate];
-            if (!today[slot.candidate])
+        plan.Today(day, firing.moment, firing.weekday);
+        for (const Slot& slot : plan.Slots()) {
+            if (!plan.Fires(slot))
                 continue;
             firing.moment.hour = slot.second / 3600;
             firing.moment.minute = slot.second / 60 % 60;
             firing.moment.second = slot.second % 60;
-            firing.trigger = candidate.trigger;
+            firing.trigger = plan.TriggerOf(slot);
             handler(firing);
         }
     }
@@ -122,4 +159,75 @@ std::vector<qvFiring> qvSchedule(const qvTriggerViews& views, const qvMoment& fr
     std::vector<qvFiring> firings;
     qvForEachFiring(views, from, days, [&firings](const qvFiring& firing) { firings.push_back(firing); });
     return firings;
+}
+
+qvScheduleIndex::qvScheduleIndex(const qvTriggerViews& views, const qvMoment& from, int days, size_t limit)
+    : m_First(qvDaysFromCivil(from.year, from.month, from.day)), m_Days(std::max(days, 0)) {
+    Plan plan(views);
+    if (plan.Slots().empty())
+        return;
+    // Counted first, a day at a time: a span past the limit stops as soon as it passes,
+    // and the firings get exactly the room they need.
+    qvMoment date;
+    int weekday;
+    size_t total = 0;
+    for (int day = 0; day < m_Days; ++day) {
+        m_DayBegin.push_back(total);
+        const size_t today = plan.Today(m_First + day, date, weekday);
+        if (today > limit - total) {
+            m_OverLimit = true;
+            m_DayBegin = std::vector<size_t>();
+            return;
+        }
+        total += today;
+    }
+    m_DayBegin.push_back(total);
+    m_Times.reserve(plan.Slots().size());
+    for (const Slot& slot : plan.Slots())
+        m_Times.push_back({slot.second, plan.TriggerOf(slot)});
+    m_Slot.reserve(total);
+    for (int day = 0; day < m_Days; ++day) {
+        plan.Today(m_First + day, date, weekday);
+        const std::vector<Slot>& slots = plan.Slots();
+        for (size_t i = 0; i < slots.size(); ++i)
+            if (plan.Fires(slots[i]))
+                m_Slot.push_back(static_cast<uint32_t>(i));
+    }
+}
+
+size_t qvScheduleIndex::DayBegin(int day) const {
+    // Without firings there are no day starts: every day starts and ends at 0.
+    if (m_DayBegin.empty() || day < 0)
+        return 0;
+    return m_DayBegin[std::min(static_cast<size_t>(day), m_DayBegin.size() - 1)];
+}
+
+int qvScheduleIndex::DayOf(size_t index) const {
+    // The last day starting at or before the firing: days without firings start where the next does.
+    return static_cast<int>(std::upper_bound(m_DayBegin.begin(), m_DayBegin.end(), index) -
+                            m_DayBegin.begin()) -
+           1;
+}
+
+qvMoment qvScheduleIndex::DayMoment(int day) const {
+    qvMoment moment;
+    qvCivilFromDays(m_First + day, moment.year, moment.month, moment.day);
+    return moment;
+}
+
+int qvScheduleIndex::DayWeekday(int day) const {
+    return WeekdayOf(m_First + day);
+}
+
+qvFiring qvScheduleIndex::operator[](size_t index) const {
+    const int day = DayOf(index);
+    const Time& time = m_Times[m_Slot[index]];
+    qvFiring firing;
+    firing.moment = DayMoment(day);
+    firing.moment.hour = time.second / 3600;
+    firing.moment.minute = time.second / 60 % 60;
+    firing.moment.second = time.second % 60;
+    firing.weekday = DayWeekday(day);
+    firing.trigger = time.trigger;
+    return firing;
 }

@@ -3,7 +3,9 @@
 #include "analysis/readings.h"
 #include "analysis/triggerview.h"
 
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <vector>
 
 // One firing of a clock trigger.
@@ -22,6 +24,46 @@ struct qvFiring {
 void qvForEachFiring(const qvTriggerViews& views, const qvMoment& from, int days,
                      const std::function<void(const qvFiring&)>& handler);
 std::vector<qvFiring> qvSchedule(const qvTriggerViews& views, const qvMoment& from, int days);
+
+// The firings qvForEachFiring gives, kept for a window that shows them: four bytes a
+// firing (which of the file's clock times of a day it is) and where each day starts,
+// instead of a whole qvFiring each. A span with more than `limit` firings is counted only
+// until it passes the limit, and then holds none.
+class qvScheduleIndex {
+public:
+    qvScheduleIndex() = default;
+    qvScheduleIndex(const qvTriggerViews& views, const qvMoment& from, int days,
+                    size_t limit = std::numeric_limits<size_t>::max());
+
+    // More than the limit: nothing is held.
+    bool IsOverLimit() const { return m_OverLimit; }
+    size_t size() const { return m_Slot.size(); }
+    bool empty() const { return m_Slot.empty(); }
+    qvFiring operator[](size_t index) const;
+
+    int GetDays() const { return m_Days; }
+    // The firings of day `day` (0 is the first) are those from DayBegin(day) to DayBegin(day + 1).
+    size_t DayBegin(int day) const;
+    // The day of a firing (0 is the first), its second of the day and its trigger.
+    int DayOf(size_t index) const;
+    int SecondOf(size_t index) const { return m_Times[m_Slot[index]].second; }
+    size_t TriggerOf(size_t index) const { return m_Times[m_Slot[index]].trigger; }
+    // Day `day`'s date, its time 00:00:00, and its weekday.
+    qvMoment DayMoment(int day) const;
+    int DayWeekday(int day) const;
+
+private:
+    struct Time {
+        int second; // of the day
+        size_t trigger;
+    };
+    long long m_First = 0; // qvDaysFromCivil of the first day
+    int m_Days = 0;
+    bool m_OverLimit = false;
+    std::vector<Time> m_Times;      // every clock time of a day, in firing order
+    std::vector<uint32_t> m_Slot;   // each firing's position in m_Times
+    std::vector<size_t> m_DayBegin; // the first firing of each day, and the end; empty for none
+};
 
 // A trigger's contact and DMX conditions, in file order: what its firing also needs.
 std::vector<const qvConditionObject*> qvInputConditions(const qvTriggerView& view);

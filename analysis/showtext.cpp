@@ -69,18 +69,18 @@ wxString qvActionLines(const qvTriggerView& view) {
     return text;
 }
 
-void qvWriteAgenda(const qvTriggerViews& views, const qvMoment& from, int days, std::string& out,
-                   const std::function<void(std::string&)>& emit) {
-    // A trigger's text is made once, not once per firing.
-    std::vector<std::string> texts(views.triggers.size());
-    qvForEachFiring(views, from, days, [&](const qvFiring& firing) {
-        out += qvDayText(firing.moment, firing.weekday);
-        out += ' ';
-        out += qvTimeText(firing.moment);
-        out += "  ";
-        std::string& text = texts[firing.trigger];
+namespace {
+
+// The text after a firing's time, made once per trigger, not once per firing:
+// "TITLE[  if CONDITIONS]\n" and its action lines.
+class AgendaEntries {
+public:
+    explicit AgendaEntries(const qvTriggerViews& views) : m_Views(views), m_Texts(views.triggers.size()) {}
+
+    const std::string& Of(size_t trigger) {
+        std::string& text = m_Texts[trigger];
         if (text.empty()) {
-            const qvTriggerView& view = views.triggers[firing.trigger];
+            const qvTriggerView& view = m_Views.triggers[trigger];
             wxString entry = view.trigger.record->GetTitle();
             const wxString inputs = qvIfText(view);
             if (!inputs.empty())
@@ -88,10 +88,70 @@ void qvWriteAgenda(const qvTriggerViews& views, const qvMoment& from, int days, 
             entry << "\n" << qvActionLines(view);
             text = Utf8(entry);
         }
-        out += text;
-        if (emit && out.size() >= 64 * 1024)
+        return text;
+    }
+
+private:
+    const qvTriggerViews& m_Views;
+    std::vector<std::string> m_Texts;
+};
+
+const size_t EmitSize = 64 * 1024;
+
+} // namespace
+
+void qvWriteAgenda(const qvTriggerViews& views, const qvMoment& from, int days, std::string& out,
+                   const std::function<void(std::string&)>& emit) {
+    AgendaEntries entries(views);
+    qvForEachFiring(views, from, days, [&](const qvFiring& firing) {
+        out += qvDayText(firing.moment, firing.weekday);
+        out += ' ';
+        out += qvTimeText(firing.moment);
+        out += "  ";
+        out += entries.Of(firing.trigger);
+        if (emit && out.size() >= EmitSize)
             emit(out);
     });
+}
+
+size_t qvAgendaSize(const qvTriggerViews& views, const qvScheduleIndex& index) {
+    AgendaEntries entries(views);
+    size_t size = 0;
+    for (int day = 0; day < index.GetDays(); ++day) {
+        const size_t begin = index.DayBegin(day), end = index.DayBegin(day + 1);
+        if (begin == end)
+            continue;
+        // "DAY TIME  " before each entry.
+        const size_t before = qvDayText(index.DayMoment(day), index.DayWeekday(day)).size() + 11;
+        size += before * (end - begin);
+        for (size_t i = begin; i < end; ++i)
+            size += entries.Of(index.TriggerOf(i)).size();
+    }
+    return size;
+}
+
+void qvWriteAgenda(const qvTriggerViews& views, const qvScheduleIndex& index, std::string& out,
+                   const std::function<void(std::string&)>& emit) {
+    AgendaEntries entries(views);
+    for (int day = 0; day < index.GetDays(); ++day) {
+        const size_t begin = index.DayBegin(day), end = index.DayBegin(day + 1);
+        if (begin == end)
+            continue;
+        const std::string dayText = qvDayText(index.DayMoment(day), index.DayWeekday(day)) + ' ';
+        for (size_t i = begin; i < end; ++i) {
+            out += dayText;
+            const int second = index.SecondOf(i);
+            AppendTwoDigits(out, second / 3600);
+            out += ':';
+            AppendTwoDigits(out, second / 60 % 60);
+            out += ':';
+            AppendTwoDigits(out, second % 60);
+            out += "  ";
+            out += entries.Of(index.TriggerOf(i));
+            if (emit && out.size() >= EmitSize)
+                emit(out);
+        }
+    }
 }
 
 wxString qvOutcomeWord(qvOutcome outcome) {

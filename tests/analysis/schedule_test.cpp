@@ -2,7 +2,10 @@
 #include "testhelpers.h"
 
 #include "analysis/schedule.h"
+#include "analysis/showtext.h"
 #include "analysis/simulation.h"
+
+#include <climits>
 
 namespace {
 
@@ -86,6 +89,94 @@ TEST(ScheduleTest, EveryHourClocksAndHourConditions) {
     EXPECT_NE(std::find(firings.begin(), firings.end(), "2026-12-31 05:00:00 #1"), firings.end());
     EXPECT_NE(std::find(firings.begin(), firings.end(), "2026-12-31 23:15:30 #0"), firings.end());
     EXPECT_EQ(firings.size(), 4u + 1u + 24u);
+}
+
+// Weekday, date, hour and every-hour triggers, input conditions, triggers that never fire
+// and one that is no clock: what the window's index must keep exactly as enumerated.
+const char IndexShow[] = "trigger = clock, \"18h0:0\"\n"
+                         "condition = weekday, fr, sa\n"
+                         "action = 1, start, 2\n"
+                         "trigger = clock, \"15:30\"\n"
+                         "condition = hour, 22, 1\n"
+                         "condition = closed, 2\n"
+                         "trigger = clock, \"0h0:0\"\n"
+                         "condition = date, \"31 dec\", \"1 jan\"\n"
+                         "trigger = close, 2\n"
+                         "trigger = clock, \"23h59:59\"\n"
+                         "condition = date, \"29 feb\"\n"
+                         "trigger = clock, \"6h0:0\"\n"
+                         "condition = date, \"31 apr\"\n"
+                         "trigger = clock, \"18h0:0\"\n"
+                         "action = 4, hold\n";
+
+TEST(ScheduleIndexTest, SameFiringsAndAgendaAsEnumerated) {
+    const LoadedText loaded = LoadText(IndexShow);
+    const LoadedText none = LoadText("trigger = close, 1\naction = 1, stop\n");
+    struct Span {
+        const LoadedText* file;
+        qvMoment from;
+        int days;
+    };
+    const Span spans[] = {{&loaded, Day(2027, 12, 25), 9},  {&loaded, Day(2028, 2, 28), 2},
+                          {&loaded, Day(2026, 12, 31), 1},  {&loaded, Day(2027, 3, 1), 366},
+                          {&loaded, Day(2026, 1, 1), 3660}, {&loaded, Day(2027, 1, 1), 0},
+                          {&none, Day(2027, 1, 1), 7}};
+    for (const Span& span : spans) {
+        SCOPED_TRACE(testing::Message() << span.from.year << "-" << span.from.month << "-" << span.from.day
+                                        << " " << span.days << " days");
+        const qvTriggerViews& views = span.file->views;
+        const qvScheduleIndex index(views, span.from, span.days);
+        const std::vector<qvFiring> expected = qvSchedule(views, span.from, span.days);
+        EXPECT_FALSE(index.IsOverLimit());
+        ASSERT_EQ(index.size(), expected.size());
+        const long long first = qvDaysFromCivil(span.from.year, span.from.month, span.from.day);
+        for (size_t i = 0; i < expected.size(); ++i) {
+            const qvFiring got = index[i];
+            const qvFiring& want = expected[i];
+            ASSERT_EQ(std::make_tuple(got.moment.year, got.moment.month, got.moment.day, got.moment.hour,
+                                      got.moment.minute, got.moment.second, got.weekday, got.trigger),
+                      std::make_tuple(want.moment.year, want.moment.month, want.moment.day, want.moment.hour,
+                                      want.moment.minute, want.moment.second, want.weekday, want.trigger))
+                << "firing " << i;
+            const int day = index.DayOf(i);
+            ASSERT_EQ(day, qvDaysFromCivil(want.moment.year, want.moment.month, want.moment.day) - first);
+            ASSERT_LE(index.DayBegin(day), i);
+            ASSERT_LT(i, index.DayBegin(day + 1));
+        }
+        EXPECT_EQ(index.DayBegin(0), 0u);
+        EXPECT_EQ(index.DayBegin(span.days), expected.size());
+
+        std::string enumerated, indexed;
+        qvWriteAgenda(views, span.from, span.days, enumerated);
+        qvWriteAgenda(views, index, indexed);
+        EXPECT_EQ(indexed, enumerated);
+        EXPECT_EQ(qvAgendaSize(views, index), enumerated.size());
+    }
+}
+
+TEST(ScheduleIndexTest, PastTheLimitHoldsNothing) {
+    // 25 firings a day: every hour, and noon.
+    const LoadedText loaded = LoadText("trigger = clock, \"0:0\"\ntrigger = clock, \"12h0:0\"\n");
+    const struct {
+        int days;
+        size_t limit;
+        bool over;
+    } rows[] = {{3, 75, false}, {3, 74, true}, {1, 25, false}, {1, 24, true}, {1, 0, true}, {0, 0, false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.days << " days, limit " << row.limit);
+        const qvScheduleIndex index(loaded.views, Day(2027, 1, 1), row.days, row.limit);
+        EXPECT_EQ(index.IsOverLimit(), row.over);
+        EXPECT_EQ(index.size(), row.over ? 0u : 25u * static_cast<size_t>(row.days));
+        EXPECT_EQ(index.DayBegin(row.days), index.size());
+    }
+    // Counting stops once past the limit: millions of years are not looked at day by day.
+    const qvScheduleIndex endless(loaded.views, Day(2027, 1, 1), INT_MAX, 1000);
+    EXPECT_TRUE(endless.IsOverLimit());
+    EXPECT_TRUE(endless.empty());
+    EXPECT_EQ(endless.DayBegin(100), 0u);
+    // A file without clock triggers is never past it.
+    EXPECT_FALSE(
+        qvScheduleIndex(LoadText("trigger = poweron\n").views, Day(2027, 1, 1), INT_MAX, 0).IsOverLimit());
 }
 
 TEST(SimulationTest, EventsAndInputs) {
