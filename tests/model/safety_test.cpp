@@ -47,9 +47,10 @@ TEST_F(RecoveryFileTest, LeftOverFilesOfEndedEditorsAreFoundWithTheirPathAndTime
     EXPECT_TRUE(qvRecoveryFile::FindLeftovers(wxGetProcessId()).empty()); // no folder yet
 
     const unsigned long ended = EndedProcess();
-    qvRecoveryFile left(ended);
+    // The ended editor's copy: it let go of its lock when it ended.
+    const wxString leftText = qvRecoveryFile(ended).GetTextPath();
     const wxString original = "/shows/odd\nname/trigger.txt"; // any character a path may hold
-    ASSERT_TRUE(left.Write("\r\ntrigger = close, 1\r\n", original));
+    ASSERT_TRUE(qvRecoveryFile(ended).Write("\r\ntrigger = close, 1\r\n", original));
     // The folder is the user's alone.
     struct stat info;
     ASSERT_EQ(stat(qvRecoveryFile::GetFolder().fn_str(), &info), 0);
@@ -62,9 +63,9 @@ TEST_F(RecoveryFileTest, LeftOverFilesOfEndedEditorsAreFoundWithTheirPathAndTime
 
     const auto leftovers = qvRecoveryFile::FindLeftovers(wxGetProcessId());
     ASSERT_EQ(leftovers.size(), 1u);
-    EXPECT_EQ(leftovers[0].textPath, left.GetTextPath());
+    EXPECT_EQ(leftovers[0].textPath, leftText);
     EXPECT_EQ(ReadBytes(leftovers[0].textPath), "\r\ntrigger = close, 1\r\n");
-    EXPECT_EQ(leftovers[0].originalPath, original);
+    EXPECT_EQ(leftovers[0].info.originalPath, original);
     ASSERT_TRUE(leftovers[0].saved.IsValid());
     EXPECT_LT(std::abs((wxDateTime::Now() - leftovers[0].saved).GetSeconds().ToLong()), 60);
 
