@@ -67,6 +67,8 @@ public:
     void Finish(const wxString& path, const qvLoadSummary& summary);
 
     const std::vector<qvFinding>& GetFindings() const { return m_Findings; }
+    // Takes the findings of a load made before (kept with a recovery copy).
+    void Restore(std::vector<qvFinding> findings) { m_Findings = std::move(findings); }
     // How many findings are of `kind`.
     int Count(qvFinding::Kind kind) const;
 
