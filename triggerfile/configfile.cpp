@@ -14,6 +14,7 @@
 #include <cstring>
 #include <cwchar>
 #include <fcntl.h>
+#include <iterator>
 #include <set>
 #include <string>
 #include <string_view>
@@ -34,6 +35,11 @@ bool IsLetter(wchar_t c) {
 }
 bool IsDigit(wchar_t c) {
     return c >= L'0' && c <= L'9';
+}
+// The second half of a character beyond U+FFFF where wchar_t is UTF-16: no column of
+// its own. (A lone surrogate never reaches a line: it is read as U+FFFD.)
+bool IsSecondUnit(wchar_t c) {
+    return sizeof(wchar_t) == 2 && c >= 0xdc00 && c <= 0xdfff;
 }
 
 // value * 10 + digit, saturating at INT_MAX: a file may hold any number of digits.
@@ -558,10 +564,10 @@ void qvConfigFile::SplitLines() {
 // Reported once, at the first unreadable character of the characters that are read:
 // what lies beyond a line's length is cut unread.
 void qvConfigFile::ReportFirstInvalidCharacter() {
-    wchar_t line[LineLength];
+    wchar_t line[LineLength * UnitsPerCharacter];
     for (size_t i = 0; i < m_LineCount; ++i) {
         int column = 0;
-        DecodeLine(i, line, LineLength, nullptr, &column);
+        DecodeLine(i, line, std::size(line), LineLength, nullptr, &column);
         if (column > 0) {
             Report(qvConfigFileReport::Error, static_cast<int>(i) + 1, column,
                    "Unreadable characters were replaced by U+FFFD");
@@ -570,25 +576,28 @@ void qvConfigFile::ReportFirstInvalidCharacter() {
     }
 }
 
-// Decodes at most `capacity` characters of a line into `out`. Kept, a NUL would cut the
-// text it is in and the other unreadable characters would take their line with them
-// when saved: they all become U+FFFD. `cut` tells whether characters were left over,
-// `firstInvalid` (when 0 before) gets the column of the first replaced one.
-size_t qvConfigFile::DecodeLine(size_t index, wchar_t* out, size_t capacity, bool* cut,
+// Decodes at most `characters` characters of a line into `out`, which has room for
+// `capacity` units; returns the units written. Kept, a NUL would cut the text it is in
+// and the other unreadable characters would take their line with them when saved: they
+// all become U+FFFD. `cut` tells whether characters were left over, `firstInvalid`
+// (when 0 before) gets the column of the first replaced one.
+size_t qvConfigFile::DecodeLine(size_t index, wchar_t* out, size_t capacity, size_t characters, bool* cut,
                                 int* firstInvalid) const {
     const auto* const data = reinterpret_cast<const unsigned char*>(m_Text.data());
     const unsigned char* p = data + m_LineStarts[index];
     const unsigned char* const end = data + m_TextEnd;
     size_t count = 0;
     // Printable ASCII first, without the checks below: it is nearly all of a usual file.
-    for (const size_t plain = std::min(capacity, static_cast<size_t>(end - p)); count < plain; ++count) {
+    for (const size_t plain = std::min({capacity, characters, static_cast<size_t>(end - p)}); count < plain;
+         ++count) {
         const unsigned char c = p[count];
         if (c < 0x0e || c >= 0x80)
             break;
         out[count] = static_cast<wchar_t>(c);
     }
     p += count;
-    while (p < end && count < capacity) {
+    size_t taken = count; // characters, where a unit may be half of one
+    while (p < end && taken < characters) {
         const unsigned char c = *p;
         if (c == '\n' || c == '\r')
             break;
@@ -601,10 +610,11 @@ size_t qvConfigFile::DecodeLine(size_t index, wchar_t* out, size_t capacity, boo
         if (!IsTextCharacter(value)) {
             value = 0xfffd;
             if (firstInvalid && *firstInvalid == 0)
-                *firstInvalid = static_cast<int>(count) + 1;
+                *firstInvalid = static_cast<int>(taken) + 1;
         }
         if (!PutCharacter(out, count, capacity, value))
             break;
+        ++taken;
         p += length;
     }
     if (cut)
@@ -613,10 +623,10 @@ size_t qvConfigFile::DecodeLine(size_t index, wchar_t* out, size_t capacity, boo
 }
 
 wxString qvConfigFile::GetLine(size_t index) const {
-    // A line has no more characters than bytes.
+    // A line has no more characters, nor UTF-16 units, than bytes.
     const size_t next = index + 1 < m_LineCount ? m_LineStarts[index + 1] : m_TextEnd;
     std::wstring text(next - m_LineStarts[index], L'\0');
-    text.resize(DecodeLine(index, &text[0], text.size(), nullptr, nullptr));
+    text.resize(DecodeLine(index, &text[0], text.size(), text.size(), nullptr, nullptr));
     return wxString(text);
 }
 
@@ -641,8 +651,9 @@ bool qvConfigFile::ProcessNextLine() {
             m_Items[i] = Item{ITEM_NONE, 0, nullptr};
         m_ItemCount = 0;
         bool cut = false;
-        const int length = static_cast<int>(
-            DecodeLine(static_cast<size_t>(m_LineIndex++), m_Line, LineLength, &cut, nullptr));
+        const int length =
+            static_cast<int>(DecodeLine(static_cast<size_t>(m_LineIndex++), m_Line,
+                                        LineLength * UnitsPerCharacter, LineLength, &cut, nullptr));
         if (cut)
             Report(qvConfigFileReport::LongLine, LineLength + 1, wxString());
         m_Line[length] = 0;
@@ -696,9 +707,16 @@ bool qvConfigFile::ScanKeyValues(int length) {
     int commentLength = 0;
     wchar_t* unquotedStart = nullptr;
 
+    int column = 0;
     for (int i = 0; i < length; ++i) {
         const wchar_t c = m_Line[i];
-        const int column = i + 1;
+        // The rest of the character before: its first half has done what it does.
+        if (IsSecondUnit(c)) {
+            if (state == InComment)
+                m_Comment[commentLength++] = c;
+            continue;
+        }
+        ++column;
         switch (state) {
         case BeforeKey:
             if (IsLetter(c) || c == L'#') {

@@ -46,6 +46,9 @@ class qvConfigFile : public wxTextFile {
 public:
     static constexpr int MaxItems = 32;
     static constexpr int LineLength = 130;
+    // Lengths and columns count characters. Where wchar_t is UTF-16 (Windows) a character
+    // beyond U+FFFF takes two units, so the buffers hold twice the units there.
+    static constexpr int UnitsPerCharacter = sizeof(wchar_t) == 2 ? 2 : 1;
     // Deeper include chains are refused: a file including itself would never end.
     static constexpr int MaxIncludeDepth = 16;
     // The work one load may spend on includes: a few small files that each include the
@@ -147,7 +150,8 @@ private:
     void KeepText(const std::string& text);
     void SplitLines();
     void ReportFirstInvalidCharacter();
-    size_t DecodeLine(size_t index, wchar_t* out, size_t capacity, bool* cut, int* firstInvalid) const;
+    size_t DecodeLine(size_t index, wchar_t* out, size_t capacity, size_t characters, bool* cut,
+                      int* firstInvalid) const;
     bool IsInIncludeChain(const Identity& identity, const wxString& path) const;
     Refusal CheckInclude(const Identity& identity, const wxString& path, unsigned long long size) const;
     void RememberFile();
@@ -173,8 +177,8 @@ private:
     int m_FileIndex = -1; // among the files this load has read, once it is open
     Refusal m_Refusal = Refusal::None;
     int m_LineIndex = 0;
-    wchar_t m_Comment[LineLength + 1];
-    wchar_t m_Line[LineLength + 1];
+    wchar_t m_Comment[LineLength * UnitsPerCharacter + 1];
+    wchar_t m_Line[LineLength * UnitsPerCharacter + 1];
     const wchar_t* m_Key = nullptr;
     int m_ItemCount = 0;
     Item m_Items[MaxItems];

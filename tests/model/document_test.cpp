@@ -36,6 +36,14 @@ std::string Utf32Le(const std::u32string& text) {
     return bytes;
 }
 
+// `count` times U+1F600, a character beyond U+FFFF, in UTF-8.
+std::string Faces(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += "\xf0\x9f\x98\x80";
+    return text;
+}
+
 std::string Format(const std::string& text) {
     TempDir dir;
     return qvComposeTriggerFile(Load(dir.Write("trigger.txt", text)).list);
@@ -86,6 +94,12 @@ TEST(DocumentTest, ComposedText) {
         {"a nul is saved as U+FFFD, not as the end of the name",
          std::string("// Na\0me\ntrigger = poweron\n", 27),
          "\r\n// Na\xef\xbf\xbdme\r\ntrigger = poweron\r\n"},
+        // A character beyond U+FFFF counts once on every system (a UTF-16 pair on Windows).
+        {"a name of characters beyond U+FFFF is cut at 127 of them",
+         "// N" + Faces(129) + "\ntrigger = poweron\n",
+         "\r\n// N" + Faces(126) + "\r\ntrigger = poweron\r\n"},
+        {"a custom trigger line of them is cut at 130 characters", "trigger = " + Faces(125) + "\n",
+         "\r\ntrigger = " + Faces(120) + ",  \r\n"},
         {"a utf-32 value beyond unicode is saved as U+FFFD with its line",
          Utf32Le(U"// a\x110000\ntrigger=x\n"), "\r\n// a\xef\xbf\xbd\r\ntrigger = x,  \r\n"},
     };

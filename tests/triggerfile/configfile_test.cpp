@@ -146,6 +146,57 @@ TEST(ConfigFileTest, LinesAreCutAt130Characters) {
     EXPECT_EQ(recorder.ErrorSummary(), "");
 }
 
+// A character beyond U+FFFF is one character on every system (two UTF-16 units where
+// wchar_t is 16 bits): the line length, the comment and the columns count it once.
+TEST(ConfigFileTest, CharactersBeyondU16CountOnce) {
+    auto faces = [](int count) {
+        std::string text;
+        for (int i = 0; i < count; ++i)
+            text += "\xf0\x9f\x98\x80"; // U+1F600
+        return text;
+    };
+    const std::string face = faces(1);
+    struct Case {
+        const char* name;
+        std::string input;
+        std::string delivered;
+        const char* reports; // KIND:LINE:COLUMN joined with |, E error, L long line
+    } cases[] = {
+        {"a line of 130 characters is whole", "key = " + faces(124), "key: S'" + faces(124) + "'", ""},
+        {"the 131st character is cut", "key = " + faces(124) + "x", "key: S'" + faces(124) + "'", "L:1:131"},
+        // A comment starts at its first letter or digit.
+        {"a comment of 127 characters is whole", "// N" + faces(126) + "\nkey",
+         "[N" + faces(126) + "] key:", ""},
+        {"a longer comment is cut to 127", "// N" + faces(126) + "x\nkey",
+         "[N" + faces(126) + "] key:", "L:1:131"},
+        {"a number's error column", "key = " + face + ", 12a", "key: S'" + face + "', N12'12a'", "E:1:12"},
+        {"a syntax error's column", "key = \"" + face + "\"x", "", "E:1:10"},
+        {"the column of an unreadable character", "// N" + face + std::string(1, '\0') + "\nkey",
+         "[N" + face + "\xef\xbf\xbd] key:", "E:1:6"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const wxString path = dir.Write("trigger.txt", c.input);
+        ReportRecorder recorder;
+        qvConfigFile file(path, CONFIG_KEY_VALUES);
+        ASSERT_TRUE(file.OpenFile());
+        std::string delivered; // empty: an error stopped the reading
+        if (file.ProcessNextLine())
+            delivered = Describe(file);
+        EXPECT_EQ(delivered, c.delivered);
+        std::string reports;
+        for (const qvConfigFileReport& report : recorder.Reports()) {
+            if (report.kind != qvConfigFileReport::Error && report.kind != qvConfigFileReport::LongLine)
+                continue;
+            reports += (reports.empty() ? "" : "|") +
+                       std::string(report.kind == qvConfigFileReport::Error ? "E" : "L") + ":" +
+                       std::to_string(report.line) + ":" + std::to_string(report.column);
+        }
+        EXPECT_EQ(reports, c.reports);
+    }
+}
+
 TEST(ConfigFileTest, CommentsNameTheNextKeyedLine) {
     const ReadResult result = ReadText("// first\n"
                                        "//   -- second one  \n"
