@@ -1,5 +1,6 @@
 // Saving a file so that a failure at any point leaves the old one whole, on POSIX
 // systems; safesave_windows.cpp does it with Windows' own calls.
+#include "model/savequestion.h"
 #include "model/triggerdocument.h"
 
 #include "triggerfile/filename.h"
@@ -211,8 +212,11 @@ bool qvWriteFileSafely(const wxString& path, const std::string& bytes, wxString*
     if (exists) {
         mode = existing.st_mode & 07777;
         // Keep the owner where we may (as root); elsewhere the file becomes ours.
-        const bool ownerKept = fchown(fd, existing.st_uid, existing.st_gid) == 0;
-        (void)ownerKept;
+        // Where the owner cannot be kept, the group still may be (one of ours).
+        if (fchown(fd, existing.st_uid, existing.st_gid) != 0) {
+            const int groupKept = fchown(fd, static_cast<uid_t>(-1), existing.st_gid);
+            (void)groupKept;
+        }
     } else {
         const mode_t mask = umask(0);
         umask(mask);
@@ -236,4 +240,23 @@ bool qvWriteFileSafely(const wxString& path, const std::string& bytes, wxString*
     }
     FlushFolder(FolderOf(target));
     return true;
+}
+
+qvReplaceFacts qvReplaceFactsOf(const wxString& path) {
+    qvReplaceFacts facts;
+    std::string target;
+    struct stat info;
+    if (!ResolveLinks(qvFileNameBytes(path), target) || stat(target.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return facts;
+    facts.exists = true;
+    const uid_t user = geteuid();
+    facts.ownUser = info.st_uid == user;
+    facts.mayChown = user == 0;
+    // The bit for who we are. Root is stopped by none, but a file without any was made
+    // read-only by someone, so root is asked as well.
+    const mode_t bit = user == 0 ? 0222 : facts.ownUser ? S_IWUSR : info.st_gid == getegid() ? S_IWGRP : S_IWOTH;
+    facts.ownerWritable = (info.st_mode & bit) != 0;
+    facts.writable = access(target.c_str(), W_OK) == 0;
+    facts.linked = info.st_nlink > 1;
+    return facts;
 }

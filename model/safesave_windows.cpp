@@ -3,6 +3,7 @@
 // mkstemp or fsync. The new text goes to a temporary file beside the target, is flushed,
 // and then takes the target's place with ReplaceFileW, which keeps the old file's
 // attributes and access rights, or MoveFileExW for a new file, both writing through.
+#include "model/savequestion.h"
 #include "model/triggerdocument.h"
 
 #include "triggerfile/filename.h"
@@ -122,3 +123,7 @@ bool qvWriteFileSafely(const wxString& path, const std::string& bytes, wxString*
         return fail("cannot replace " + shown + ": another program has it open");
     return fail(SystemError("cannot replace " + shown, code));
 }
+
+// A save refuses a read-only file with its reason, and a replaced file keeps no owner of
+// its own on Windows: nothing to ask first.
+qvReplaceFacts qvReplaceFactsOf(const wxString&) { return qvReplaceFacts(); }
