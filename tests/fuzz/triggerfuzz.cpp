@@ -2,11 +2,12 @@
 // that saving is stable: the text saved from what was loaded, loaded and saved again, is
 // the same text. The input is written as trigger.txt beside a fixed set of include
 // targets, so an input can "#include = inc.txt" and the other files below.
+#include "fuzzhelpers.h"
+
 #include "model/triggerdocument.h"
 #include "triggerfile/configfile.h"
 
 #include <wx/convauto.h>
-#include <wx/init.h>
 #include <wx/log.h>
 #include <wx/textfile.h>
 
@@ -25,6 +26,10 @@
 #endif
 
 namespace {
+
+using qvFuzz::Fail;
+using qvFuzz::IsUtf8;
+using qvFuzz::Utf8;
 
 // The few file-system calls of the workspace where Windows differs: no mkdtemp, a mkdir
 // without modes, and links that need a privilege Wine does not give (without the link
@@ -56,22 +61,6 @@ bool LinkToFolder(const std::string& target, const std::string& link) {
     return symlink(target.c_str(), link.c_str()) == 0;
 }
 #endif
-
-[[noreturn]] void Fail(const char* what, const std::string& detail) {
-    std::fprintf(stderr, "trigger fuzz: %s\n%s\n", what, detail.c_str());
-    std::abort();
-}
-
-#define FUZZ_CHECK(condition, detail)                                                                        \
-    do {                                                                                                     \
-        if (!(condition))                                                                                    \
-            Fail(#condition, detail);                                                                        \
-    } while (false)
-
-std::string Utf8(const wxString& text) {
-    const wxScopedCharBuffer buffer = text.utf8_str();
-    return std::string(buffer.data(), buffer.length());
-}
 
 void WriteFile(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -163,22 +152,8 @@ private:
     std::string m_Dir;
 };
 
-void FailOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
-                  const wxString& msg) {
-    Fail("wx assertion",
-         Utf8(file) + ":" + std::to_string(line) + " " + Utf8(func) + ": " + Utf8(cond) + " " + Utf8(msg));
-}
-
 Workspace& Setup() {
-    static wxInitializer init;
-    static bool configured = false;
-    if (!configured) {
-        if (!init.IsOk())
-            Fail("wx initialisation", "");
-        wxSetAssertHandler(FailOnAssert);
-        wxLog::EnableLogging(false);
-        configured = true;
-    }
+    qvFuzz::InitialiseToolkit();
     static Workspace workspace;
     return workspace;
 }
@@ -340,41 +315,6 @@ bool SavesFaithfully(const qvTriggerList& list, const std::string& saved) {
         if (end - start > static_cast<size_t>(qvConfigFile::LineLength))
             return false;
         start = end + 2;
-    }
-    return true;
-}
-
-// Strict UTF-8: no surrogates, nothing beyond U+10FFFF, no overlong forms.
-bool IsUtf8(const std::string& bytes) {
-    size_t i = 0;
-    while (i < bytes.size()) {
-        const unsigned char lead = static_cast<unsigned char>(bytes[i]);
-        size_t length = 1;
-        unsigned long value = lead;
-        if (lead >= 0xf0 && lead <= 0xf4) {
-            length = 4;
-            value = lead & 0x07;
-        } else if (lead >= 0xe0) {
-            length = 3;
-            value = lead & 0x0f;
-        } else if (lead >= 0xc2 && lead < 0xe0) {
-            length = 2;
-            value = lead & 0x1f;
-        } else if (lead >= 0x80) {
-            return false;
-        }
-        if (lead > 0xf4 || i + length > bytes.size())
-            return false;
-        for (size_t k = 1; k < length; ++k) {
-            const unsigned char next = static_cast<unsigned char>(bytes[i + k]);
-            if ((next & 0xc0) != 0x80)
-                return false;
-            value = (value << 6) | (next & 0x3f);
-        }
-        const unsigned long smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (value < smallest[length] || value > 0x10ffff || (value >= 0xd800 && value <= 0xdfff))
-            return false;
-        i += length;
     }
     return true;
 }
