@@ -1,3 +1,4 @@
+#include "model/fileidentity.h"
 #include "model/triggercheck.h"
 #include "model/triggerdocument.h"
 #include "testhelpers.h"
@@ -5,9 +6,13 @@
 #include <csignal>
 #include <sys/stat.h>
 #ifndef _WIN32
+#include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <unistd.h>
+#endif
+#ifdef __linux__
+#include <sys/inotify.h>
 #endif
 
 namespace {
@@ -308,6 +313,141 @@ TEST(DocumentTest, AFullDiskLeavesTheOldFile) {
     EXPECT_EQ(entries, 1u);
 }
 
+#endif
+
+// A rewrite of the same size within the second of the last one: the whole seconds and
+// the size are the same, the file is not.
+TEST(FileIdentityTest, ASameSizeChangeWithinTheSecondIsSeen) {
+    TempDir dir;
+    const wxString path = dir.Write("trigger.txt", "trigger = close, 1\r\n");
+    const qvFileIdentity identity = qvFileIdentity::Of(path);
+    ASSERT_TRUE(identity.exists);
+    EXPECT_FALSE(identity.ChangedOnDisk(path));
+    dir.Write("trigger.txt", "trigger = close, 2\r\n");
+    EXPECT_TRUE(identity.ChangedOnDisk(path));
+}
+
+TEST(FileIdentityTest, ItsTextReadsBack) {
+    TempDir dir;
+    qvFileIdentity identity = qvFileIdentity::Of(dir.Write("trigger.txt", "trigger = close, 1\r\n"));
+    identity.modified = -86400; // a time before the epoch
+    identity.changedNanoseconds = 999999999;
+    identity.hash = UINT64_MAX;
+    const wxString text = identity.ToText();
+    EXPECT_EQ(text.Find('\n'), wxNOT_FOUND);
+    qvFileIdentity read;
+    ASSERT_TRUE(qvFileIdentity::FromText(text, &read)) << text;
+    EXPECT_EQ(read.ToText(), text);
+    EXPECT_EQ(read.exists, identity.exists);
+    EXPECT_EQ(read.device, identity.device);
+    EXPECT_EQ(read.inode, identity.inode);
+    EXPECT_EQ(read.size, identity.size);
+    EXPECT_EQ(read.modified, identity.modified);
+    EXPECT_EQ(read.modifiedNanoseconds, identity.modifiedNanoseconds);
+    EXPECT_EQ(read.changed, identity.changed);
+    EXPECT_EQ(read.changedNanoseconds, identity.changedNanoseconds);
+    EXPECT_EQ(read.hash, identity.hash);
+    EXPECT_EQ(read.recent, identity.recent);
+    EXPECT_TRUE(qvFileIdentity::FromText(qvFileIdentity().ToText(), &read));
+    EXPECT_FALSE(read.exists);
+
+    // What it did not write leaves the identity as it was.
+    const wxString bad[] = {"",
+                            "1",
+                            "2 1 2 3 4 5 6 7 8 9 0",
+                            "1 1 2 3 4 5 6 7 8 9",
+                            "1 1 2 3 4 5 6 7 8 9 0 0",
+                            "1 2 2 3 4 5 6 7 8 9 0",
+                            "1 1 -2 3 4 5 6 7 8 9 0",
+                            "1 1 2 3 4 5 6 7 8 18446744073709551616 0",
+                            "1 1 2 3 4 5 2147483648 7 8 9 0",
+                            "1 1 2 3 4 5 6 7 8 9 0 ",
+                            "1  1 2 3 4 5 6 7 8 9 0",
+                            "1 1 2 3 +4 5 6 7 8 9 0",
+                            "1 1 2 3 4x 5 6 7 8 9 0",
+                            "1 1 2 3 4 5 6 7 8 9 0\n"};
+    for (const wxString& text : bad) {
+        SCOPED_TRACE(text.utf8_str());
+        qvFileIdentity kept = identity;
+        EXPECT_FALSE(qvFileIdentity::FromText(text, &kept));
+        EXPECT_EQ(kept.ToText(), identity.ToText());
+    }
+}
+
+#ifndef _WIN32
+// Identities taken long after the file's last write, which the editor trusts without
+// reading the file: the file's place, size and times in nanoseconds tell.
+class FileIdentityTimesTest : public testing::Test {
+protected:
+    void SetUp() override {
+        m_Path = m_Dir.Write("trigger.txt", "trigger = close, 1\r\n");
+        m_Identity = qvFileIdentity::Of(m_Path);
+        ASSERT_TRUE(m_Identity.exists);
+        m_Identity.recent = false;
+    }
+    // Sets the file's times back to the identity's, as `touch -d`, `cp -p` and `tar` do.
+    void RestoreTimes() const {
+        const struct timespec times[2] = {{m_Identity.modified, m_Identity.modifiedNanoseconds},
+                                          {m_Identity.modified, m_Identity.modifiedNanoseconds}};
+        ASSERT_EQ(utimensat(AT_FDCWD, m_Path.fn_str(), times, 0), 0);
+    }
+
+    TempDir m_Dir;
+    wxString m_Path;
+    qvFileIdentity m_Identity;
+};
+
+TEST_F(FileIdentityTimesTest, AnUnchangedFileIsNoChange) {
+    EXPECT_FALSE(m_Identity.ChangedOnDisk(m_Path));
+}
+
+TEST_F(FileIdentityTimesTest, AChangeWithTheOldTimeSetBackIsSeen) {
+    m_Dir.Write("trigger.txt", "trigger = close, 2\r\n");
+    RestoreTimes();
+    EXPECT_TRUE(m_Identity.ChangedOnDisk(m_Path));
+}
+
+// As `sed -i` does: a new file renamed over the old one.
+TEST_F(FileIdentityTimesTest, AReplacedFileWithTheOldTimeIsSeen) {
+    const wxString other = m_Dir.Write("other.txt", "trigger = close, 2\r\n");
+    ASSERT_EQ(rename(other.fn_str(), m_Path.fn_str()), 0);
+    RestoreTimes();
+    EXPECT_TRUE(m_Identity.ChangedOnDisk(m_Path));
+}
+
+TEST_F(FileIdentityTimesTest, NewTimesOrPermissionsOnTheSameBytesAreNoChange) {
+    ASSERT_EQ(chmod(m_Path.fn_str(), 0600), 0);
+    EXPECT_FALSE(m_Identity.ChangedOnDisk(m_Path));
+    const struct timespec later[2] = {{m_Identity.modified + 10, 0}, {m_Identity.modified + 10, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, m_Path.fn_str(), later, 0), 0);
+    EXPECT_FALSE(m_Identity.ChangedOnDisk(m_Path));
+}
+
+// Where the file system's clock moves in steps, a write soon after the identity was
+// taken can leave every time as it was; such an identity is checked by the bytes.
+TEST_F(FileIdentityTimesTest, AnIdentityTakenSoonAfterAWriteIsCheckedByTheBytes) {
+    qvFileIdentity taken = m_Identity;
+    taken.hash ^= 1; // the bytes as they were before a write that kept every time
+    EXPECT_FALSE(taken.ChangedOnDisk(m_Path));
+    taken.recent = true;
+    EXPECT_TRUE(taken.ChangedOnDisk(m_Path));
+}
+#endif
+
+#ifdef __linux__
+// A file replaced by one of another size has changed; it is not read to say so (an
+// 8 GB file would take many seconds). The system tells of every opening and reading.
+TEST_F(FileIdentityTimesTest, AFileOfAnotherSizeIsNotRead) {
+    m_Identity.recent = true;
+    ASSERT_EQ(truncate(m_Path.fn_str(), off_t(8) << 30), 0); // sparse: no disk space taken
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, m_Path.fn_str(), IN_OPEN | IN_ACCESS), 0);
+    EXPECT_TRUE(m_Identity.ChangedOnDisk(m_Path));
+    char events[4096];
+    EXPECT_EQ(read(watch, events, sizeof events), -1) << "the file was opened or read";
+    close(watch);
+}
 #endif
 
 } // namespace
