@@ -29,32 +29,44 @@ qvScheduleList::qvScheduleList(wxWindow* parent, wxWindowID id)
     });
 }
 
-void qvScheduleList::SetSchedule(std::vector<qvFiring> firings, std::vector<Entry> entries) {
+void qvScheduleList::SetSchedule(qvScheduleIndex firings, std::vector<Entry> entries) {
     m_Firings = std::move(firings);
     m_Entries = std::move(entries);
-    m_Rows.clear();
-    m_Rows.reserve(m_Firings.size() + m_Firings.size() / 8 + 1);
-    m_RowOfFiring.resize(m_Firings.size());
-    for (size_t i = 0; i < m_Firings.size(); ++i) {
-        const qvMoment& m = m_Firings[i].moment;
-        if (i == 0 || m.day != m_Firings[i - 1].moment.day || m.month != m_Firings[i - 1].moment.month ||
-            m.year != m_Firings[i - 1].moment.year)
-            m_Rows.push_back(-1 - static_cast<long>(i));
-        m_RowOfFiring[i] = static_cast<long>(m_Rows.size());
-        m_Rows.push_back(static_cast<long>(i));
+    m_Days.clear();
+    long rows = 0;
+    for (int day = 0; day < m_Firings.GetDays(); ++day) {
+        const size_t count = m_Firings.DayBegin(day + 1) - m_Firings.DayBegin(day);
+        if (count == 0)
+            continue;
+        m_Days.push_back({rows, day});
+        rows += 1 + static_cast<long>(count);
     }
-    SetItemCount(static_cast<long>(m_Rows.size()));
+    SetItemCount(rows);
     Refresh();
 }
 
-const qvFiring* qvScheduleList::GetFiring(long row) const {
-    if (row < 0 || static_cast<size_t>(row) >= m_Rows.size() || m_Rows[static_cast<size_t>(row)] < 0)
+const qvScheduleList::Day* qvScheduleList::DayOfRow(long row) const {
+    if (row < 0 || row >= GetItemCount())
         return nullptr;
-    return &m_Firings[static_cast<size_t>(m_Rows[static_cast<size_t>(row)])];
+    const auto after = std::upper_bound(m_Days.begin(), m_Days.end(), row,
+                                        [](long r, const Day& day) { return r < day.heading; });
+    return after == m_Days.begin() ? nullptr : &*(after - 1);
+}
+
+std::optional<qvFiring> qvScheduleList::GetFiring(long row) const {
+    const Day* day = DayOfRow(row);
+    if (!day || row == day->heading)
+        return std::nullopt;
+    return m_Firings[m_Firings.DayBegin(day->day) + static_cast<size_t>(row - day->heading - 1)];
 }
 
 long qvScheduleList::GetRowOfFiring(size_t index) const {
-    return index < m_RowOfFiring.size() ? m_RowOfFiring[index] : -1;
+    if (index >= m_Firings.size())
+        return -1;
+    const int firingDay = m_Firings.DayOf(index);
+    const auto day = std::lower_bound(m_Days.begin(), m_Days.end(), firingDay,
+                                      [](const Day& d, int wanted) { return d.day < wanted; });
+    return day->heading + 1 + static_cast<long>(index - m_Firings.DayBegin(firingDay));
 }
 
 void qvScheduleList::SelectRow(long row) {
@@ -66,18 +78,25 @@ void qvScheduleList::SelectRow(long row) {
 }
 
 wxString qvScheduleList::OnGetItemText(long item, long column) const {
-    if (item < 0 || static_cast<size_t>(item) >= m_Rows.size())
+    const Day* day = DayOfRow(item);
+    if (!day)
         return wxString();
-    const long at = m_Rows[static_cast<size_t>(item)];
-    if (at < 0) {
-        const qvFiring& first = m_Firings[static_cast<size_t>(-1 - at)];
-        return column == 0 ? wxString::FromAscii(qvDayText(first.moment, first.weekday).c_str()) : wxString();
-    }
-    const qvFiring& firing = m_Firings[static_cast<size_t>(at)];
-    const Entry& entry = m_Entries[firing.trigger];
+    if (item == day->heading)
+        return column == 0
+                   ? wxString::FromAscii(
+                         qvDayText(m_Firings.DayMoment(day->day), m_Firings.DayWeekday(day->day)).c_str())
+                   : wxString();
+    const size_t index = m_Firings.DayBegin(day->day) + static_cast<size_t>(item - day->heading - 1);
+    const Entry& entry = m_Entries[m_Firings.TriggerOf(index)];
     switch (column) {
-    case 0:
-        return wxString::FromAscii(qvTimeText(firing.moment).c_str());
+    case 0: {
+        qvMoment time;
+        const int second = m_Firings.SecondOf(index);
+        time.hour = second / 3600;
+        time.minute = second / 60 % 60;
+        time.second = second % 60;
+        return wxString::FromAscii(qvTimeText(time).c_str());
+    }
     case 1:
         return entry.title;
     case 2:
@@ -88,7 +107,6 @@ wxString qvScheduleList::OnGetItemText(long item, long column) const {
 }
 
 wxItemAttr* qvScheduleList::OnGetItemAttr(long item) const {
-    if (item >= 0 && static_cast<size_t>(item) < m_Rows.size() && m_Rows[static_cast<size_t>(item)] < 0)
-        return &m_HeadingAttr;
-    return nullptr;
+    const Day* day = DayOfRow(item);
+    return day && item == day->heading ? &m_HeadingAttr : nullptr;
 }

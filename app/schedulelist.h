@@ -4,12 +4,13 @@
 
 #include <wx/listctrl.h>
 
+#include <optional>
 #include <vector>
 
 // The firings of a schedule as a virtual list grouped by day: a heading row for each day
 // that has firings, then one row per firing with its time, trigger, input conditions and
-// actions. Rows are made when shown, so a year of a large file costs no more to show than
-// a day.
+// actions. Rows are made when shown from the compact index, so a row costs the index's
+// few bytes and a year of a large file costs little more to show than a day.
 class qvScheduleList : public wxListCtrl {
 public:
     // What a trigger's rows show, made once per trigger.
@@ -21,14 +22,14 @@ public:
 
     qvScheduleList(wxWindow* parent, wxWindowID id);
 
-    // Shows `firings` (in time order); `entries` holds the texts by trigger position for
-    // every trigger that fires.
-    void SetSchedule(std::vector<qvFiring> firings, std::vector<Entry> entries);
-    const std::vector<qvFiring>& GetFirings() const { return m_Firings; }
+    // Shows `firings`; `entries` holds the texts by trigger position for every trigger
+    // that fires.
+    void SetSchedule(qvScheduleIndex firings, std::vector<Entry> entries);
+    const qvScheduleIndex& GetFirings() const { return m_Firings; }
     const Entry& GetEntry(size_t trigger) const { return m_Entries[trigger]; }
 
-    // The firing a row shows, null for a day's heading or no row.
-    const qvFiring* GetFiring(long row) const;
+    // The firing a row shows, none for a day's heading or no row.
+    std::optional<qvFiring> GetFiring(long row) const;
     // The row of firing `index` (a position in GetFirings()).
     long GetRowOfFiring(size_t index) const;
     // Selects and shows a row, as a click on it would.
@@ -39,10 +40,16 @@ protected:
     wxItemAttr* OnGetItemAttr(long item) const override;
 
 private:
-    std::vector<qvFiring> m_Firings;
+    // A day that has firings: its heading's row, then one row per firing.
+    struct Day {
+        long heading;
+        int day;
+    };
+    // The day whose rows hold `row`, or null.
+    const Day* DayOfRow(long row) const;
+
+    qvScheduleIndex m_Firings;
     std::vector<Entry> m_Entries;
-    // For each row: the firing's position, or for a heading -1 - the position of the day's first firing.
-    std::vector<long> m_Rows;
-    std::vector<long> m_RowOfFiring;
+    std::vector<Day> m_Days;
     mutable wxItemAttr m_HeadingAttr;
 };

@@ -11,11 +11,16 @@
 #include <wx/clipbrd.h>
 #include <wx/datectrl.h>
 #include <wx/dateevt.h>
+#include <wx/msgdlg.h>
+#include <wx/numformatter.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
 #include <algorithm>
+#include <memory>
+#include <new>
+#include <string>
 
 namespace {
 
@@ -37,7 +42,50 @@ wxString DateText(long long days) {
     return wxString::Format("%04d-%02d-%02d", m.year, m.month, m.day);
 }
 
+wxString Count(size_t count) {
+    return wxNumberFormatter::ToString(static_cast<wxULongLong_t>(count),
+                                       wxNumberFormatter::Style_WithThousandsSep);
+}
+
+// The agenda held once, as UTF-8: the toolkit's own text object would keep it as wide
+// characters (four bytes each on Linux) and convert a copy for every request.
+class AgendaDataObject : public wxTextDataObject {
+public:
+    explicit AgendaDataObject(std::string utf8) : m_Utf8(std::move(utf8)) {}
+
+    size_t GetTextLength() const override { return GetText().length() + 1; }
+    wxString GetText() const override { return wxString::FromUTF8(m_Utf8.data(), m_Utf8.size()); }
+    void SetText(const wxString& text) override {
+        const wxScopedCharBuffer utf8 = text.utf8_str();
+        m_Utf8.assign(utf8.data(), utf8.length());
+    }
+#ifdef wxNEEDS_UTF8_FOR_TEXT_DATAOBJ // GTK asks for the UTF-8 bytes themselves
+    using wxTextDataObject::GetDataHere;
+    using wxTextDataObject::GetDataSize;
+    size_t GetDataSize(const wxDataFormat& format) const override {
+        return format == wxDF_UNICODETEXT ? m_Utf8.size() : wxTextDataObject::GetDataSize(format);
+    }
+    bool GetDataHere(const wxDataFormat& format, void* buffer) const override {
+        if (format != wxDF_UNICODETEXT)
+            return wxTextDataObject::GetDataHere(format, buffer);
+        if (!buffer)
+            return false;
+        std::copy(m_Utf8.begin(), m_Utf8.end(), static_cast<char*>(buffer));
+        return true;
+    }
+#endif
+
+private:
+    std::string m_Utf8;
+};
+
 } // namespace
+
+// A million rows is far more than anyone reads through, and keeps a span's index at 4 MB
+// and its counting to tens of milliseconds after every edit.
+const size_t qvScheduleWindow::DefaultFiringLimit = 1000000;
+// The clipboard must hold the whole text at once; 64 MB is about half a million firings.
+const size_t qvScheduleWindow::DefaultCopyLimit = 64u << 20;
 
 qvScheduleWindow::qvScheduleWindow(wxWindow* parent, qvTriggerTreeCtrl* tree)
     : wxFrame(parent, wxID_ANY, _("Schedule"), wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE),
@@ -113,59 +161,73 @@ void qvScheduleWindow::Rebuild() {
     });
 }
 
-void qvScheduleWindow::Recompute() {
-    m_Stale = false;
-    const qvTriggerViews views = qvViewsOfTree(*m_Tree);
-    std::vector<qvFiring> firings = qvSchedule(views, m_From, m_Days);
-    const long long first = qvDaysFromCivil(m_From.year, m_From.month, m_From.day);
-    std::vector<qvFiring> week;
-    if (m_Days >= 7) {
-        for (const qvFiring& firing : firings) {
-            if (qvDaysFromCivil(firing.moment.year, firing.moment.month, firing.moment.day) >= first + 7)
-                break;
-            week.push_back(firing);
-        }
-    } else {
-        week = qvSchedule(views, m_From, 7);
-    }
-
-    // The texts of each trigger that fires, made once: the list keeps them, not the
-    // records, which the next edit may delete.
-    std::vector<qvScheduleList::Entry> entries(views.triggers.size());
-    std::vector<char> made(views.triggers.size(), 0);
-    auto make = [&](const std::vector<qvFiring>& list) {
-        for (const qvFiring& firing : list) {
-            if (made[firing.trigger])
-                continue;
-            made[firing.trigger] = 1;
-            const qvTriggerView& view = views.triggers[firing.trigger];
-            qvScheduleList::Entry& entry = entries[firing.trigger];
-            entry.title = view.trigger.record->GetTitle();
-            entry.inputs = qvIfText(view);
-            for (const wxString& action : qvActionTitles(view))
-                entry.actions << (entry.actions.empty() ? "" : "; ") << action;
-            if (view.actions.empty())
-                entry.actions = _("(no actions)");
-        }
-    };
-    make(firings);
-    make(week);
-
-    const size_t count = firings.size();
-    const wxString range =
-        m_Days == 1 ? DateText(first) : DateText(first) + " - " + DateText(first + m_Days - 1);
-    m_Summary->SetLabel(count == 0
-                            ? wxString::Format(_("No clock trigger fires in %s"), range)
-                            : wxString::Format(wxPLURAL("%lu firing in %s", "%lu firings in %s", count),
-                                               static_cast<unsigned long>(count), range));
-    m_Week->SetWeek(m_From, std::move(week), std::min(m_Days, 7));
-    m_List->SetSchedule(std::move(firings), std::move(entries));
+void qvScheduleWindow::SetFiringLimit(size_t firings) {
+    m_FiringLimit = firings;
+    Recompute();
 }
 
-wxString qvScheduleWindow::GetAgendaText() const {
-    std::string text;
-    qvWriteAgenda(qvViewsOfTree(*m_Tree), m_From, m_Days, text);
-    return wxString::FromUTF8(text.data(), text.size());
+qvScheduleIndex qvScheduleWindow::MakeIndex(const qvTriggerViews& views, const qvMoment& from,
+                                            int days) const {
+    return qvScheduleIndex(views, from, days, m_FiringLimit);
+}
+
+void qvScheduleWindow::Clear() {
+    m_Week->SetWeek(m_From, qvScheduleIndex(), std::min(m_Days, 7));
+    m_List->SetSchedule(qvScheduleIndex(), {});
+}
+
+void qvScheduleWindow::Recompute() {
+    m_Stale = false;
+    // The rows shown are let go first: the old and the new are never held together.
+    Clear();
+    const long long first = qvDaysFromCivil(m_From.year, m_From.month, m_From.day);
+    const wxString range =
+        m_Days == 1 ? DateText(first) : DateText(first) + " - " + DateText(first + m_Days - 1);
+    try {
+        const qvTriggerViews views = qvViewsOfTree(*m_Tree);
+        qvScheduleIndex firings = MakeIndex(views, m_From, m_Days);
+        qvScheduleIndex week = MakeIndex(views, m_From, 7);
+
+        // The texts of each trigger that fires, made once: the list keeps them, not the
+        // records, which the next edit may delete.
+        std::vector<qvScheduleList::Entry> entries(views.triggers.size());
+        std::vector<char> made(views.triggers.size(), 0);
+        auto make = [&](const qvScheduleIndex& index) {
+            for (size_t i = 0; i < index.size(); ++i) {
+                const size_t trigger = index.TriggerOf(i);
+                if (made[trigger])
+                    continue;
+                made[trigger] = 1;
+                const qvTriggerView& view = views.triggers[trigger];
+                qvScheduleList::Entry& entry = entries[trigger];
+                entry.title = view.trigger.record->GetTitle();
+                entry.inputs = qvIfText(view);
+                for (const wxString& action : qvActionTitles(view))
+                    entry.actions << (entry.actions.empty() ? "" : "; ") << action;
+                if (view.actions.empty())
+                    entry.actions = _("(no actions)");
+            }
+        };
+        make(firings);
+        make(week);
+
+        const size_t count = firings.size();
+        if (firings.IsOverLimit())
+            m_Summary->SetLabel(wxString::Format(
+                _("This span holds more than %s firings; choose a shorter span."), Count(m_FiringLimit)));
+        else if (count == 0)
+            m_Summary->SetLabel(wxString::Format(_("No clock trigger fires in %s"), range));
+        else
+            m_Summary->SetLabel(wxString::Format(wxPLURAL("%lu firing in %s", "%lu firings in %s", count),
+                                                 static_cast<unsigned long>(count), range));
+        m_Week->SetWeek(m_From, std::move(week), std::min(m_Days, 7));
+        m_List->SetSchedule(std::move(firings), std::move(entries));
+    } catch (const std::bad_alloc&) {
+        Clear();
+        m_Summary->SetLabel(_("Not enough memory to show the schedule."));
+        wxMessageBox(_("Not enough memory to show the schedule."), _("Schedule"),
+                     wxOK | wxICON_ERROR | wxCENTRE, this);
+    }
 }
 
 void qvScheduleWindow::OnDate(wxDateEvent& event) {
@@ -182,12 +244,38 @@ void qvScheduleWindow::OnSpan(wxCommandEvent&) {
 }
 
 void qvScheduleWindow::OnCopy(wxCommandEvent&) {
-    wxClipboard* clipboard = wxTheClipboard;
-    if (!clipboard->Open())
-        return;
-    clipboard->UsePrimarySelection(false);
-    clipboard->SetData(new wxTextDataObject(GetAgendaText()));
-    clipboard->Close();
+    const auto refuse = [this](const wxString& count) {
+        wxMessageBox(wxString::Format(
+                         _("The schedule is too long to copy: %s firings. Choose a shorter span."), count),
+                     _("Schedule"), wxOK | wxICON_WARNING | wxCENTRE, this);
+    };
+    try {
+        // The tree as it is now, even when an edit's Rebuild has not come yet.
+        const qvTriggerViews views = qvViewsOfTree(*m_Tree);
+        const qvScheduleIndex firings = MakeIndex(views, m_From, m_Days);
+        if (firings.IsOverLimit()) {
+            refuse(wxString::Format(_("more than %s"), Count(m_FiringLimit)));
+            return;
+        }
+        const size_t size = qvAgendaSize(views, firings);
+        if (size > m_CopyLimit) {
+            refuse(Count(firings.size()));
+            return;
+        }
+        std::string text;
+        text.reserve(size);
+        qvWriteAgenda(views, firings, text);
+        auto data = std::make_unique<AgendaDataObject>(std::move(text));
+        wxClipboard* clipboard = wxTheClipboard;
+        if (!clipboard->Open())
+            return;
+        clipboard->UsePrimarySelection(false);
+        clipboard->SetData(data.release());
+        clipboard->Close();
+    } catch (const std::bad_alloc&) {
+        wxMessageBox(_("Not enough memory to copy the schedule."), _("Schedule"),
+                     wxOK | wxICON_ERROR | wxCENTRE, this);
+    }
 }
 
 void qvScheduleWindow::JumpTo(size_t trigger) {
@@ -198,19 +286,18 @@ void qvScheduleWindow::JumpTo(size_t trigger) {
 }
 
 void qvScheduleWindow::OnActivated(wxListEvent& event) {
-    if (const qvFiring* firing = m_List->GetFiring(event.GetIndex()))
+    if (const auto firing = m_List->GetFiring(event.GetIndex()))
         JumpTo(firing->trigger);
 }
 
 void qvScheduleWindow::OnWeekClick(size_t index, bool twice) {
-    const qvFiring& firing = m_Week->GetFirings()[index];
-    // The week's firings are the list's first ones when the list holds the whole week.
-    const long long day = qvDaysFromCivil(firing.moment.year, firing.moment.month, firing.moment.day) -
-                          qvDaysFromCivil(m_From.year, m_From.month, m_From.day);
-    if (day < m_Days && index < m_List->GetFirings().size())
+    const qvScheduleIndex& week = m_Week->GetFirings();
+    // The week's firings are the list's first ones for the days the list holds.
+    const bool listed = week.DayOf(index) < m_Days && index < m_List->GetFirings().size();
+    if (listed)
         m_List->SelectRow(m_List->GetRowOfFiring(index));
-    if (twice || day >= m_Days)
-        JumpTo(firing.trigger);
+    if (twice || !listed)
+        JumpTo(week.TriggerOf(index));
 }
 
 void qvScheduleWindow::OnShow(wxShowEvent& event) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/readings.h"
+#include "analysis/schedule.h"
 
 #include <wx/frame.h>
 
@@ -17,7 +18,8 @@ class wxStaticText;
 // When the clock triggers of the tree fire: from a chosen day for a day, a week, a month
 // or a year, as a list grouped by day and a picture of the week. One instance beside the
 // main window; it follows the tree's edits and closes by hiding, so the main window can
-// show it again.
+// show it again. A span is shown only up to a number of firings, and copied only up to a
+// size of text, so that memory stays bounded whatever the file.
 class qvScheduleWindow : public wxFrame {
 public:
     enum Span { SpanDay, SpanWeek, SpanMonth, SpanYear };
@@ -35,9 +37,12 @@ public:
     const qvMoment& GetFrom() const { return m_From; }
     int GetDays() const { return m_Days; }
     static int SpanDays(const qvMoment& from, Span span);
-    // What "triggertool agenda FILE --from DATE --days N" prints for the listed days, of
-    // the tree as it is now; Copy puts it on the clipboard.
-    wxString GetAgendaText() const;
+    // A span with more firings than this shows none and says so; Copy refuses an agenda
+    // of more bytes than the copy limit. Both read the tree again.
+    static const size_t DefaultFiringLimit;
+    static const size_t DefaultCopyLimit;
+    void SetFiringLimit(size_t firings);
+    void SetCopyLimit(size_t bytes) { m_CopyLimit = bytes; }
 
     wxDatePickerCtrl* GetDatePicker() const { return m_Date; }
     wxChoice* GetSpanChoice() const { return m_Span; }
@@ -46,8 +51,14 @@ public:
     wxStaticText* GetSummary() const { return m_Summary; }
     wxButton* GetCopyButton() const { return m_Copy; }
 
+protected:
+    // The firings of `days` days from `from` up to the firing limit; the one place where
+    // the window's schedule is made.
+    virtual qvScheduleIndex MakeIndex(const qvTriggerViews& views, const qvMoment& from, int days) const;
+
 private:
     void Recompute();
+    void Clear();
     void OnDate(wxDateEvent& event);
     void OnSpan(wxCommandEvent& event);
     void OnCopy(wxCommandEvent& event);
@@ -66,6 +77,8 @@ private:
     qvScheduleList* m_List = nullptr;
     qvMoment m_From;
     int m_Days = 7;
+    size_t m_FiringLimit = DefaultFiringLimit;
+    size_t m_CopyLimit = DefaultCopyLimit;
     bool m_RebuildQueued = false; // a Rebuild waits for the edit's events to end
     bool m_Stale = false;         // the tree changed while the window was hidden
 };

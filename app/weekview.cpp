@@ -28,7 +28,7 @@ qvWeekView::qvWeekView(wxWindow* parent, wxWindowID id)
     UpdateChart();
 }
 
-void qvWeekView::SetWeek(const qvMoment& first, std::vector<qvFiring> firings, int listed) {
+void qvWeekView::SetWeek(const qvMoment& first, qvScheduleIndex firings, int listed) {
     m_FirstDay = qvDaysFromCivil(first.year, first.month, first.day);
     m_FirstWeekday = qvWeekday(first.year, first.month, first.day);
     m_Listed = listed;
@@ -62,34 +62,44 @@ int qvWeekView::ColumnOf(int x) const {
     return std::min(6, (x - chart.x) * 7 / chart.width);
 }
 
-int qvWeekView::DayOf(const qvFiring& firing) const {
-    return static_cast<int>(qvDaysFromCivil(firing.moment.year, firing.moment.month, firing.moment.day) -
-                            m_FirstDay);
+int qvWeekView::YOf(size_t index) const {
+    const wxRect& chart = m_Chart;
+    return chart.y +
+           static_cast<int>(static_cast<long long>(m_Firings.SecondOf(index)) * chart.height / SecondsPerDay);
 }
 
-int qvWeekView::YOf(const qvFiring& firing) const {
-    const wxRect& chart = m_Chart;
-    const int second = firing.moment.hour * 3600 + firing.moment.minute * 60 + firing.moment.second;
-    return chart.y + static_cast<int>(static_cast<long long>(second) * chart.height / SecondsPerDay);
+std::pair<size_t, size_t> qvWeekView::FiringsOfDay(int day, int y) const {
+    const size_t begin = m_Firings.DayBegin(day), end = m_Firings.DayBegin(day + 1);
+    size_t low = begin, high = end;
+    while (low < high) {
+        const size_t middle = low + (high - low) / 2;
+        if (YOf(middle) < y)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return {low, end};
 }
 
 wxPoint qvWeekView::GetMarkPosition(size_t index) const {
     const wxRect& chart = m_Chart;
-    const int day = DayOf(m_Firings[index]);
-    return wxPoint(chart.x + (2 * day + 1) * chart.width / 14, YOf(m_Firings[index]));
+    const int day = m_Firings.DayOf(index);
+    return wxPoint(chart.x + (2 * day + 1) * chart.width / 14, YOf(index));
 }
 
 long qvWeekView::HitTest(const wxPoint& point) const {
     const int column = ColumnOf(point.x);
-    if (column < 0)
+    if (column < 0 || column >= m_Firings.GetDays())
         return -1;
     const int reach = FromDIP(4);
     long best = -1;
     int distance = reach + 1;
-    for (size_t i = 0; i < m_Firings.size(); ++i) {
-        if (DayOf(m_Firings[i]) != column)
-            continue;
-        const int d = std::abs(YOf(m_Firings[i]) - point.y);
+    const auto [begin, end] = FiringsOfDay(column, point.y - reach);
+    for (size_t i = begin; i < end; ++i) {
+        const int y = YOf(i);
+        if (y > point.y + reach)
+            break;
+        const int d = std::abs(y - point.y);
         if (d < distance) {
             distance = d;
             best = static_cast<long>(i);
@@ -103,19 +113,18 @@ wxString qvWeekView::GetTipAt(const wxPoint& point) const {
     if (hit < 0)
         return wxString();
     // Every firing drawn on the same pixel as the nearest one.
-    const qvFiring& nearest = m_Firings[static_cast<size_t>(hit)];
-    const int day = DayOf(nearest);
-    const int y = YOf(nearest);
+    const qvFiring nearest = m_Firings[static_cast<size_t>(hit)];
+    const int y = YOf(static_cast<size_t>(hit));
     wxString tip = wxString::FromAscii(qvDayText(nearest.moment, nearest.weekday).c_str());
     int shown = 0;
     int more = 0;
-    for (const qvFiring& firing : m_Firings) {
-        if (DayOf(firing) != day || YOf(firing) != y)
-            continue;
+    const auto [begin, end] = FiringsOfDay(m_Firings.DayOf(static_cast<size_t>(hit)), y);
+    for (size_t i = begin; i < end && YOf(i) == y; ++i) {
         if (shown == TipLines) {
             ++more;
             continue;
         }
+        const qvFiring firing = m_Firings[i];
         tip << "\n" << qvTimeText(firing.moment) << "  " << (m_Describe ? m_Describe(firing) : wxString());
         ++shown;
     }
@@ -177,38 +186,35 @@ void qvWeekView::OnPaint(wxPaintEvent&) {
         const int middle = (columnX(day) + columnX(day + 1)) / 2;
         dc.DrawText(name, middle - size.x / 2, chart.y - size.y - FromDIP(4));
     }
-    // Marks: a pixel row of a column is drawn once however many firings share it.
+    // Marks: a pixel row of a column is drawn once however many firings share it (a
+    // day's firings are in time order, so those sharing a row follow each other).
     const int inset = std::max(2, chart.width / 7 / 10);
     const int thickness = std::max(2, FromDIP(2));
-    std::vector<char> drawn(static_cast<size_t>(7 * (chart.height + 2)), 0);
     // A colour per trigger tells neighbouring marks apart.
     static const wxColour Palette[] = {wxColour(0x1F, 0x5F, 0xBF), wxColour(0x2E, 0x8B, 0x57),
                                        wxColour(0xB0, 0x3A, 0x2E), wxColour(0x7B, 0x3F, 0xA0),
                                        wxColour(0xC0, 0x7A, 0x00), wxColour(0x00, 0x86, 0x8B)};
     dc.SetPen(*wxTRANSPARENT_PEN);
-    auto mark = [&](size_t i) {
-        const int day = DayOf(m_Firings[i]);
-        const int y = YOf(m_Firings[i]);
-        dc.SetBrush(wxBrush(Palette[m_Firings[i].trigger % WXSIZEOF(Palette)]));
-        dc.DrawRectangle(columnX(day) + inset, y - thickness / 2,
-                         columnX(day + 1) - columnX(day) - 2 * inset + 1, thickness);
-    };
-    for (size_t i = 0; i < m_Firings.size(); ++i) {
-        const int day = DayOf(m_Firings[i]);
-        if (day < 0 || day >= 7)
-            continue;
-        const size_t cell = static_cast<size_t>(day * (chart.height + 2) + (YOf(m_Firings[i]) - chart.y));
-        if (cell >= drawn.size() || drawn[cell])
-            continue;
-        drawn[cell] = 1;
-        mark(i);
+    const int days = std::min(7, m_Firings.GetDays());
+    for (int day = 0; day < days; ++day) {
+        int last = -1;
+        const auto [begin, end] = FiringsOfDay(day);
+        for (size_t i = begin; i < end; ++i) {
+            const int y = YOf(i);
+            if (y == last)
+                continue;
+            last = y;
+            dc.SetBrush(wxBrush(Palette[m_Firings.TriggerOf(i) % WXSIZEOF(Palette)]));
+            dc.DrawRectangle(columnX(day) + inset, y - thickness / 2,
+                             columnX(day + 1) - columnX(day) - 2 * inset + 1, thickness);
+        }
     }
     for (const long special : {m_Selected, m_Hovered}) {
         if (special < 0 || static_cast<size_t>(special) >= m_Firings.size())
             continue;
         dc.SetBrush(wxBrush(text));
-        const int day = DayOf(m_Firings[static_cast<size_t>(special)]);
-        const int y = YOf(m_Firings[static_cast<size_t>(special)]);
+        const int day = m_Firings.DayOf(static_cast<size_t>(special));
+        const int y = YOf(static_cast<size_t>(special));
         dc.DrawRectangle(columnX(day) + 1, y - thickness, columnX(day + 1) - columnX(day) - 1, 2 * thickness);
     }
 }

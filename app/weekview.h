@@ -5,6 +5,7 @@
 #include <wx/window.h>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 // Seven days side by side, 00:00 at the top to 24:00 at the bottom, with a mark for each
@@ -14,10 +15,10 @@ class qvWeekView : public wxWindow {
 public:
     explicit qvWeekView(wxWindow* parent, wxWindowID id = wxID_ANY);
 
-    // The seven days from `first`, and their firings in time order. Days from `listed`
-    // on are shaded (the list beside shows fewer days than the week).
-    void SetWeek(const qvMoment& first, std::vector<qvFiring> firings, int listed = 7);
-    const std::vector<qvFiring>& GetFirings() const { return m_Firings; }
+    // The seven days from `first`, and their firings. Days from `listed` on are shaded
+    // (the list beside shows fewer days than the week).
+    void SetWeek(const qvMoment& first, qvScheduleIndex firings, int listed = 7);
+    const qvScheduleIndex& GetFirings() const { return m_Firings; }
     // How a firing is named in the tooltip (after its time).
     void SetDescriber(std::function<wxString(const qvFiring&)> describe) { m_Describe = std::move(describe); }
     // Called with the position of a firing in GetFirings() when its mark is clicked or
@@ -45,15 +46,17 @@ private:
 
     void UpdateChart();
     int ColumnOf(int x) const;
-    int YOf(const qvFiring& firing) const;
-    int DayOf(const qvFiring& firing) const;
+    int YOf(size_t index) const;
+    // The firings of a day of the week, which are in time order: from the first whose
+    // mark is at or below `y` to the end.
+    std::pair<size_t, size_t> FiringsOfDay(int day, int y = 0) const;
 
     wxSize m_LabelSize; // of "00:00"
-    wxRect m_Chart; // the seven columns, below the day names and right of the hours
+    wxRect m_Chart;     // the seven columns, below the day names and right of the hours
     long long m_FirstDay = 0;
     int m_FirstWeekday = 0;
     int m_Listed = 7;
-    std::vector<qvFiring> m_Firings;
+    qvScheduleIndex m_Firings;
     std::function<wxString(const qvFiring&)> m_Describe;
     std::function<void(size_t, bool)> m_Click;
     long m_Hovered = -1;

@@ -183,7 +183,7 @@ TEST_F(ScheduleWindowTest, RowsAndMarksJumpToTheirTrigger) {
     // The week view: hover names the firings at a mark, a click selects its row, a
     // double-click its trigger; a day after the listed one has no row, so a click jumps.
     qvWeekView* week = m_Window->GetWeekView();
-    const std::vector<qvFiring>& firings = week->GetFirings();
+    const qvScheduleIndex& firings = week->GetFirings();
     ASSERT_EQ(firings.size(), 5u + 5 + 3 * 5); // Friday, Saturday, then three a day
     auto mouse = [week](wxEventType type, size_t index) {
         wxMouseEvent event(type);
@@ -206,6 +206,105 @@ TEST_F(ScheduleWindowTest, RowsAndMarksJumpToTheirTrigger) {
     m_Tree->SelectItem(Condition(4, 0));
     mouse(wxEVT_LEFT_DOWN, firings.size() - 1); // Thursday's last: the every-hour trigger
     EXPECT_EQ(m_Tree->GetSelection(), Trigger(1));
+}
+
+// Past the firing limit the window lists nothing and says so; Copy refuses, and past the
+// copy limit too; within both it copies the tool's agenda exactly.
+TEST_F(ScheduleWindowTest, LimitsOfShowingAndCopying) {
+    Span(2027, 12, 30, qvScheduleWindow::SpanWeek);
+    const std::vector<std::string> shown = ListRows(m_Window->GetList());
+    const std::string agenda = Agenda(m_Path);
+    ASSERT_EQ(m_Window->GetList()->GetFirings().size(), 25u);
+    wxTheClipboard->Open();
+    wxTheClipboard->SetData(new wxTextDataObject("before"));
+    wxTheClipboard->Close();
+
+    m_Window->SetFiringLimit(24);
+    EXPECT_EQ(m_Window->GetList()->GetItemCount(), 0);
+    EXPECT_EQ(m_Window->GetSummary()->GetLabel(),
+              "This span holds more than 24 firings; choose a shorter span.");
+    EXPECT_TRUE(m_Window->GetWeekView()->GetFirings().empty()); // the week holds as many
+    wxTEST_DIALOG(
+        PressButton(m_Window->GetCopyButton()),
+        ExpectMessage("The schedule is too long to copy: more than 24 firings. Choose a shorter span.",
+                      "Schedule"));
+    EXPECT_EQ(ClipboardText(), "before");
+    // A day is short enough; the week view still holds the whole week, past the limit.
+    Span(2027, 12, 30, qvScheduleWindow::SpanDay);
+    EXPECT_EQ(m_Window->GetSummary()->GetLabel(), "3 firings in 2027-12-30");
+    EXPECT_EQ(m_Window->GetList()->GetItemCount(), 4);
+    EXPECT_TRUE(m_Window->GetWeekView()->GetFirings().empty());
+
+    m_Window->SetFiringLimit(25);
+    EXPECT_EQ(m_Window->GetWeekView()->GetFirings().size(), 25u);
+    Span(2027, 12, 30, qvScheduleWindow::SpanWeek);
+    EXPECT_EQ(ListRows(m_Window->GetList()), shown);
+    m_Window->SetCopyLimit(agenda.size() - 1);
+    wxTEST_DIALOG(
+        PressButton(m_Window->GetCopyButton()),
+        ExpectMessage("The schedule is too long to copy: 25 firings. Choose a shorter span.", "Schedule"));
+    EXPECT_EQ(ClipboardText(), "before");
+    EXPECT_EQ(ListRows(m_Window->GetList()), shown);
+    m_Window->SetCopyLimit(agenda.size());
+    PressButton(m_Window->GetCopyButton());
+    EXPECT_EQ(ClipboardText(), agenda);
+    // The copy is kept as UTF-8: names beyond ASCII arrive whole.
+    const wxString named = m_Dir.Write("named.txt", "// T\xc3\xbcr \xe2\x99\xaa \xf0\x9f\x8e\xb5\n"
+                                                    "trigger = clock, \"18h0:0\"\n");
+    m_Frame->OpenFile(named);
+    m_Window->Rebuild();
+    Pump();
+    PressButton(m_Window->GetCopyButton());
+    EXPECT_EQ(ClipboardText(), Agenda(named));
+    EXPECT_NE(ClipboardText().find("T\xc3\xbcr \xe2\x99\xaa \xf0\x9f\x8e\xb5"), std::string::npos);
+}
+
+// A schedule window whose schedule cannot be made: memory runs out.
+class StarvedScheduleWindow : public qvScheduleWindow {
+public:
+    using qvScheduleWindow::qvScheduleWindow;
+    bool m_Starved = false;
+
+protected:
+    qvScheduleIndex MakeIndex(const qvTriggerViews& views, const qvMoment& from, int days) const override {
+        if (m_Starved)
+            throw std::bad_alloc();
+        return qvScheduleWindow::MakeIndex(views, from, days);
+    }
+};
+
+TEST_F(ScheduleWindowTest, OutOfMemoryLeavesTheWindowEmpty) {
+    m_Window->Destroy();
+    auto* window = new StarvedScheduleWindow(m_Frame, m_Tree);
+    m_Window = window;
+    window->Show();
+    Span(2027, 12, 30, qvScheduleWindow::SpanWeek);
+    const std::vector<std::string> shown = ListRows(window->GetList());
+    ASSERT_FALSE(shown.empty());
+
+    window->m_Starved = true;
+    wxTEST_DIALOG(Choose(window->GetSpanChoice(), qvScheduleWindow::SpanDay),
+                  ExpectMessage("Not enough memory to show the schedule.", "Schedule"));
+    EXPECT_EQ(window->GetList()->GetItemCount(), 0);
+    EXPECT_TRUE(window->GetWeekView()->GetFirings().empty());
+    EXPECT_EQ(window->GetSummary()->GetLabel(), "Not enough memory to show the schedule.");
+    // An edit's Rebuild too, and Copy.
+    m_Tree->SelectItem(Trigger(0));
+    m_Tree->RemoveTreeItem();
+    wxTEST_DIALOG(
+        {
+            window->Rebuild();
+            Pump();
+        },
+        ExpectMessage("Not enough memory to show the schedule.", "Schedule"));
+    wxTEST_DIALOG(PressButton(window->GetCopyButton()),
+                  ExpectMessage("Not enough memory to copy the schedule.", "Schedule"));
+    EXPECT_TRUE(window->IsShown());
+
+    window->m_Starved = false;
+    m_Tree->GetHistory().Undo();
+    Span(2027, 12, 30, qvScheduleWindow::SpanWeek);
+    EXPECT_EQ(ListRows(window->GetList()), shown);
 }
 
 } // namespace
