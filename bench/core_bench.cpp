@@ -152,6 +152,31 @@ void BM_Agenda(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0) * days);
 }
 
+// What the schedule window keeps for a span: the firings counted, then indexed (4 bytes
+// each), up to the window's million.
+void BM_ScheduleIndex(benchmark::State& state) {
+    const qvScopedReportHook quiet(Quiet);
+    const auto placed = LoadPlaced(wxString::FromUTF8(FileFor(static_cast<int>(state.range(0))).c_str()));
+    const int days = static_cast<int>(state.range(1));
+    size_t firings = 0;
+    for (auto _ : state)
+        firings = qvScheduleIndex(placed->views, qvMoment{2027, 1, 1, 0, 0, 0}, days, 1000000).size();
+    state.counters["firings"] = static_cast<double>(firings);
+}
+
+// 3,600 triggers firing every hour: 31.5 million firings in a year, given up once past the million.
+void BM_ScheduleIndexPastTheLimit(benchmark::State& state) {
+    const qvScopedReportHook quiet(Quiet);
+    const std::string path = "/tmp/flarewick-bench-" + std::to_string(getpid()) + "-every-hour.txt";
+    std::ofstream(path, std::ios::binary) << GenerateEveryHourFile(3600);
+    const auto placed = LoadPlaced(wxString::FromUTF8(path.c_str()));
+    std::remove(path.c_str());
+    bool over = false;
+    for (auto _ : state)
+        over = qvScheduleIndex(placed->views, qvMoment{2027, 1, 1, 0, 0, 0}, 365, 1000000).IsOverLimit();
+    state.counters["over"] = over;
+}
+
 BENCHMARK(BM_Reader)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadRecordsAndTitles)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Compose)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
@@ -164,6 +189,12 @@ BENCHMARK(BM_Agenda)
     ->Args({10000, 3650})
     ->Args({100000, 365})
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScheduleIndex)
+    ->Args({1000, 365})
+    ->Args({10000, 7})
+    ->Args({10000, 365})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScheduleIndexPastTheLimit)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

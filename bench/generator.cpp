@@ -32,3 +32,13 @@ std::string GenerateTriggerFile(int triggers) {
     }
     return text;
 }
+
+std::string GenerateEveryHourFile(int triggers) {
+    std::string text;
+    for (int i = 0; i < triggers; ++i) {
+        text +=
+            "\r\ntrigger = clock, \"" + std::to_string(i / 60 % 60) + ":" + std::to_string(i % 60) + "\"\r\n";
+        text += "action = " + std::to_string(i % 4 + 1) + ", start, " + std::to_string(i % 99 + 1) + "\r\n";
+    }
+    return text;
+}

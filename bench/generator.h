@@ -6,3 +6,7 @@
 // two actions (seven lines with the empty line before each trigger). The same size
 // always gives the same bytes, in the exact form the editor saves.
 std::string GenerateTriggerFile(int triggers);
+
+// `triggers` clock triggers that fire every hour, each at its own minute and second (3,600
+// of them fire 86,400 times a day), each with one action.
+std::string GenerateEveryHourFile(int triggers);

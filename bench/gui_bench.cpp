@@ -17,6 +17,7 @@
 #include <wx/choice.h>
 #include <wx/spinctrl.h>
 #include <wx/srchctrl.h>
+#include <wx/stattext.h>
 #include <wx/filename.h>
 #include <wx/utils.h>
 #include <wx/evtloop.h>
@@ -197,7 +198,83 @@ void BenchWindows(qvFlarewick* frame, int triggers = 10000) {
     std::remove(path.c_str());
 }
 
+size_t HeapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// The schedule window over a year, in its own process so that the peak memory is its own:
+// building the year's rows, the heap they hold, and an edit with the year shown. `kind` is
+// "generated" (the benchmark file) or "every-hour" (clock triggers firing every hour).
+int BenchScheduleYear(const std::string& kind, int triggers) {
+    const std::string text =
+        kind == "every-hour" ? GenerateEveryHourFile(triggers) : GenerateTriggerFile(triggers);
+    const std::string path = WriteFile("year.txt", text);
+    qvFlarewick* frame = qvShowMainWindow(wxArrayString());
+    qvTriggerTreeCtrl* tree = frame->GetTree();
+    frame->OpenFile(path);
+    Paint(frame);
+    Pump();
+    std::printf("%s, %d triggers\n", kind.c_str(), triggers);
+    long rssBefore = PeakRssKb();
+    size_t heapBefore = HeapInUse();
+    auto start = Clock::now();
+    auto* schedule = new qvScheduleWindow(frame, tree);
+    schedule->Show();
+    Pump();
+    Paint(schedule);
+    Report("  the window of a week: built, shown and painted",
+           std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    // What the window holds over what it held before, per row of the list.
+    auto held = [&heapBefore, &rssBefore, schedule] {
+        const double bytes = static_cast<double>(HeapInUse()) - static_cast<double>(heapBefore);
+        const long rows = schedule->GetList()->GetItemCount();
+        std::printf("  %s\n", static_cast<const char*>(schedule->GetSummary()->GetLabel().utf8_str()));
+        std::printf("  %ld rows; heap held %+.1f MB (%.1f bytes a row); peak RSS grew %.1f MB\n", rows,
+                    bytes / 1e6, rows ? bytes / static_cast<double>(rows) : 0.0,
+                    static_cast<double>(PeakRssKb() - rssBefore) / 1024.0);
+    };
+    held();
+    rssBefore = PeakRssKb();
+    heapBefore = HeapInUse();
+    wxChoice* span = schedule->GetSpanChoice();
+    auto choose = [span](int selection) {
+        span->SetSelection(selection);
+        wxCommandEvent event(wxEVT_CHOICE, span->GetId());
+        event.SetInt(selection);
+        event.SetEventObject(span);
+        span->HandleWindowEvent(event);
+    };
+    start = Clock::now();
+    choose(qvScheduleWindow::SpanYear);
+    Paint(schedule);
+    Report("  a year chosen: built and painted",
+           std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    held();
+    tree->SelectItem(tree->GetItemAt({static_cast<size_t>(triggers / 2)}));
+    std::vector<double> rebuild;
+    for (int i = 0; i < 3; ++i) {
+        tree->MoveItemDown();
+        Paint(frame);
+        Pump();
+        start = Clock::now();
+        schedule->Rebuild();
+        Pump();
+        rebuild.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    Report("  an edit with the year shown: the schedule's Rebuild, painted", Median(rebuild));
+    std::printf("  peak RSS of the process: %.1f MB\n", static_cast<double>(PeakRssKb()) / 1024.0);
+    schedule->Destroy();
+    frame->Destroy();
+    Pump();
+    std::remove(path.c_str());
+    return 0;
+}
+
 int Run(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], "--schedule") == 0)
+        return BenchScheduleYear(argv[2], std::atoi(argv[3]));
+
     // A separate process per file size keeps each peak memory figure its own.
     if (argc == 3 && std::strcmp(argv[1], "--rss") == 0) {
         const int triggers = std::atoi(argv[2]);
