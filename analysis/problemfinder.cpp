@@ -360,6 +360,29 @@ public:
         return std::move(m_Problems);
     }
 
+    // The not-understood words of one record read from `line`, which no file holds.
+    std::vector<qvProblem> LineWords(const qvObject& record, const wxString& line) {
+        qvRecordPlace place;
+        place.file = -1;
+        place.text = line;
+        switch (qvClassInfoEnum::GetEnum(&record)) {
+        case qvItemTrigger:
+            NotUnderstood(&record, place, static_cast<const qvTriggerObject&>(record).WriteLine(),
+                          L"trigger");
+            break;
+        case qvItemCondition:
+            NotUnderstood(&record, place, static_cast<const qvConditionObject&>(record).WriteLine(),
+                          L"condition");
+            break;
+        case qvItemAction:
+            NotUnderstood(&record, place, static_cast<const qvActionObject&>(record).WriteLine(), L"action");
+            break;
+        default:
+            break;
+        }
+        return std::move(m_Problems);
+    }
+
     // A trigger whose stamp was seen before gives its problems again from the memory;
     // only the same-event rule, which looks at other triggers, runs. The list points into
     // the memory.
@@ -886,6 +909,15 @@ private:
 std::vector<qvProblem> qvFindProblems(const qvTriggerViews& views) {
     qvProblemFinder::Memory memory;
     return Finder(views, memory).Run();
+}
+
+std::vector<wxString> qvNotUnderstoodWords(const qvObject& record, const wxString& line) {
+    const qvTriggerViews none;
+    qvProblemFinder::Memory memory;
+    std::vector<wxString> words;
+    for (const qvProblem& problem : Finder(none, memory).LineWords(record, line))
+        words.push_back(problem.finding.text);
+    return words;
 }
 
 namespace {

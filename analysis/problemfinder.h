@@ -20,6 +20,10 @@ struct qvProblem {
 // every edit.
 std::vector<qvProblem> qvFindProblems(const qvTriggerViews& views);
 
+// check's not-understood findings of a record read from `line` alone (pasted text), as
+// their texts; none when the line is the record's saved text.
+std::vector<wxString> qvNotUnderstoodWords(const qvObject& record, const wxString& line);
+
 // Where a record stands in reading order: how many of the load's findings came before it
 // was read, and its position among the records read.
 struct qvReadingOrder {
