@@ -59,7 +59,11 @@ void qvReadTree(const qvTriggerTreeCtrl& tree, qvTriggerViews& views, qvTreeRead
             reading->records.push_back({object, previous, trigger, group, index});
             Mix(stamp, data ? data->m_Serial : 0);
         }
-        return std::make_pair(object, load >= 0 ? loaded[static_cast<size_t>(load)].place : qvRecordPlace());
+        if (load >= 0)
+            return std::make_pair(object, loaded[static_cast<size_t>(load)].place);
+        // A pasted record stands on no line of a file, but its words are read as a loaded one's.
+        return std::make_pair(object, data && !data->m_Line.empty() ? qvRecordPlace{-1, 0, data->m_Line}
+                                                                    : qvRecordPlace());
     };
     // The toolkit's cookies walk the children in one pass each.
     wxTreeItemIdValue cookie;

@@ -24,6 +24,43 @@ std::unique_ptr<qvObject> qvCloneObject(const qvObject* object) {
     }
 }
 
+bool qvEqualObjects(const qvObject& a, const qvObject& b) {
+    const int kind = qvClassInfoEnum::GetEnum(&a);
+    if (kind != qvClassInfoEnum::GetEnum(&b))
+        return false;
+    switch (kind) {
+    case qvItemTrigger: {
+        const auto& x = static_cast<const qvTriggerObject&>(a);
+        const auto& y = static_cast<const qvTriggerObject&>(b);
+        return x.m_Type == y.m_Type && x.m_Name == y.m_Name && x.m_Contact == y.m_Contact &&
+               x.m_EveryHour == y.m_EveryHour && x.m_Hours == y.m_Hours && x.m_Minutes == y.m_Minutes &&
+               x.m_Seconds == y.m_Seconds && x.m_MidiNumber == y.m_MidiNumber &&
+               x.m_DmxChannel == y.m_DmxChannel && x.m_Button == y.m_Button &&
+               x.m_CustomTrigger == y.m_CustomTrigger && x.m_CustomParameters == y.m_CustomParameters;
+    }
+    case qvItemCondition: {
+        const auto& x = static_cast<const qvConditionObject&>(a);
+        const auto& y = static_cast<const qvConditionObject&>(b);
+        auto sameDate = [](const qvConditionObject::m_DateInfo& p, const qvConditionObject::m_DateInfo& q) {
+            return p.m_Month == q.m_Month && p.m_Day == q.m_Day;
+        };
+        return x.m_Type == y.m_Type && x.m_Name == y.m_Name && x.m_Contact == y.m_Contact &&
+               x.m_Weekdays == y.m_Weekdays && x.m_StartHour == y.m_StartHour && x.m_EndHour == y.m_EndHour &&
+               sameDate(x.m_StartDate, y.m_StartDate) && sameDate(x.m_EndDate, y.m_EndDate) &&
+               x.m_EveryMonth == y.m_EveryMonth && x.m_EveryDay == y.m_EveryDay &&
+               x.m_DmxChannel == y.m_DmxChannel;
+    }
+    case qvItemAction: {
+        const auto& x = static_cast<const qvActionObject&>(a);
+        const auto& y = static_cast<const qvActionObject&>(b);
+        return x.m_Type == y.m_Type && x.m_Name == y.m_Name && x.m_Show == y.m_Show &&
+               x.m_Playback == y.m_Playback;
+    }
+    default: // the group objects hold nothing
+        return true;
+    }
+}
+
 bool qvTreeHistory::Submit(wxCommand* command, bool storeIt) {
     const bool done = wxCommandProcessor::Submit(command, storeIt);
     if (done && m_OnChange)
@@ -96,7 +133,7 @@ bool qvEditCommand::Swap() {
     const wxTreeItemId item = m_Tree->GetItemAt(m_Path);
     if (!item.IsOk() || !m_Other)
         return false;
-    m_Other.reset(m_Tree->ReplaceObject(item, m_Other.release(), m_OtherLoaded));
+    m_Other.reset(m_Tree->ReplaceObject(item, m_Other.release(), m_OtherLoaded, m_OtherLine));
     Select(m_Path);
     return true;
 }
@@ -113,19 +150,12 @@ bool qvRemoveCommand::Do() {
     if (!item.IsOk() || m_Path.empty())
         return false;
     m_Snapshot = m_Tree->TakeSnapshot(item);
-    // What the user meets next: the record that took its place, else the one before it,
-    // else the group it was in. The same every time, so that a redo repeats the do.
-    wxTreeItemId next = m_Tree->GetNextSibling(item);
-    if (!next.IsOk())
-        next = m_Tree->GetPrevSibling(item);
-    if (!next.IsOk() && m_Tree->GetItemParent(item) != m_Tree->GetRootItem())
-        next = m_Tree->GetItemParent(item);
-    const qvTreePath nextPath = m_Tree->GetItemPath(next);
+    // What is selected next is the toolkit's choice, as Remove has always left it (on GTK
+    // the next sibling, else the parent: the hidden root after the last trigger). A redo
+    // deletes again and gets the same.
     m_Tree->Delete(item);
-    qvTreePath selected = nextPath;
-    if (!selected.empty() && next.IsOk() && selected.size() == m_Path.size() && selected.back() > m_Path.back())
-        --selected.back(); // the next sibling moved up into the removed one's place
-    Select(next.IsOk() ? selected : qvTreePath());
+    // The generic tree selects at idle time: done now, the step is whole when it returns.
+    m_Tree->OnInternalIdle();
     return true;
 }
 

@@ -22,11 +22,15 @@ struct qvTreeSnapshot {
     std::unique_ptr<qvObject> object;
     bool expanded = false;
     int loaded = -1; // the item's load place, as qvTreeItemData keeps it
+    wxString line;   // a pasted record's line, as qvTreeItemData keeps it
     std::vector<qvTreeSnapshot> children;
 };
 
 // A copy of a tree item's model object, whatever its kind.
 std::unique_ptr<qvObject> qvCloneObject(const qvObject* object);
+// Whether two model objects are of one kind with every field and the name alike: a
+// wizard finished without a change gives back such a copy.
+bool qvEqualObjects(const qvObject& a, const qvObject& b);
 
 // The document's edit history: the toolkit's command processor, telling its owner once
 // after every command that was done, undone or redone.
@@ -88,9 +92,11 @@ private:
     qvTreePath m_Path;
     std::unique_ptr<qvObject> m_Other; // the record that is not in the tree now
     int m_OtherLoaded = -1;            // and its load place
+    wxString m_OtherLine;              // and its pasted line
 };
 
-// Deletes the item at a place with everything below it.
+// Deletes the item at a place with everything below it; the toolkit's Delete chooses
+// what is selected next, as a removal always did.
 class qvRemoveCommand : public qvTreeCommand {
 public:
     qvRemoveCommand(qvTriggerTreeCtrl* tree, const wxString& name, qvTreePath path);

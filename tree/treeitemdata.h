@@ -1,5 +1,6 @@
 #pragma once
 
+#include <wx/string.h>
 #include <wx/treebase.h>
 
 #include <cstdint>
@@ -20,6 +21,9 @@ public:
     // The record's position among those the file was read with (the tree's load
     // places); -1 for a record made or changed since.
     int m_Loaded = -1;
+    // A pasted record's line as read, for the checks that read its words again (a loaded
+    // record's is in its load place); empty for others. It goes when the record changes.
+    wxString m_Line;
     // Never given twice in a run and renewed when the object is replaced: a payload
     // with the same serial holds the same record, wherever its item has moved.
     uint64_t m_Serial;

@@ -1,5 +1,6 @@
 #include "tree/triggertreectrl.h"
 
+#include "analysis/problemfinder.h"
 #include "model/fileidentity.h"
 #include "model/triggerdocument.h"
 #include "tree/treeitemdata.h"
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cwctype>
 #include <type_traits>
+#include <unordered_map>
 
 wxDEFINE_EVENT(qvEVT_TREE_EDITED, wxCommandEvent);
 
@@ -61,27 +63,36 @@ wxString TitleOf(const qvObject* object) {
 
 void ForgetLoadPlaces(qvTreeSnapshot& snapshot) {
     snapshot.loaded = -1;
+    snapshot.line.clear();
     for (qvTreeSnapshot& child : snapshot.children)
         ForgetLoadPlaces(child);
 }
 
-qvTreeSnapshot RecordSnapshot(std::unique_ptr<qvObject> object) {
+// Pasted records' lines as read, by record.
+using PastedLines = std::unordered_map<const qvObject*, wxString>;
+
+qvTreeSnapshot RecordSnapshot(std::unique_ptr<qvObject> object, const PastedLines* lines = nullptr) {
     qvTreeSnapshot snapshot;
     snapshot.text = TitleOf(object.get());
+    if (lines) {
+        const auto line = lines->find(object.get());
+        if (line != lines->end())
+            snapshot.line = line->second;
+    }
     snapshot.object = std::move(object);
     return snapshot;
 }
 
 // A trigger as a new one is shown: open, with its two groups open.
-qvTreeSnapshot TriggerSnapshot(qvTriggerEntry& entry) {
-    qvTreeSnapshot trigger = RecordSnapshot(std::move(entry.trigger));
+qvTreeSnapshot TriggerSnapshot(qvTriggerEntry& entry, const PastedLines* lines = nullptr) {
+    qvTreeSnapshot trigger = RecordSnapshot(std::move(entry.trigger), lines);
     trigger.expanded = true;
     trigger.children.push_back(RecordSnapshot(std::make_unique<qvConditionGroupObject>()));
     trigger.children.push_back(RecordSnapshot(std::make_unique<qvActionGroupObject>()));
     for (auto& condition : entry.conditions)
-        trigger.children[0].children.push_back(RecordSnapshot(std::move(condition)));
+        trigger.children[0].children.push_back(RecordSnapshot(std::move(condition), lines));
     for (auto& action : entry.actions)
-        trigger.children[1].children.push_back(RecordSnapshot(std::move(action)));
+        trigger.children[1].children.push_back(RecordSnapshot(std::move(action), lines));
     trigger.children[0].expanded = trigger.children[1].expanded = true;
     return trigger;
 }
@@ -92,8 +103,10 @@ size_t IndexOf(const qvTriggerTreeCtrl& tree, wxTreeItemId item) { return tree.G
 
 qvTriggerTreeCtrl::qvTriggerTreeCtrl(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size,
                                      long style)
-    : qvTreeCtrl(parent, id, position, size, style) {
+    : qvTreeCtrl(parent, id, position, size, style), m_DragScroll(this) {
     SetItemData(GetRootItem(), new qvTreeItemData(new qvTriggerGroupObject));
+    Bind(wxEVT_TIMER, &qvTriggerTreeCtrl::OnDragScrollTimer, this, m_DragScroll.GetId());
+    Bind(wxEVT_LEFT_DOWN, &qvTriggerTreeCtrl::OnLeftDown, this);
     m_History = std::make_unique<qvTreeHistory>([this] {
         m_FindOrder.clear(); // items were made and deleted
         wxCommandEvent edited(qvEVT_TREE_EDITED, GetId());
@@ -158,6 +171,8 @@ qvTreeSnapshot qvTriggerTreeCtrl::TakeSnapshot(wxTreeItemId item) const {
     snapshot.object = qvCloneObject(GetObject(item));
     snapshot.expanded = IsExpanded(item);
     snapshot.loaded = GetLoadIndex(item);
+    if (const auto* data = static_cast<qvTreeItemData*>(GetItemData(item)))
+        snapshot.line = data->m_Line;
     wxTreeItemIdValue cookie;
     for (wxTreeItemId child = GetFirstChild(item, cookie); child.IsOk(); child = GetNextChild(item, cookie))
         snapshot.children.push_back(TakeSnapshot(child));
@@ -169,6 +184,7 @@ wxTreeItemId qvTriggerTreeCtrl::InsertSnapshot(wxTreeItemId parent, size_t index
     m_Moving = true; // expanding restores a state and asks for nothing more
     auto* data = new qvTreeItemData(qvCloneObject(snapshot.object.get()).release());
     data->m_Loaded = snapshot.loaded;
+    data->m_Line = snapshot.line;
     const wxTreeItemId item = InsertItem(parent, index, snapshot.text, -1, -1, data);
     InsertSnapshotChildren(item, snapshot);
     m_Moving = wasMoving;
@@ -178,7 +194,9 @@ wxTreeItemId qvTriggerTreeCtrl::InsertSnapshot(wxTreeItemId parent, size_t index
 void qvTriggerTreeCtrl::InsertSnapshotChildren(wxTreeItemId item, const qvTreeSnapshot& snapshot) {
     for (const qvTreeSnapshot& child : snapshot.children) {
         const wxTreeItemId added = AppendRecord(item, child.text, qvCloneObject(child.object.get()).release());
-        static_cast<qvTreeItemData*>(GetItemData(added))->m_Loaded = child.loaded;
+        auto* data = static_cast<qvTreeItemData*>(GetItemData(added));
+        data->m_Loaded = child.loaded;
+        data->m_Line = child.line;
         InsertSnapshotChildren(added, child);
     }
     // Only an item with children can be expanded.
@@ -193,12 +211,13 @@ int qvTriggerTreeCtrl::GetLoadIndex(wxTreeItemId item) const {
                                                                                                  : -1;
 }
 
-qvObject* qvTriggerTreeCtrl::ReplaceObject(wxTreeItemId item, qvObject* object, int& loaded) {
+qvObject* qvTriggerTreeCtrl::ReplaceObject(wxTreeItemId item, qvObject* object, int& loaded, wxString& line) {
     auto* data = static_cast<qvTreeItemData*>(GetItemData(item));
     qvObject* previous = data->m_Object;
     data->m_Object = object;
     data->m_Serial = qvTreeItemData::NextSerial();
     std::swap(data->m_Loaded, loaded);
+    data->m_Line.swap(line);
     switch (GetItemType(item)) {
     case qvItemTrigger:
         SetItemText(item, static_cast<qvTriggerObject*>(object)->GetTitle());
@@ -328,7 +347,9 @@ bool qvTriggerTreeCtrl::SaveFile(wxString path) {
         m_Loaded.resize(lines.size());
         for (size_t i = 0; i < lines.size(); ++i) {
             m_Loaded[i].place.line = lines[i].second;
-            static_cast<qvTreeItemData*>(GetItemData(lines[i].first))->m_Loaded = static_cast<int>(i);
+            auto* data = static_cast<qvTreeItemData*>(GetItemData(lines[i].first));
+            data->m_Loaded = static_cast<int>(i);
+            data->m_Line.clear(); // a pasted record now stands at its saved line, as loaded ones do
         }
         return true;
     }
@@ -488,6 +509,8 @@ template <class Wizard, class Record> void qvTriggerTreeCtrl::RunWizard(wxTreeIt
         return; // the pages bound to the copy are never shown again
     const wxString word = GetRecordWord(qvClassInfoEnum::GetEnum(result.get()));
     if (object) {
+        if (qvEqualObjects(*object, *result))
+            return; // Finish without a change edits nothing: no step, and the load place stays
         Submit(new qvEditCommand(this, "Edit " + word, GetItemPath(item), std::move(result)));
         return;
     }
@@ -520,6 +543,35 @@ wxTreeItemId qvTriggerTreeCtrl::GetTriggerOf(wxTreeItemId item) {
         if (GetItemType(item) == qvItemTrigger)
             return item;
     return wxTreeItemId();
+}
+
+void qvTriggerTreeCtrl::ExpandAllTriggers(wxTreeItemId selection) {
+    const wxTreeItemId trigger = GetTriggerOf(selection);
+    Freeze();
+    if (trigger.IsOk()) {
+        ExpandAllChildren(trigger);
+    } else { // the hidden root cannot be expanded: each trigger is
+        wxTreeItemIdValue cookie;
+        const wxTreeItemId root = GetRootItem();
+        for (wxTreeItemId item = GetFirstChild(root, cookie); item.IsOk(); item = GetNextChild(root, cookie))
+            ExpandAllChildren(item);
+    }
+    Thaw();
+}
+
+void qvTriggerTreeCtrl::CollapseAllTriggers(wxTreeItemId selection) {
+    const wxTreeItemId trigger = GetTriggerOf(selection);
+    Freeze();
+    if (trigger.IsOk()) {
+        CollapseAllChildren(trigger);
+        SelectItem(trigger);
+    } else {
+        wxTreeItemIdValue cookie;
+        const wxTreeItemId root = GetRootItem();
+        for (wxTreeItemId item = GetFirstChild(root, cookie); item.IsOk(); item = GetNextChild(root, cookie))
+            CollapseAllChildren(item);
+    }
+    Thaw();
 }
 
 wxString qvTriggerTreeCtrl::GetCopyText(wxTreeItemId item) {
@@ -604,6 +656,26 @@ bool qvTriggerTreeCtrl::PasteText(const wxString& text) {
                      "Paste", wxOK | wxCENTRE, m_Parent);
         return false;
     }
+    // A word the reading replaces by something else would be saved as that, silently:
+    // the user hears of it first, worded as check words it.
+    std::vector<wxString> words;
+    for (const auto& line : records.lines)
+        for (wxString& word : qvNotUnderstoodWords(*line.first, line.second))
+            words.push_back(std::move(word));
+    if (!words.empty()) {
+        wxString message =
+            wxString::Format("%zu %s in the pasted text %s not understood: ", words.size(),
+                             words.size() == 1 ? "word" : "words", words.size() == 1 ? "is" : "are");
+        for (size_t i = 0; i < words.size(); ++i)
+            message << (i ? "; " : "") << words[i];
+        message << ".";
+        wxMessageDialog ask(m_Parent, message, "Paste", wxYES_NO | wxNO_DEFAULT | wxICON_WARNING | wxCENTRE);
+        ask.SetYesNoLabels("Paste", "Cancel");
+        if (ask.ShowModal() != wxID_YES)
+            return false;
+    }
+    // Each record keeps its line, so that the checks report its words until it is edited.
+    const PastedLines lines(records.lines.begin(), records.lines.end());
     auto paste = std::make_unique<qvCompositeCommand>("Paste");
     // Loose records after the selected record of their kind, else at the end of their group.
     auto addLoose = [&](int group, int kind, auto& list) {
@@ -617,7 +689,7 @@ bool qvTriggerTreeCtrl::PasteText(const wxString& text) {
                            ? IndexOf(*this, selection) + 1
                            : GetChildrenCount(parent, false);
         for (auto& record : list)
-            paste->Add(MakeInsert("Paste", parent, index++, RecordSnapshot(std::move(record))));
+            paste->Add(MakeInsert("Paste", parent, index++, RecordSnapshot(std::move(record), &lines)));
     };
     if (loose) {
         addLoose(0, qvItemCondition, records.loose.conditions);
@@ -625,7 +697,7 @@ bool qvTriggerTreeCtrl::PasteText(const wxString& text) {
     }
     size_t index = trigger.IsOk() ? IndexOf(*this, trigger) + 1 : GetChildrenCount(GetRootItem(), false);
     for (qvTriggerEntry& entry : records.triggers)
-        paste->Add(MakeInsert("Paste", GetRootItem(), index++, TriggerSnapshot(entry)));
+        paste->Add(MakeInsert("Paste", GetRootItem(), index++, TriggerSnapshot(entry, &lines)));
     Submit(paste.release());
     return true;
 }
@@ -723,12 +795,89 @@ bool qvTriggerTreeCtrl::IsDropAllowed(wxPoint point) {
 
 void qvTriggerTreeCtrl::OnDragMotion(wxMouseEvent& event) {
     event.Skip();
-    if (m_Dragged.IsOk())
-        SetCursor(IsDropAllowed(event.GetPosition()) ? wxNullCursor : wxCursor(wxCURSOR_NO_ENTRY));
+    if (!m_Dragged.IsOk())
+        return;
+    SetCursor(IsDropAllowed(event.GetPosition()) ? wxNullCursor : wxCursor(wxCURSOR_NO_ENTRY));
+    // Near the top or bottom edge (or beyond it: the tree has the mouse while dragging)
+    // the tree scrolls, a step at a time while the pointer stays there.
+    const int band = FromDIP(20);
+    const int y = event.GetPosition().y;
+    m_DragDirection = y < band ? -1 : y >= GetClientSize().y - band ? 1 : 0;
+    if (m_DragDirection == 0)
+        m_DragScroll.Stop();
+    else if (!m_DragScroll.IsRunning())
+        m_DragScroll.Start(80);
+}
+
+void qvTriggerTreeCtrl::OnDragScrollTimer(wxTimerEvent&) {
+    if (!m_Dragged.IsOk() || m_DragDirection == 0 || !ScrollOneItem(m_DragDirection))
+        StopDragScroll();
+}
+
+void qvTriggerTreeCtrl::StopDragScroll() {
+    m_DragScroll.Stop();
+    m_DragDirection = 0;
+}
+
+namespace {
+
+// The item shown after `item` when every item were in view; invalid after the last.
+wxTreeItemId ShownAfter(const wxTreeCtrl& tree, wxTreeItemId item) {
+    if (tree.IsExpanded(item) && tree.ItemHasChildren(item)) {
+        wxTreeItemIdValue cookie;
+        return tree.GetFirstChild(item, cookie);
+    }
+    for (; item.IsOk() && item != tree.GetRootItem(); item = tree.GetItemParent(item)) {
+        const wxTreeItemId next = tree.GetNextSibling(item);
+        if (next.IsOk())
+            return next;
+    }
+    return wxTreeItemId();
+}
+
+// The item shown before `item`; invalid before the first.
+wxTreeItemId ShownBefore(const wxTreeCtrl& tree, wxTreeItemId item) {
+    wxTreeItemId previous = tree.GetPrevSibling(item);
+    if (!previous.IsOk()) {
+        const wxTreeItemId parent = tree.GetItemParent(item);
+        return parent == tree.GetRootItem() && tree.HasFlag(wxTR_HIDE_ROOT) ? wxTreeItemId() : parent;
+    }
+    while (tree.IsExpanded(previous) && tree.ItemHasChildren(previous))
+        previous = tree.GetLastChild(previous);
+    return previous;
+}
+
+} // namespace
+
+// Brings the item beyond the one at the edge into view: the same on the generic and the
+// native tree, which scroll differently.
+bool qvTriggerTreeCtrl::ScrollOneItem(int direction) {
+    const wxSize size = GetClientSize();
+    int flags = 0;
+    const int inside = FromDIP(4); // past the tree's margin
+    const wxTreeItemId edge = HitTest(wxPoint(size.x / 2, direction < 0 ? inside : size.y - inside), flags);
+    if (!edge.IsOk())
+        return false;
+    const wxTreeItemId beyond = direction < 0 ? ShownBefore(*this, edge) : ShownAfter(*this, edge);
+    if (!beyond.IsOk())
+        return false;
+    EnsureVisible(beyond);
+    return true;
+}
+
+void qvTriggerTreeCtrl::OnLeftDown(wxMouseEvent& event) {
+    event.Skip();
+    // A click on no item (below the last one) leaves nothing selected: the commands then
+    // act as for no selection.
+    int flags = 0;
+    const wxTreeItemId selection = GetSelection();
+    if (!HitTest(event.GetPosition(), flags).IsOk() && selection.IsOk() && selection != GetRootItem())
+        Unselect();
 }
 
 void qvTriggerTreeCtrl::OnEndDrag(wxTreeEvent& event) {
     Unbind(wxEVT_MOTION, &qvTriggerTreeCtrl::OnDragMotion, this);
+    StopDragScroll();
     SetCursor(wxNullCursor);
     const wxTreeItemId source = m_Dragged;
     m_Dragged = wxTreeItemId();

@@ -4,6 +4,8 @@
 #include "tree/treecommands.h"
 #include "tree/treectrl.h"
 
+#include <wx/timer.h>
+
 #include <map>
 #include <memory>
 #include <vector>
@@ -84,7 +86,8 @@ public:
 
     // Copy, Cut, Paste and Duplicate of the selection, through the clipboard as
     // trigger-file text. PasteText is Paste of a given text: false, after a message box
-    // saying why, when nothing of it can be pasted.
+    // saying why, when nothing of it can be pasted. Words that reading replaces by
+    // something else are listed in a question first; false when it is answered Cancel.
     void CopyTreeItem();
     void CutTreeItem();
     void PasteTreeItem();
@@ -108,6 +111,11 @@ public:
 
     // The trigger that holds `item` (or is it); invalid for none.
     wxTreeItemId GetTriggerOf(wxTreeItemId item);
+    // Expand All and Collapse All: the trigger that holds `selection` with everything
+    // below it, or every trigger when `selection` is in none (nothing selected, the
+    // root). Collapsing a trigger selects it, as what was selected is hidden.
+    void ExpandAllTriggers(wxTreeItemId selection);
+    void CollapseAllTriggers(wxTreeItemId selection);
 
     // The edit history; it is emptied when a file is opened.
     qvTreeHistory& GetHistory() { return *m_History; }
@@ -121,8 +129,8 @@ public:
     // as the snapshot says.
     wxTreeItemId InsertSnapshot(wxTreeItemId parent, size_t index, const qvTreeSnapshot& snapshot);
     // Gives `item` the record `object` (and its title) and hands back the one it had;
-    // their load places are exchanged with `loaded` likewise.
-    qvObject* ReplaceObject(wxTreeItemId item, qvObject* object, int& loaded);
+    // their load places and pasted lines are exchanged with `loaded` and `line` likewise.
+    qvObject* ReplaceObject(wxTreeItemId item, qvObject* object, int& loaded, wxString& line);
 
     // "trigger", "condition" or "action": how commands name the record they act on.
     static wxString GetRecordWord(int type);
@@ -131,6 +139,11 @@ private:
     void OnBeginDrag(wxTreeEvent& event);
     void OnEndDrag(wxTreeEvent& event);
     void OnDragMotion(wxMouseEvent& event);
+    void OnDragScrollTimer(wxTimerEvent& event);
+    void OnLeftDown(wxMouseEvent& event);
+    // Scrolls one item towards `direction` (-1 up, 1 down); false when it is at that end.
+    bool ScrollOneItem(int direction);
+    void StopDragScroll();
     bool IsDropAllowed(wxPoint point);
     std::unique_ptr<qvInsertCommand> MakeInsert(const wxString& name, wxTreeItemId parent, size_t index,
                                                 qvTreeSnapshot snapshot);
@@ -147,6 +160,8 @@ private:
     std::vector<wxTreeItemId> ItemsInOrder() const;
 
     wxTreeItemId m_Dragged;
+    wxTimer m_DragScroll;                  // runs while a drag's pointer is in the top or bottom band
+    int m_DragDirection = 0;               // where it scrolls: -1 up, 1 down, 0 not at all
     std::vector<wxTreeItemId> m_FindOrder; // Find's walk, kept until the next edit
     qvFileChecker m_LoadCheck;
     qvLoadSummary m_LoadSummary;

@@ -16,6 +16,9 @@
 #include <wx/checkbox.h>
 #include <wx/checklst.h>
 #include <wx/combobox.h>
+#include <wx/uiaction.h>
+
+#include <chrono>
 
 namespace {
 
@@ -247,6 +250,55 @@ TEST_F(EditingTest, BuildAFileFromNothing) {
                      "  Conditions\n"
                      "    DMX channel 12 is on\n"
                      "  Actions\n");
+}
+
+// Finish without a change is no edit: the document stays as it was opened.
+TEST_F(EditingTest, AWizardFinishedWithoutAChangeLeavesTheDocumentUnmodified) {
+    Open(Three);
+    const wxString title = m_Frame->GetTitle();
+    m_Tree->SelectItem(Trigger(1));
+    wxTEST_DIALOG(Button(ID_BUTTON_EDIT), ExpectWizard<qvTriggerWizard>([](qvTriggerWizard* w) {
+                      while (w->GetCurrentPage() && w->GetCurrentPage()->GetNext())
+                          Press(w, wxID_FORWARD);
+                      Press(w, wxID_FORWARD); // Finish
+                      return w->GetReturnCode();
+                  }));
+    EXPECT_FALSE(m_Frame->IsModified());
+    EXPECT_EQ(m_Frame->GetTitle(), title);
+    EXPECT_FALSE(m_Tree->GetHistory().CanUndo());
+}
+
+// A real click on the tree below its last item leaves nothing selected: the buttons then
+// act as for no selection, and Add adds a trigger.
+TEST_F(EditingTest, AClickBelowTheLastItemClearsTheSelection) {
+    Open(Three);
+    m_Tree->Expand(Trigger(0));
+    m_Tree->SelectItem(Condition(0, 1));
+    m_Frame->Raise();
+    Pump();
+    ASSERT_EQ(Labels(), "Add condition|Edit condition|Remove condition|Up|Down|");
+    wxRect last;
+    ASSERT_TRUE(m_Tree->GetBoundingRect(Trigger(2), last));
+    const wxPoint below(last.GetLeft() + 10, last.GetBottom() + 40);
+    ASSERT_LT(below.y, m_Tree->GetClientSize().y);
+    int flags = 0;
+    ASSERT_FALSE(m_Tree->HitTest(below, flags).IsOk());
+
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(m_Tree->ClientToScreen(below));
+    Pump();
+    mouse.MouseClick();
+    const auto start = std::chrono::steady_clock::now();
+    while (Labels() != "Add trigger|-|-|Up|Down|" &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(3))
+        Pump();
+    EXPECT_EQ(Labels(), "Add trigger|-|-|Up|Down|");
+    const wxTreeItemId selection = m_Tree->GetSelection();
+    EXPECT_TRUE(!selection.IsOk() || selection == m_Tree->GetRootItem());
+
+    wxTEST_DIALOG(Button(ID_BUTTON_ADD), Answer<qvTriggerWizard>(TRIGGER_POWER_ON));
+    EXPECT_EQ(m_Tree->GetItemText(Trigger(3)), "Power on");
+    EXPECT_EQ(m_Tree->GetChildrenCount(Child(Trigger(0), 0), false), 2u);
 }
 
 } // namespace

@@ -267,4 +267,81 @@ TEST_F(ProblemsTest, TheCheckMenuShowsOneScheduleAndOneSimulateWindow) {
     EXPECT_EQ(schedule->GetList()->GetFirings().size(), 2u * static_cast<size_t>(schedule->GetDays()));
 }
 
+// The question Paste asks about words that reading replaces, answered with `answer`.
+class ExpectPasteQuestion : public wxExpectModalBase<wxMessageDialog, ExpectPasteQuestion> {
+public:
+    ExpectPasteQuestion(const wxString& message, int answer) : m_Message(message), m_Answer(answer) {}
+
+protected:
+    int OnInvoked(wxMessageDialog* dialog) const override {
+        EXPECT_EQ(dialog->GetMessage(), m_Message);
+        EXPECT_EQ(dialog->GetTitle(), "Paste");
+        EXPECT_EQ(dialog->GetYesLabel(), "Paste");
+        EXPECT_EQ(dialog->GetNoLabel(), "Cancel");
+        EXPECT_EQ(dialog->GetMessageDialogStyle() & (wxYES_NO | wxICON_WARNING), wxYES_NO | wxICON_WARNING);
+        return m_Answer;
+    }
+
+private:
+    wxString m_Message;
+    int m_Answer;
+};
+
+// Words of pasted text that reading takes as something else are asked about first, and
+// listed as check lists them until their record is edited.
+TEST_F(ProblemsTest, PastedWordsThatAreReadAsSomethingElse) {
+    Open("trigger = close, 1\naction = 1, stop\n");
+    m_Frame->ShowProblems(true);
+    ASSERT_EQ(Shown(), "");
+    const char typo[] = "condition = weekday, fri\naction = 1, strat\n";
+    const wxString question =
+        "2 words in the pasted text are not understood: unknown day \"fri\" is dropped; "
+        "unknown action \"strat\" is read as Load.";
+    m_Tree->SelectItem(Trigger(0));
+    const std::string before = Records();
+    wxTEST_DIALOG(EXPECT_FALSE(m_Tree->PasteText(typo)), ExpectPasteQuestion(question, wxID_NO));
+    EXPECT_EQ(Records(), before);
+    EXPECT_FALSE(m_Tree->GetHistory().CanUndo());
+
+    wxTEST_DIALOG(EXPECT_TRUE(m_Tree->PasteText(typo)), ExpectPasteQuestion(question, wxID_YES));
+    Pump();
+    const std::string pasted = Shown();
+    EXPECT_NE(pasted.find("Day is  | unknown day \"fri\" is dropped | \n"), std::string::npos) << pasted;
+    EXPECT_NE(pasted.find("Load show 1 on playback 1 | unknown action \"strat\" is read as Load | \n"),
+              std::string::npos)
+        << pasted;
+    // The rows are check's for the same lines, but for the line numbers pasted text has not.
+    const std::string checked =
+        Check(m_Dir.Write("pasted.txt", std::string("trigger = close, 1\naction = 1, stop\n") + typo));
+    for (const char* word : {"unknown day \"fri\" is dropped [not-understood]",
+                             "unknown action \"strat\" is read as Load [not-understood]"}) {
+        EXPECT_NE(checked.find(word), std::string::npos) << word;
+        EXPECT_NE(Rows().find(word), std::string::npos) << word;
+    }
+
+    // Undone and redone, the words come back with their records.
+    Command(wxID_UNDO);
+    EXPECT_EQ(Shown(), "");
+    Command(wxID_REDO);
+    EXPECT_EQ(Shown(), pasted);
+
+    // An edited record is the wizard's: its words are gone.
+    m_Tree->SelectItem(Action(0, 1));
+    wxTEST_DIALOG(Button(ID_BUTTON_EDIT), Answer<qvActionWizard>(ACTION_START));
+    EXPECT_EQ(Shown().find("strat"), std::string::npos) << Shown();
+    EXPECT_NE(Shown().find("\"fri\""), std::string::npos) << Shown();
+    Command(wxID_UNDO);
+    EXPECT_EQ(Shown(), pasted);
+
+    // One word, and a paste of a trigger with its records.
+    wxTEST_DIALOG(
+        EXPECT_TRUE(m_Tree->PasteText("trigger = close, 7\naction = 2, strat\n")),
+        ExpectPasteQuestion("1 word in the pasted text is not understood: unknown action \"strat\" is "
+                            "read as Load.",
+                            wxID_YES));
+    EXPECT_NE(Shown().find("Load show 1 on playback 2 | unknown action \"strat\" is read as Load | \n"),
+              std::string::npos)
+        << Shown();
+}
+
 } // namespace

@@ -1,14 +1,20 @@
 #include "guihelpers.h"
 #include "model/triggerdocument.h"
 #include "testhelpers.h"
-#include "treehelpers.h"
 #include "tree/treeitemdata.h"
 #include "tree/triggertreectrl.h"
+#include "treehelpers.h"
+#include "wizard/actionwizard.h"
+#include "wizard/conditionwizard.h"
+#include "wizard/triggerwizard.h"
+#include "wizardhelpers.h"
 
 #include <wx/frame.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -24,7 +30,7 @@ const char Sample[] = "// Morning\n"
                       "condition = dmx_on, 7\n";
 
 class TriggerTreeTest : public testing::Test {
-protected:
+public: // the helpers serve tables of cases too
     void SetUp() override {
         m_Frame = new wxFrame(nullptr, wxID_ANY, "tree test");
         m_Tree = new qvTriggerTreeCtrl(m_Frame, 6000, wxDefaultPosition, wxSize(400, 400),
@@ -220,6 +226,272 @@ TEST_F(TriggerTreeTest, MovingRecordsStaysInTheirGroup) {
     EXPECT_EQ(m_Tree->GetItemText(Child(conditions, 0)), "Hour is 8");
     EXPECT_EQ(m_Tree->GetSelection(), Child(conditions, 0));
     EXPECT_FALSE(m_Tree->MoveItemDown(Child(conditions, 1), 1));
+}
+
+// Every kind of trigger, condition and action, each as a file may hold it.
+const char EveryKind[] = "// Doors\n"
+                         "trigger = poweron\n"
+                         "condition = closed, 3\n"
+                         "condition = open, 2\n"
+                         "condition = weekday, mo, tu, sa\n"
+                         "condition = hour, 12\n"
+                         "condition = hour, 9, 17\n"
+                         "condition = date, \"25 dec\"\n"
+                         "condition = date, \"1 jun\", \"31 aug\"\n"
+                         "condition = dmx_on, 11\n"
+                         "// Dark\n"
+                         "condition = dmx_off, 10\n"
+                         "action = 1, load, 1\n"
+                         "action = 2, start, 7\n"
+                         "action = 2, loop, 3\n"
+                         "// Halt\n"
+                         "action = 1, stop\n"
+                         "action = 1, hold\n"
+                         "action = 3, restart\n"
+                         "action = 1, continue\n"
+                         "trigger = close, 1\n"
+                         "trigger = open, 4\n"
+                         "trigger = clock, \"19h30:15\"\n"
+                         "trigger = clock, \"5:0\"\n"
+                         "trigger = midi_note_on, 60\n"
+                         "trigger = midi_note_off, 61\n"
+                         "trigger = midi_program, 5\n"
+                         "trigger = midi_control, 7\n"
+                         "trigger = dmx_on, 512\n"
+                         "trigger = dmx_off, 500\n"
+                         "trigger = qm370_rv, store\n"
+                         "// From the venue\n"
+                         "trigger = remote,  scene 4\n";
+
+// Answers a wizard with Next on every page and Finish on the last, changing nothing.
+template <class W> ExpectWizard<W> FinishUnchanged() {
+    return ExpectWizard<W>([](W* w) {
+        for (int page = 0; page < 20 && w->GetCurrentPage(); ++page) {
+            const bool last = !w->GetCurrentPage()->GetNext();
+            Press(w, wxID_FORWARD);
+            if (last)
+                break;
+        }
+        return w->GetReturnCode();
+    });
+}
+
+TEST_F(TriggerTreeTest, AWizardFinishedWithoutAChangeEditsNothing) {
+    Open(EveryKind);
+    std::set<int> triggers, conditions, actions;
+    std::vector<wxTreeItemId> records;
+    for (int t = 0; Trigger(t).IsOk(); ++t) {
+        records.push_back(Trigger(t));
+        for (int group = 0; group < 2; ++group)
+            for (int i = 0; Child(Child(Trigger(t), group), i).IsOk(); ++i)
+                records.push_back(Child(Child(Trigger(t), group), i));
+    }
+    for (const wxTreeItemId item : records) {
+        SCOPED_TRACE(std::string(m_Tree->GetItemText(item).utf8_str()));
+        const int load = m_Tree->GetLoadIndex(item);
+        ASSERT_GE(load, 0);
+        qvObject* object = Object(item);
+        const uint64_t serial = m_Tree->GetSerial(item);
+        m_Tree->SelectItem(item);
+        switch (m_Tree->GetItemType(item)) {
+        case qvItemTrigger:
+            triggers.insert(static_cast<qvTriggerObject*>(object)->m_Type);
+            wxTEST_DIALOG(m_Tree->EditTreeItem(), FinishUnchanged<qvTriggerWizard>());
+            break;
+        case qvItemCondition:
+            conditions.insert(static_cast<qvConditionObject*>(object)->m_Type);
+            wxTEST_DIALOG(m_Tree->EditTreeItem(), FinishUnchanged<qvConditionWizard>());
+            break;
+        default:
+            actions.insert(static_cast<qvActionObject*>(object)->m_Type);
+            wxTEST_DIALOG(m_Tree->EditTreeItem(), FinishUnchanged<qvActionWizard>());
+            break;
+        }
+        Pump();
+        EXPECT_FALSE(m_Tree->GetHistory().CanUndo());
+        EXPECT_FALSE(m_Tree->GetHistory().IsDirty());
+        EXPECT_EQ(m_Tree->GetLoadIndex(item), load);
+        EXPECT_EQ(Object(item), object);
+        EXPECT_EQ(m_Tree->GetSerial(item), serial);
+    }
+    // The file holds every kind there is.
+    EXPECT_EQ(triggers.size(), static_cast<size_t>(TRIGGER_CUSTOM + 1));
+    EXPECT_EQ(conditions.size(), static_cast<size_t>(CONDITION_DMX_OFF + 1));
+    EXPECT_EQ(actions.size(), static_cast<size_t>(ACTION_CONTINUE + 1));
+
+    // A change is still an edit.
+    m_Tree->SelectItem(Trigger(1));
+    wxTEST_DIALOG(m_Tree->EditTreeItem(), ExpectWizard<qvTriggerWizard>([](qvTriggerWizard* w) {
+                      Press(w, wxID_FORWARD); // the contact page
+                      SendSpin(FindControl<wxSpinCtrl>(w->GetCurrentPage()), 2);
+                      Press(w, wxID_FORWARD);
+                      Press(w, wxID_FORWARD);
+                      return w->GetReturnCode();
+                  }));
+    EXPECT_EQ(m_Tree->GetItemText(Trigger(1)), "Contact 2 close");
+    EXPECT_TRUE(m_Tree->GetHistory().CanUndo());
+    EXPECT_EQ(m_Tree->GetLoadIndex(Trigger(1)), -1);
+}
+
+// Remove leaves the selection to the toolkit's Delete: the next record, else the group
+// (or, after the last trigger, nothing a command acts on), never a second record that
+// another Remove would take.
+TEST_F(TriggerTreeTest, RemoveLeavesTheSelectionToTheToolkit) {
+    struct Case {
+        const char* name;
+        std::function<wxTreeItemId(TriggerTreeTest&)> removed;
+        std::function<wxTreeItemId(TriggerTreeTest&)> selected; // after the removal
+        const char* labels;
+    } cases[] = {
+        {"a trigger before another: the next", [](TriggerTreeTest& t) { return t.Trigger(1); },
+         [](TriggerTreeTest& t) { return t.Trigger(1); }, "Add trigger|Edit trigger|Remove trigger"},
+        {"the last trigger: the hidden root", [](TriggerTreeTest& t) { return t.Trigger(2); },
+         [](TriggerTreeTest& t) { return t.m_Tree->GetRootItem(); }, "Add trigger|-|-"},
+        {"a condition before another: the next",
+         [](TriggerTreeTest& t) { return t.Child(t.Child(t.Trigger(0), 0), 0); },
+         [](TriggerTreeTest& t) { return t.Child(t.Child(t.Trigger(0), 0), 0); },
+         "Add condition|Edit condition|Remove condition"},
+        {"the last action: its group",
+         [](TriggerTreeTest& t) { return t.Child(t.Child(t.Trigger(0), 1), 1); },
+         [](TriggerTreeTest& t) { return t.Child(t.Trigger(0), 1); }, "Add action|-|-"},
+    };
+    auto labels = [this] {
+        const wxArrayString words = m_Tree->GetTypeString();
+        return std::string(wxJoin(words, '|').utf8_str());
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open(Sample);
+        m_Tree->ExpandAll();
+        const size_t count = m_Tree->GetCount();
+        m_Tree->SelectItem(c.removed(*this));
+        m_Tree->RemoveTreeItem();
+        Pump(); // the generic tree selects at idle time
+        const wxTreeItemId after = m_Tree->GetSelection();
+        const std::string afterLabels = labels();
+#ifndef __WXMSW__ // the native tree chooses by its own rules
+        EXPECT_EQ(after, c.selected(*this));
+        EXPECT_EQ(afterLabels, c.labels);
+#endif
+        // Undo gives the record back selected; redo removes it and lets the toolkit choose
+        // again, alike.
+        const std::string removed = TreeShape(m_Tree);
+        m_Tree->GetHistory().Undo();
+        Pump();
+        EXPECT_EQ(m_Tree->GetSelection(), c.removed(*this));
+        m_Tree->GetHistory().Redo();
+        Pump();
+        EXPECT_EQ(TreeShape(m_Tree), removed);
+        EXPECT_EQ(labels(), afterLabels);
+        EXPECT_LT(m_Tree->GetCount(), count);
+    }
+    // After the last trigger went, Remove again takes nothing more.
+    Open(Sample);
+    m_Tree->SelectItem(Trigger(2));
+    m_Tree->RemoveTreeItem();
+    Pump();
+    const std::string once = Shape();
+    m_Tree->RemoveTreeItem();
+    Pump();
+#ifndef __WXMSW__
+    EXPECT_EQ(Shape(), once);
+#endif
+}
+
+TEST_F(TriggerTreeTest, ExpandAndCollapseAllTakeTheSelectedTriggerOrEveryOne) {
+    Open(Sample);
+    m_Tree->UnselectAll();
+    m_Tree->ExpandAllTriggers(wxTreeItemId()); // nothing selected: every trigger
+    EXPECT_EQ(Shape(), "+Morning (Contact 1 close)\n  +Conditions\n    Day is Monday\n    Hour is 8\n"
+                       "  +Actions\n    Load show 1 on playback 1\n    Start show 1 on playback 1\n"
+                       "+Contact 2 close\n  Conditions\n  +Actions\n    Stop playback 2\n"
+                       "+Contact 3 close\n  +Conditions\n    DMX channel 7 is on\n  Actions\n");
+    m_Tree->CollapseAllTriggers(m_Tree->GetRootItem()); // the root is no trigger either
+    EXPECT_EQ(Shape().find('+'), std::string::npos);
+
+    // A record stands for its trigger.
+    m_Tree->ExpandAllTriggers(Child(Child(Trigger(2), 0), 0));
+    EXPECT_EQ(Shape(), "Morning (Contact 1 close)\n  Conditions\n    Day is Monday\n    Hour is 8\n"
+                       "  Actions\n    Load show 1 on playback 1\n    Start show 1 on playback 1\n"
+                       "Contact 2 close\n  Conditions\n  Actions\n    Stop playback 2\n"
+                       "+Contact 3 close\n  +Conditions\n    DMX channel 7 is on\n  Actions\n");
+    m_Tree->ExpandAllTriggers(Trigger(0));
+    const wxTreeItemId condition = Child(Child(Trigger(0), 0), 1);
+    m_Tree->SelectItem(condition);
+    m_Tree->CollapseAllTriggers(condition); // hidden now: its trigger takes the selection
+    EXPECT_FALSE(m_Tree->IsExpanded(Trigger(0)));
+    EXPECT_FALSE(m_Tree->IsExpanded(Child(Trigger(0), 0)));
+    EXPECT_EQ(m_Tree->GetSelection(), Trigger(0));
+    EXPECT_TRUE(m_Tree->IsExpanded(Trigger(2)));
+}
+
+// While a record is dragged with the pointer in the tree's top or bottom band, the tree
+// scrolls, step by step, until the pointer leaves the band or the drag ends.
+TEST_F(TriggerTreeTest, DraggingNearAnEdgeScrolls) {
+    std::string text;
+    for (int i = 1; i <= 60; ++i)
+        text += "trigger = close, " + std::to_string(i) + "\naction = 1, stop\n";
+    Open(text);
+    m_Tree->ExpandAll();
+    m_Tree->SelectItem(Trigger(0));
+    m_Tree->EnsureVisible(Trigger(0));
+    Pump();
+    const int height = m_Tree->GetClientSize().y;
+    ASSERT_GT(height, 100);
+    auto top = [this] {
+        int flags = 0;
+        return m_Tree->HitTest(wxPoint(40, 5), flags);
+    };
+    auto move = [this](int y) {
+        wxMouseEvent motion(wxEVT_MOTION);
+        motion.SetPosition(wxPoint(40, y));
+        motion.SetEventObject(m_Tree);
+        m_Tree->HandleWindowEvent(motion);
+    };
+    // Pumps until the first visible item is another than `from`, for at most a second.
+    auto waitForScroll = [&](wxTreeItemId from) {
+        const auto start = std::chrono::steady_clock::now();
+        while (top() == from && std::chrono::steady_clock::now() - start < std::chrono::seconds(1))
+            Pump();
+        return top();
+    };
+    const wxTreeItemId first = top();
+    ASSERT_EQ(first, Trigger(0));
+    EXPECT_EQ(m_Tree->GetFirstVisibleItem(), first);
+
+    // Not dragging: the bands mean nothing.
+    move(height - 3);
+    EXPECT_EQ(waitForScroll(first), first);
+
+    wxTreeEvent begin(wxEVT_TREE_BEGIN_DRAG, m_Tree, Trigger(0));
+    m_Tree->HandleWindowEvent(begin);
+    move(height / 2); // the middle: no scrolling
+    EXPECT_EQ(waitForScroll(first), first);
+    move(height - 3);
+    const wxTreeItemId scrolled = waitForScroll(first);
+    EXPECT_NE(scrolled, first);
+    EXPECT_NE(m_Tree->GetFirstVisibleItem(), first);
+    const wxTreeItemId further = waitForScroll(scrolled); // the pointer stays: it goes on
+    EXPECT_NE(further, scrolled);
+
+    move(height / 2); // out of the band: it stops
+    Pump();
+    const wxTreeItemId stopped = top();
+    EXPECT_EQ(waitForScroll(stopped), stopped);
+
+    move(2); // the top band: back up
+    EXPECT_NE(waitForScroll(stopped), stopped);
+
+    // The drop ends it (on the dragged record itself: nothing moves).
+    const std::string shape = Shape();
+    move(height - 3);
+    wxTreeEvent end(wxEVT_TREE_END_DRAG, m_Tree, wxTreeItemId());
+    end.SetPoint(wxPoint(40, 2));
+    m_Tree->HandleWindowEvent(end);
+    Pump();
+    const wxTreeItemId ended = top();
+    EXPECT_EQ(waitForScroll(ended), ended);
+    EXPECT_FALSE(m_Tree->GetHistory().CanUndo());
 }
 
 } // namespace
