@@ -1,6 +1,7 @@
 #include "tools/triggertool.h"
 
 #include "analysis/problemfinder.h"
+#include "analysis/readings.h"
 #include "analysis/showtext.h"
 #include "model/triggercheck.h"
 #include "model/triggerdocument.h"
@@ -168,6 +169,13 @@ int ParseRequest(Command command, const wxArrayString& args, wxString& path, Req
         if (words.size() != 1)
             return UsageError(
                 err, "agenda takes one FILE: triggertool agenda FILE [--from YYYY-MM-DD] [--days N]");
+        // A date has four digits of year: the agenda ends with the last day they write.
+        const long long last =
+            qvDaysFromCivil(request.from.year, request.from.month, request.from.day) + request.days - 1;
+        if (last > qvDaysFromCivil(9999, 12, 31))
+            return UsageError(
+                err, wxString::Format("--days: %d days from %04d-%02d-%02d go past 9999-12-31, the last date",
+                                      request.days, request.from.year, request.from.month, request.from.day));
     } else {
         if (words.size() != 2)
             return UsageError(err,
@@ -334,31 +342,59 @@ int qvRunTriggerTool(const wxArrayString& args, std::string& out, std::string& e
     return PrintFindings(checker.GetFindings(), command, err) ? 2 : 0;
 }
 
+namespace {
+
+// Thrown by the output when a write has failed: what is made after it would be lost, and
+// a long agenda would go on being made for many seconds. Caught in qvRunTriggerToolOn.
+struct OutputFailed {};
+
+// Writes `text` whole, or keeps the errno of the first write that failed in `failure`.
+void WriteAll(std::FILE* stream, const std::string& text, int& failure) {
+    if (failure != 0 || text.empty())
+        return;
+    errno = 0;
+    if (std::fwrite(text.data(), 1, text.size(), stream) != text.size())
+        failure = errno ? errno : EIO;
+}
+
+void Flush(std::FILE* stream, int& failure) {
+    errno = 0;
+    if (std::fflush(stream) != 0 && failure == 0)
+        failure = errno ? errno : EIO;
+}
+
+} // namespace
+
 int qvRunTriggerToolOn(const wxArrayString& args, std::FILE* out, std::FILE* err) {
-    int failure = 0; // errno of the first write to `out` that failed
-    auto write = [&](std::string& text) {
-        if (failure == 0 && !text.empty()) {
-            errno = 0;
-            if (std::fwrite(text.data(), 1, text.size(), out) != text.size())
-                failure = errno ? errno : EIO;
-        }
-        text.clear(); // keeps its capacity for the next piece
-    };
+    int outFailure = 0; // errno of the first write to `out` that failed
     std::string outText;
     std::string errText;
-    int status = qvRunTriggerTool(args, outText, errText, write);
-    write(outText);
+    int status = 0;
+    try {
+        status = qvRunTriggerTool(args, outText, errText, [&](std::string& text) {
+            WriteAll(out, text, outFailure);
+            text.clear(); // keeps its capacity for the next piece
+            if (outFailure != 0)
+                throw OutputFailed{};
+        });
+    } catch (const OutputFailed&) {
+        outText.clear();
+    }
+    WriteAll(out, outText, outFailure);
+    Flush(out, outFailure);
     errno = 0;
-    if (std::fflush(out) != 0 && failure == 0)
-        failure = errno ? errno : EIO;
-    errno = 0;
-    if (std::fclose(out) != 0 && failure == 0)
-        failure = errno ? errno : EIO;
-    if (failure != 0) {
-        errText += std::string("triggertool: cannot write the output: ") + std::strerror(failure) + "\n";
+    if (std::fclose(out) != 0 && outFailure == 0)
+        outFailure = errno ? errno : EIO;
+    // check's findings are its output: they go to `err`, and must arrive whole as well.
+    int errFailure = 0;
+    WriteAll(err, errText, errFailure);
+    Flush(err, errFailure);
+    if (const int failure = outFailure != 0 ? outFailure : errFailure) {
+        const std::string line =
+            std::string("triggertool: cannot write the output: ") + std::strerror(failure) + "\n";
+        std::fwrite(line.data(), 1, line.size(), err);
+        std::fflush(err);
         status = 74;
     }
-    std::fwrite(errText.data(), 1, errText.size(), err);
-    std::fflush(err);
     return status;
 }

@@ -19,8 +19,9 @@ int qvRunTriggerTool(const wxArrayString& args, std::string& out, std::string& e
                      const qvToolOutput& emit = {});
 
 // The tool with its output on `out` and `err` (stdout and stderr in the program). Every
-// write to `out`, its flush and its closing are checked: output that did not arrive
-// whole ends with "triggertool: cannot write the output: REASON" on `err` and status 74,
-// so that "triggertool format x > y && mv y x" cannot replace x with a cut text.
+// write to `out` and `err`, their flushes and the closing of `out` are checked: output
+// that did not arrive whole ends with "triggertool: cannot write the output: REASON" on
+// `err` and status 74, so that "triggertool format x > y && mv y x" cannot replace x
+// with a cut text. Nothing more is made after the first write to `out` that failed.
 // Closes `out`.
 int qvRunTriggerToolOn(const wxArrayString& args, std::FILE* out, std::FILE* err);

@@ -238,6 +238,42 @@ TEST(AgendaTest, NothingInRangeAndBadUsage) {
     EXPECT_EQ(run.err, dir.Path("bad.txt").ToStdString() + ":2:12: syntax error\n");
 }
 
+// Dates have four digits of year: an agenda may run to 9999-12-31 and no further.
+TEST(AgendaTest, ASpanEndsByTheLastDate) {
+    TempDir dir;
+    const std::string path(
+        dir.Write("trigger.txt", "trigger = clock, \"9h0:0\"\naction = 1, stop\n").utf8_str());
+    struct Case {
+        const char* from;
+        const char* days;
+        int status;
+        const char* out; // the first line, or the usage error
+    } cases[] = {
+        {"9999-12-31", "1", 0, "9999-12-31 Fri 09:00:00  At 9:0:0 (h:m:s)\n"},
+        {"9999-12-30", "2", 0, "9999-12-30 Thu 09:00:00  At 9:0:0 (h:m:s)\n"},
+        {"9999-12-31", "2", 64,
+         "triggertool: --days: 2 days from 9999-12-31 go past 9999-12-31, the last date\n"},
+        {"9999-12-30", "3", 64,
+         "triggertool: --days: 3 days from 9999-12-30 go past 9999-12-31, the last date\n"},
+        {"9990-01-01", "3660", 64,
+         "triggertool: --days: 3660 days from 9990-01-01 go past 9999-12-31, the last date\n"},
+        {"0001-01-01", "3660", 0, "0001-01-01 Mon 09:00:00  At 9:0:0 (h:m:s)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " " + c.days);
+        const ToolRun run = Tool(dir, {"agenda", path, "--from", c.from, "--days", c.days});
+        EXPECT_EQ(run.status, c.status);
+        if (c.status == 0) {
+            EXPECT_EQ(run.out.substr(0, run.out.find('\n') + 1), c.out);
+            EXPECT_EQ(run.out.find("10000-"), std::string::npos);
+            EXPECT_EQ(run.err, "");
+        } else {
+            EXPECT_EQ(run.out, "");
+            EXPECT_EQ(run.err, c.out);
+        }
+    }
+}
+
 const char Simulated[] = "// Alarm\n"
                          "trigger = close, 3\n" // 2
                          "condition = hour, 19, 21\n"

@@ -3,6 +3,7 @@
 
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fcntl.h>
 #include <grp.h>
@@ -173,6 +174,69 @@ TEST(BadFilesTest, OutputThatCannotBeWrittenIsAnError) {
     const Executed whole = Execute({"dump", big}, OutputTo(std::string(dir.Path("whole.txt").utf8_str())));
     EXPECT_EQ(whole.status, 0);
     EXPECT_EQ(whole.err, "");
+}
+
+std::function<void()> ErrorsTo(const std::string& path) {
+    return [path] {
+        const int fd = open(path.c_str(), O_WRONLY);
+        if (fd < 0 || dup2(fd, 2) < 0)
+            _exit(122);
+        close(fd);
+    };
+}
+
+// check's findings are its output, on stderr: when they cannot be written whole, that is
+// the same error (74) as for the other commands' output. An agenda stops at its first
+// write that failed: the whole span asked for here (880 million firings) takes about 40
+// seconds of CPU time, and the child may spend five.
+TEST(BadFilesTest, FindingsAndAgendasThatCannotBeWritten) {
+    TempDir dir;
+    std::string dropped;
+    for (int i = 0; i < 20000; ++i)
+        dropped += "speed = " + std::to_string(i) + "\n";
+    const std::string findings(
+        dir.Write("findings.txt", "trigger = poweron\naction = 1, stop\n" + dropped).utf8_str());
+    std::string hourly;
+    for (int i = 0; i < 10000; ++i)
+        hourly += "trigger = clock, \"" + std::to_string(i % 60) + ":" + std::to_string(i / 60 % 60) +
+                  "\"\naction = 1, start, 2\n";
+    const std::string every(dir.Write("hourly.txt", hourly).utf8_str());
+    const std::string noSpace = "triggertool: cannot write the output: No space left on device\n";
+    auto withCpuLimit = [](const std::function<void()>& setup) {
+        return [setup] {
+            const rlimit cpu{5, 5};
+            setrlimit(RLIMIT_CPU, &cpu);
+            setup();
+        };
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::function<void()> setup;
+        int status;
+        std::string err; // what reaches the stderr file, when stderr is one
+    } cases[] = {
+        {"check's findings to a full device", {"check", findings}, ErrorsTo("/dev/full"), 74, ""},
+        {"check's findings written whole",
+         {"check", findings},
+         OutputTo(std::string(dir.Path("out.txt").utf8_str())),
+         2,
+         ""},
+        {"agenda to a full device",
+         {"agenda", every, "--from", "2027-01-01", "--days", "3660"},
+         withCpuLimit(OutputTo("/dev/full")),
+         74,
+         noSpace},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Executed run = Execute(c.args, c.setup);
+        EXPECT_EQ(run.status, c.status);
+        if (c.status == 74)
+            EXPECT_EQ(run.err, c.err);
+        else
+            EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 20000) << run.err.substr(0, 200);
+    }
 }
 
 // A file name is the system's bytes: one that is no UTF-8 opens in any locale, and is
