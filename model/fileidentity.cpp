@@ -4,12 +4,6 @@
 #undef _WIN32_WINNT
 #define _WIN32_WINNT 0x0600
 #endif
-#include <fcntl.h>
-#include <io.h>
-#include <windows.h>
-#else
-#include <fcntl.h>
-#include <sys/stat.h>
 #endif
 
 #include "model/fileidentity.h"
@@ -20,11 +14,17 @@
 #include <wx/filename.h>
 #include <wx/log.h>
 
-#include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <fcntl.h>
 #include <string>
 #include <vector>
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#else
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -131,7 +131,7 @@ bool IsRecent(const Stamp& stamp) {
     const int64_t now =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
             .count();
-    return std::max(stamp.modified, stamp.changed) >= now - 2;
+    return stamp.modified >= now - 2 || stamp.changed >= now - 2;
 }
 
 } // namespace
