@@ -11,6 +11,7 @@
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 #ifdef __WXMSW__
 #include <wx/msw/wrapwin.h>
 #endif
@@ -44,12 +45,12 @@ inline void Press(wxWizard* wizard, int id) {
 
 inline wxString ForwardLabel(wxWizard* wizard) { return wizard->FindWindow(wxID_FORWARD)->GetLabel(); }
 
-// The first static text of a page that says something: its title (the note, made
-// first, is empty).
+// The first static text of a page that says something and is not its note: its title.
 inline std::string PageTitle(wxWindow* page) {
+    auto* wizardPage = dynamic_cast<qvWizardPage*>(page);
     for (wxWindow* child : page->GetChildren())
         if (auto* text = wxDynamicCast(child, wxStaticText))
-            if (!text->GetLabel().empty())
+            if (!text->GetLabel().empty() && !(wizardPage && text->GetLabel() == wizardPage->GetNote()))
                 return std::string(text->GetLabel().utf8_str());
     return "";
 }
@@ -126,6 +127,33 @@ inline void PressEnter(wxWizard* wizard, wxWindow* control) {
     while (wizard->GetCurrentPage() == before && wizard->GetReturnCode() == 0 &&
            std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
         Pump();
+}
+
+// Pumps events until `done` holds or five seconds passed; returns whether it holds.
+template <class F> bool PumpUntil(F done) {
+    const auto start = std::chrono::steady_clock::now();
+    while (!done() && std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
+        Pump();
+        wxMilliSleep(10);
+    }
+    return done();
+}
+
+// Shows a running wizard and gives `control` the keyboard focus, so that keys pressed
+// through the X server (wxUIActionSimulator) reach it as a user's keys would.
+inline bool FocusForRealKeys(wxWizard* wizard, wxWindow* control) {
+    wizard->Show();
+    wizard->Raise();
+    if (!PumpUntil([wizard] { return wizard->IsActive(); }))
+        return false;
+    control->SetFocus();
+    return PumpUntil([control] { return wxWindow::FindFocus() == control; });
+}
+
+// Presses a key through the X server and lets the toolkit handle it.
+inline void PressKey(int key) {
+    wxUIActionSimulator().Char(key);
+    Pump();
 }
 
 inline void SendRadio(wxRadioBox* radio, int selection) {

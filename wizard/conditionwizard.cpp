@@ -58,9 +58,14 @@ qvWizardPage* qvConditionWizard::GetNextPage(int id, qvWizardPage* current) {
     case DatePageId:
         return new qvWizardPageTextCtrl(this, NamePageId, current, "Condition Name", m_Condition->GetName(),
                                         m_Condition->m_Name, wxEmptyString);
-    case StartHourPageId:
-        return new qvWizardPageSpinCtrl(this, SettingPageId, current, m_Condition->m_EndHour, "End Hour", 0, 23,
-                                        wxEmptyString);
+    case StartHourPageId: {
+        auto* end = new qvWizardPageSpinCtrl(this, SettingPageId, current, m_Condition->m_EndHour, "End Hour",
+                                             0, 23, wxEmptyString);
+        // The range takes in the whole of its end hour.
+        end->SetNoteFollowingValue(
+            [](int hour) { return wxString::Format("to %d means until %d:59:59", hour, hour); });
+        return end;
+    }
     case StartDatePageId:
         return new qvWizardPageConditionDate(this, DatePageId, current, m_Condition, &m_Condition->m_EndDate,
                                              "End Date:", wxEmptyString);

@@ -12,7 +12,50 @@ enum { MonthId = 6000, DayId = 6001, EveryMonthId = 6002, EveryDayId = 6003 };
 
 // Keys further apart than this start a new search in a list.
 constexpr std::chrono::milliseconds TypingPause(1000);
+
+constexpr int MonthCount = 12;
+
+// The most days a month (0-11) has: February has 29 in leap years.
+int LongestMonth(int month) {
+    static const int days[MonthCount] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return days[month];
 }
+
+bool IsListed(const qvConditionObject::m_DateInfo& date) {
+    return date.m_Month >= 0 && date.m_Month < MonthCount && date.m_Day >= 1 && date.m_Day <= 31;
+}
+
+bool Exists(const qvConditionObject::m_DateInfo& date) {
+    return date.m_Day <= LongestMonth(date.m_Month);
+}
+
+// Whether any day there is lies in the range, which compares dates in calendar order and
+// wraps past the year's end when the start comes after the end.
+bool AnyDayInRange(const qvConditionObject::m_DateInfo& start, const qvConditionObject::m_DateInfo& end) {
+    const int from = start.m_Month * 32 + start.m_Day;
+    const int to = end.m_Month * 32 + end.m_Day;
+    for (int month = 0; month < MonthCount; ++month) {
+        for (int day = 1; day <= LongestMonth(month); ++day) {
+            const int at = month * 32 + day;
+            if (from <= to ? from <= at && at <= to : at >= from || at <= to)
+                return true;
+        }
+    }
+    return false;
+}
+
+// "1st", "22nd", "30th": a day of a month.
+wxString Ordinal(int day) {
+    const char* suffix = "th";
+    if (day % 10 == 1 && day != 11)
+        suffix = "st";
+    else if (day % 10 == 2 && day != 12)
+        suffix = "nd";
+    else if (day % 10 == 3 && day != 13)
+        suffix = "rd";
+    return wxString::Format("%d%s", day, suffix);
+}
+} // namespace
 
 const char qvWizardPageConditionDate::RefusalMessage[] = "At least a day or a month should be selected.";
 const char qvWizardPageConditionDate::RefusalCaption[] = "Message";
@@ -76,6 +119,34 @@ qvWizardPageConditionDate::qvWizardPageConditionDate(qvWizard* wizard, int id, q
     sizer->Add(everyDay, 0, wxALL, 5);
     sizer->Add(m_NoteSizer, 0, wxALL, 5);
     SetSizer(sizer);
+
+    wxArrayString notes;
+    qvConditionObject single;
+    single.m_Type = CONDITION_DATE;
+    for (int month = 0; month < MonthCount; ++month)
+        for (int day = LongestMonth(month) + 1; day <= 31; ++day)
+            notes.push_back(DateNote(single, {month, day}));
+    ReserveNoteWidth(notes);
+    ShowNote();
+}
+
+wxString qvWizardPageConditionDate::DateNote(const qvConditionObject& condition,
+                                             const qvConditionObject::m_DateInfo& date) {
+    // With either flag the page leaves the month or the day open, and a day that some
+    // months have.
+    if (condition.m_EveryMonth || condition.m_EveryDay || !IsListed(date) || Exists(date))
+        return wxString();
+    wxString note = wxString::Format("%s never has a %s day", qvConditionObject::MonthTypeNames[date.m_Month],
+                                     Ordinal(date.m_Day));
+    bool never = condition.m_Type == CONDITION_DATE;
+    if (condition.m_Type == CONDITION_DATE_RANGE && IsListed(condition.m_StartDate) &&
+        IsListed(condition.m_EndDate))
+        never = !AnyDayInRange(condition.m_StartDate, condition.m_EndDate);
+    return note + (never ? ": this condition never holds." : ".");
+}
+
+void qvWizardPageConditionDate::ShowNote() {
+    SetNote(DateNote(*m_Condition, *m_Date));
 }
 
 void qvWizardPageConditionDate::OnComboEvent(wxCommandEvent& event) {
@@ -92,6 +163,7 @@ void qvWizardPageConditionDate::OnComboEvent(wxCommandEvent& event) {
     default:
         break;
     }
+    ShowNote();
     UpdateNextPage();
 }
 
@@ -103,8 +175,11 @@ void qvWizardPageConditionDate::ShowFlags() {
 }
 
 void qvWizardPageConditionDate::OnPageChanged(wxWizardEvent& event) {
-    if (event.GetPage() == this)
+    // The other page of a range may have changed the flags or the other date.
+    if (event.GetPage() == this) {
         ShowFlags();
+        ShowNote();
+    }
     event.Skip();
 }
 
@@ -176,5 +251,6 @@ void qvWizardPageConditionDate::OnCheckEvent(wxCommandEvent& event) {
     default:
         break;
     }
+    ShowNote();
     UpdateNextPage();
 }

@@ -30,6 +30,10 @@ public:
     // the key alone (so the same key again steps through its entries).
     static int FindTypedEntry(const wxArrayString& entries, int current, wxString& typed, wxChar key);
 
+    // What the page says of `date`, one of the condition's dates: a day its month never
+    // has ("April never has a 31st day"), and whether the condition then never holds.
+    static wxString DateNote(const qvConditionObject& condition, const qvConditionObject::m_DateInfo& date);
+
     wxComboBox* GetMonthCombo() const { return m_MonthCombo; }
     wxComboBox* GetDayCombo() const { return m_DayCombo; }
     wxCheckBox* GetEveryMonthCheck() const { return m_EveryMonthCheck; }
@@ -40,6 +44,7 @@ private:
     bool OnEveryCheck(wxCheckBox* box, wxComboBox* combo, bool otherFlag);
     // Shows the condition's two flags: the other date page of a range may have changed them.
     void ShowFlags();
+    void ShowNote();
 
     qvConditionObject* m_Condition;
     qvConditionObject::m_DateInfo* m_Date;

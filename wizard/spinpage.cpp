@@ -4,6 +4,9 @@
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
+#include <utility>
+
 wxBEGIN_EVENT_TABLE(qvWizardPageSpinCtrl, qvWizardPage)
     EVT_SPINCTRL(wxID_ANY, qvWizardPageSpinCtrl::OnSpinChange)
 wxEND_EVENT_TABLE()
@@ -29,5 +32,27 @@ qvWizardPageSpinCtrl::qvWizardPageSpinCtrl(qvWizard* wizard, int id, qvWizardPag
 
 void qvWizardPageSpinCtrl::OnSpinChange(wxSpinEvent&) {
     *m_Value = m_SpinCtrl->GetValue();
+    if (m_NoteForValue)
+        SetNote(m_NoteForValue(*m_Value));
     UpdateNextPage();
+}
+
+void qvWizardPageSpinCtrl::SetNoteFollowingValue(std::function<wxString(int)> note) {
+    m_NoteForValue = std::move(note);
+    wxArrayString notes;
+    for (int value = m_SpinCtrl->GetMin(); value <= m_SpinCtrl->GetMax(); ++value)
+        notes.push_back(m_NoteForValue(value));
+    ReserveNoteWidth(notes);
+    SetNote(m_NoteForValue(m_SpinCtrl->GetValue()));
+    m_SpinCtrl->Bind(wxEVT_TEXT, &qvWizardPageSpinCtrl::OnSpinText, this);
+}
+
+// Typed text becomes the spinner's value only later (see TransferDataFromWindow); the
+// note follows the typing, for the number the spinner will make of it.
+void qvWizardPageSpinCtrl::OnSpinText(wxCommandEvent& event) {
+    event.Skip();
+    long typed = 0;
+    if (event.GetString().ToLong(&typed))
+        SetNote(m_NoteForValue(
+            static_cast<int>(std::clamp<long>(typed, m_SpinCtrl->GetMin(), m_SpinCtrl->GetMax()))));
 }

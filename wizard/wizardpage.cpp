@@ -15,7 +15,8 @@ qvWizardPage::qvWizardPage(qvWizard* wizard, int id, qvWizardPage* prev, wxStrin
     // Building the successor builds the whole rest of the chain, depth first.
     m_NextPage = wizard->GetNextPage(m_PageId, this);
     m_NoteSizer = new wxBoxSizer(wxHORIZONTAL);
-    m_NoteSizer->Add(new wxStaticText(this, wxID_ANY, note, wxDefaultPosition, wxDefaultSize, 0), 0, wxTOP, 10);
+    m_Note = new wxStaticText(this, wxID_ANY, note, wxDefaultPosition, wxDefaultSize, 0);
+    m_NoteSizer->Add(m_Note, 0, wxTOP, 10);
     // Bound handlers run before the pages' own event tables, and pass every event on.
     Bind(wxEVT_TEXT, &qvWizardPage::OnSpinnerText, this);
     Bind(wxEVT_SPINCTRL, &qvWizardPage::OnSpinnerChange, this);
@@ -48,6 +49,24 @@ bool qvWizardPage::TransferDataFromWindow() {
         spinner->HandleWindowEvent(event);
     }
     return wxWizardPage::TransferDataFromWindow();
+}
+
+wxString qvWizardPage::GetNote() const {
+    return m_Note->GetLabel();
+}
+
+void qvWizardPage::SetNote(const wxString& note) {
+    if (m_Note->GetLabel() == note)
+        return;
+    m_Note->SetLabel(note);
+    Layout();
+}
+
+void qvWizardPage::ReserveNoteWidth(const wxArrayString& notes) {
+    int widest = 0;
+    for (const wxString& note : notes)
+        widest = std::max(widest, m_Note->GetTextExtent(note).x);
+    m_Note->SetMinSize(wxSize(widest, -1));
 }
 
 int qvWizardPage::GetEntryCount(const wchar_t* const* entries) {

@@ -8,6 +8,7 @@ class qvWizard;
 class wxBoxSizer;
 class wxSpinCtrl;
 class wxSpinEvent;
+class wxStaticText;
 
 // A page of a qvWizard. Its successor is built by the wizard when the page is built,
 // and built anew (UpdateNextPage) whenever a value on the page changes.
@@ -32,11 +33,20 @@ public:
     // spinner are taken first, so the pages that follow match what the page shows.
     bool TransferDataFromWindow() override;
 
+    wxString GetNote() const;
+
 protected:
+    // Shows `note` on the page's note line, for a page whose note follows its values.
+    void SetNote(const wxString& note);
+    // Widens the note line for the widest of the notes the page may show: the wizard sizes
+    // its page area for the pages as they are built, before the user changes anything.
+    void ReserveNoteWidth(const wxArrayString& notes);
+
     int m_PageId;
     qvWizardPage* m_PrevPage;
     qvWizardPage* m_NextPage;
     wxBoxSizer* m_NoteSizer;
+    wxStaticText* m_Note;
 
 private:
     void OnSpinnerText(wxCommandEvent& event);

@@ -229,6 +229,38 @@ TEST_F(PageTest, CustomPageFieldsWriteOnlyTheirOwnString) {
     EXPECT_EQ(trigger.m_CustomParameters, "alsox");
 }
 
+// An hour range takes in the whole of its end hour: the end hour's page says so for the
+// hour chosen, typed or not, and has room for it in the page area the wizard sets.
+TEST_F(PageTest, TheEndHourPageSaysTheRangeRunsToTheEndOfThatHour) {
+    qvConditionObject range;
+    range.m_Type = CONDITION_HOUR_RANGE;
+    range.m_EndHour = 17;
+    auto* wizard = new qvConditionWizard(&range, m_Frame);
+    qvWizardPage* type = wizard->GetNextPage(qvWizard::FirstPageId, nullptr);
+    const wxSize area = wizard->GetLargestPageSize(type);
+    auto* start = static_cast<qvWizardPageSpinCtrl*>(type->GetNextWizardPage());
+    auto* end = static_cast<qvWizardPageSpinCtrl*>(start->GetNextWizardPage());
+    ASSERT_EQ(PageTitle(end), "End Hour");
+    EXPECT_EQ(start->GetNote(), "");
+    EXPECT_EQ(end->GetNote(), "to 17 means until 17:59:59");
+    SendSpin(end->GetSpinCtrl(), 9);
+    EXPECT_EQ(end->GetNote(), "to 9 means until 9:59:59");
+    TypeInto(end->GetSpinCtrl(), "23");
+    EXPECT_EQ(end->GetNote(), "to 23 means until 23:59:59");
+    TypeInto(end->GetSpinCtrl(), "");
+    EXPECT_EQ(end->GetNote(), "to 23 means until 23:59:59");
+    TypeInto(end->GetSpinCtrl(), "99");
+    EXPECT_EQ(end->GetNote(), "to 23 means until 23:59:59"); // as the spinner will take it
+    EXPECT_LE(end->GetBestSize().x, area.x);
+    // A page built anew for another start hour says it for the end hour chosen.
+    SendSpin(end->GetSpinCtrl(), 20);
+    SendSpin(start->GetSpinCtrl(), 8);
+    end = static_cast<qvWizardPageSpinCtrl*>(start->GetNextWizardPage());
+    EXPECT_EQ(end->GetNote(), "to 20 means until 20:59:59");
+    delete wizard->GetObject();
+    wizard->Destroy();
+}
+
 class DatePageTest : public PageTest {
 protected:
     qvWizardPageConditionDate* Page(qvConditionObject::m_DateInfo* date, const char* title = "Date:") {
@@ -388,6 +420,99 @@ TEST_F(DatePageTest, AFlagClearedOnTheOtherPageIsClearAfterBack) {
     EXPECT_FALSE(result->m_EveryMonth);
     EXPECT_TRUE(result->m_EveryDay);
     wizard->Destroy();
+}
+
+// A day its month never has is said on the page, as a note (the date is still taken), and
+// whether the condition then never holds.
+TEST_F(DatePageTest, ADayTheMonthNeverHasIsSaid) {
+    using Date = qvConditionObject::m_DateInfo;
+    struct Case {
+        const char* what;
+        int type;
+        bool everyMonth, everyDay;
+        Date start, end;
+        bool endPage;
+        const char* note;
+    } cases[] = {
+        {"31 April",
+         CONDITION_DATE,
+         false,
+         false,
+         {3, 31},
+         {0, 1},
+         false,
+         "April never has a 31st day: this condition never holds."},
+        {"30 February",
+         CONDITION_DATE,
+         false,
+         false,
+         {1, 30},
+         {0, 1},
+         false,
+         "February never has a 30th day: this condition never holds."},
+        {"29 February comes in leap years", CONDITION_DATE, false, false, {1, 29}, {0, 1}, false, ""},
+        {"30 April", CONDITION_DATE, false, false, {3, 30}, {0, 1}, false, ""},
+        {"31 December", CONDITION_DATE, false, false, {11, 31}, {0, 1}, false, ""},
+        {"the 31st of every month", CONDITION_DATE, true, false, {3, 31}, {0, 1}, false, ""},
+        {"a range from 31 April still holds in May",
+         CONDITION_DATE_RANGE,
+         false,
+         false,
+         {3, 31},
+         {4, 5},
+         false,
+         "April never has a 31st day."},
+        {"a range to 31 June",
+         CONDITION_DATE_RANGE,
+         false,
+         false,
+         {5, 1},
+         {5, 31},
+         true,
+         "June never has a 31st day."},
+        {"a range of days that never come",
+         CONDITION_DATE_RANGE,
+         false,
+         false,
+         {1, 30},
+         {1, 31},
+         true,
+         "February never has a 31st day: this condition never holds."},
+        {"the other date of a range", CONDITION_DATE_RANGE, false, false, {1, 30}, {2, 5}, true, ""},
+        {"a range of months", CONDITION_DATE_RANGE, false, true, {3, 31}, {5, 31}, false, ""},
+        {"a month outside the list", CONDITION_DATE, false, false, {15, 31}, {0, 1}, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_Condition.m_Type = c.type;
+        m_Condition.m_EveryMonth = c.everyMonth;
+        m_Condition.m_EveryDay = c.everyDay;
+        m_Condition.m_StartDate = c.start;
+        m_Condition.m_EndDate = c.end;
+        auto* page = Page(c.endPage ? &m_Condition.m_EndDate : &m_Condition.m_StartDate);
+        EXPECT_EQ(page->GetNote(), c.note);
+        page->Destroy();
+    }
+}
+
+TEST_F(DatePageTest, TheNoteFollowsTheDayAndTheMonth) {
+    m_Condition.m_Type = CONDITION_DATE;
+    m_Condition.m_StartDate = {2, 31};
+    auto* page = Page(&m_Condition.m_StartDate);
+    const int room = page->GetBestSize().x;
+    EXPECT_EQ(page->GetNote(), "");
+    Choose(page->GetMonthCombo(), 8);
+    EXPECT_EQ(page->GetNote(), "September never has a 31st day: this condition never holds.");
+    EXPECT_EQ(m_Condition.m_StartDate.m_Month, 8); // said, not refused
+    EXPECT_LE(page->GetBestSize().x, room);        // the room was there before the note
+    Choose(page->GetDayCombo(), 29);
+    EXPECT_EQ(page->GetNote(), "");
+    Choose(page->GetMonthCombo(), 1);
+    EXPECT_EQ(page->GetNote(), "February never has a 30th day: this condition never holds.");
+    Click(page->GetEveryMonthCheck(), true);
+    EXPECT_EQ(page->GetNote(), "");
+    Click(page->GetEveryMonthCheck(), false);
+    EXPECT_EQ(page->GetNote(), "February never has a 30th day: this condition never holds.");
 }
 
 // Typing into the month and day lists: the first letters of a month, the digits of a day.
