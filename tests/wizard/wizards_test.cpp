@@ -392,4 +392,65 @@ TEST_F(WizardTest, ThePageAreaFitsTheLargestPage) {
     again->Destroy();
 }
 
+// Arrow keys on a page of kinds move the choice with the focus, as in a native group of
+// radio buttons, and Enter goes on with the kind the user moved to. Pressed for real,
+// through the X server.
+TEST_F(WizardTest, ArrowKeysChooseTheKindThatEnterGoesOnWith) {
+    struct Case {
+        const char* what;
+        std::vector<int> keys;
+        int chosen;
+        const char* nextTitle;
+    };
+    auto walk = [](qvWizard* w, const Case& c) {
+        auto* type = static_cast<qvWizardPageRadio*>(w->GetCurrentPage());
+        EXPECT_TRUE(FocusForRealKeys(w, type->GetRadioBox()));
+        for (int key : c.keys) {
+            const int before = type->GetBoundValue();
+            PressKey(key);
+            PumpUntil([&] { return type->GetBoundValue() != before; });
+        }
+        EXPECT_EQ(type->GetRadioBox()->GetSelection(), c.chosen);
+        EXPECT_EQ(type->GetBoundValue(), c.chosen);
+        PressKey(WXK_RETURN);
+        PumpUntil([&] { return w->GetCurrentPage() != type; });
+        EXPECT_EQ(PageTitle(w->GetCurrentPage()), c.nextTitle);
+        Press(w, wxID_CANCEL);
+        return w->GetReturnCode();
+    };
+    const Case triggers[] = {
+        {"two down", {WXK_DOWN, WXK_DOWN}, TRIGGER_CONTACT_OPEN, "Open Contact"},
+        {"up from the first wraps to the last", {WXK_UP}, TRIGGER_CUSTOM, "Trigger"},
+        {"right", {WXK_RIGHT}, TRIGGER_CONTACT_CLOSE, "Close Contact"},
+        {"down, down, up", {WXK_DOWN, WXK_DOWN, WXK_UP}, TRIGGER_CONTACT_CLOSE, "Close Contact"},
+    };
+    for (const Case& c : triggers) {
+        SCOPED_TRACE(c.what);
+        auto* wizard = new qvTriggerWizard(nullptr, m_Frame);
+        wxTEST_DIALOG(wizard->Run(),
+                      ExpectWizard<qvTriggerWizard>([&](qvTriggerWizard* w) { return walk(w, c); }));
+        EXPECT_EQ(wizard->GetObject()->m_Type, c.chosen);
+        delete wizard->GetObject();
+        wizard->Destroy();
+    }
+    const Case condition{
+        "four down", {WXK_DOWN, WXK_DOWN, WXK_DOWN, WXK_DOWN}, CONDITION_HOUR_RANGE, "Start Hour"};
+    auto* conditions = new qvConditionWizard(nullptr, m_Frame);
+    wxTEST_DIALOG(conditions->Run(),
+                  ExpectWizard<qvConditionWizard>([&](qvConditionWizard* w) { return walk(w, condition); }));
+    EXPECT_EQ(conditions->GetObject()->m_Type, CONDITION_HOUR_RANGE);
+    delete conditions->GetObject();
+    conditions->Destroy();
+
+    qvActionObject hold;
+    hold.m_Type = ACTION_HOLD;
+    const Case action{"left from an edited record's kind", {WXK_LEFT}, ACTION_STOP, "Playback"};
+    auto* actions = new qvActionWizard(&hold, m_Frame);
+    wxTEST_DIALOG(actions->Run(),
+                  ExpectWizard<qvActionWizard>([&](qvActionWizard* w) { return walk(w, action); }));
+    EXPECT_EQ(actions->GetObject()->m_Type, ACTION_STOP);
+    delete actions->GetObject();
+    actions->Destroy();
+}
+
 } // namespace
