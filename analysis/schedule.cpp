@@ -172,27 +172,27 @@ qvScheduleIndex::qvScheduleIndex(const qvTriggerViews& views, const qvMoment& fr
     int weekday;
     size_t total = 0;
     for (int day = 0; day < m_Days; ++day) {
-        m_DayBegin.push_back(total);
         const size_t today = plan.Today(m_First + day, date, weekday);
         if (today > limit - total) {
             m_OverLimit = true;
-            m_DayBegin = std::vector<size_t>();
             return;
         }
         total += today;
     }
-    m_DayBegin.push_back(total);
     m_Times.reserve(plan.Slots().size());
     for (const Slot& slot : plan.Slots())
         m_Times.push_back({slot.second, plan.TriggerOf(slot)});
     m_Slot.reserve(total);
+    m_DayBegin.reserve(static_cast<size_t>(m_Days) + 1);
     for (int day = 0; day < m_Days; ++day) {
+        m_DayBegin.push_back(m_Slot.size());
         plan.Today(m_First + day, date, weekday);
         const std::vector<Slot>& slots = plan.Slots();
         for (size_t i = 0; i < slots.size(); ++i)
             if (plan.Fires(slots[i]))
                 m_Slot.push_back(static_cast<uint32_t>(i));
     }
+    m_DayBegin.push_back(m_Slot.size());
 }
 
 size_t qvScheduleIndex::DayBegin(int day) const {
