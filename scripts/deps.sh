@@ -32,10 +32,11 @@ flarewick_install() {
 FLAREWICK_BUILD_PACKAGES=(g++ make cmake libwxgtk3.2-dev)
 # What the tests need on top: GoogleTest, a virtual X server, GTK's SVG icon loader,
 # clang with its libFuzzer runtime for the fuzz smoke test, the desktop-file and
-# packaging checkers, Google Benchmark, a window manager and xdotool for one real drag.
+# packaging checkers, Google Benchmark, a window manager, xdotool and xclip for the tests
+# that drive the real editor.
 FLAREWICK_TEST_PACKAGES=(libgtest-dev xvfb xauth librsvg2-common clang libclang-rt-14-dev
     desktop-file-utils appstream shared-mime-info libglib2.0-bin libxml2-utils imagemagick dpkg-dev file
-    libbenchmark-dev openbox xdotool)
+    libbenchmark-dev openbox xdotool xclip)
 
 # Configures a tree: flarewick_configure DIR [CMAKE ARGS...]
 flarewick_configure() {
