@@ -361,7 +361,7 @@ public:
     }
 
     // The not-understood words of one record read from `line`, which no file holds.
-    std::vector<qvProblem> LineWords(const qvObject& record, const wxString& line) {
+    void LineWords(const qvObject& record, const wxString& line) {
         qvRecordPlace place;
         place.file = -1;
         place.text = line;
@@ -380,8 +380,8 @@ public:
         default:
             break;
         }
-        return std::move(m_Problems);
     }
+    std::vector<qvProblem> TakeProblems() { return std::move(m_Problems); }
 
     // A trigger whose stamp was seen before gives its problems again from the memory;
     // only the same-event rule, which looks at other triggers, runs. The list points into
@@ -911,11 +911,14 @@ std::vector<qvProblem> qvFindProblems(const qvTriggerViews& views) {
     return Finder(views, memory).Run();
 }
 
-std::vector<wxString> qvNotUnderstoodWords(const qvObject& record, const wxString& line) {
+std::vector<wxString> qvNotUnderstoodWords(const std::vector<std::pair<const qvObject*, wxString>>& lines) {
     const qvTriggerViews none;
-    qvProblemFinder::Memory memory;
+    qvProblemFinder::Memory memory; // one reader and one cache for all the lines
+    Finder finder(none, memory);
+    for (const auto& line : lines)
+        finder.LineWords(*line.first, line.second);
     std::vector<wxString> words;
-    for (const qvProblem& problem : Finder(none, memory).LineWords(record, line))
+    for (const qvProblem& problem : finder.TakeProblems())
         words.push_back(problem.finding.text);
     return words;
 }

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 // One problem of a record: what it is about, and the finding as check prints it.
@@ -20,9 +21,10 @@ struct qvProblem {
 // every edit.
 std::vector<qvProblem> qvFindProblems(const qvTriggerViews& views);
 
-// check's not-understood findings of a record read from `line` alone (pasted text), as
-// their texts; none when the line is the record's saved text.
-std::vector<wxString> qvNotUnderstoodWords(const qvObject& record, const wxString& line);
+// check's not-understood findings of records read from lines alone (pasted text: each
+// record with its line), as their texts in that order; none where a line is its record's
+// saved text.
+std::vector<wxString> qvNotUnderstoodWords(const std::vector<std::pair<const qvObject*, wxString>>& lines);
 
 // Where a record stands in reading order: how many of the load's findings came before it
 // was read, and its position among the records read.

@@ -658,10 +658,7 @@ bool qvTriggerTreeCtrl::PasteText(const wxString& text) {
     }
     // A word the reading replaces by something else would be saved as that, silently:
     // the user hears of it first, worded as check words it.
-    std::vector<wxString> words;
-    for (const auto& line : records.lines)
-        for (wxString& word : qvNotUnderstoodWords(*line.first, line.second))
-            words.push_back(std::move(word));
+    const std::vector<wxString> words = qvNotUnderstoodWords(records.lines);
     if (!words.empty()) {
         wxString message =
             wxString::Format("%zu %s in the pasted text %s not understood: ", words.size(),
