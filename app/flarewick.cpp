@@ -3,8 +3,10 @@
 #include "app/problemspanel.h"
 #include "app/schedulewindow.h"
 #include "app/simulatedialog.h"
+#include "model/savequestion.h"
 #include "res/flarewick.xpm"
 #include "tree/triggertreectrl.h"
+#include "triggerfile/filename.h"
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -84,8 +86,6 @@ wxBEGIN_EVENT_TABLE(qvFlarewick, wxFrame)
     EVT_MENU(ID_BUTTON_REMOVE, qvFlarewick::OnButtonRemove)
     EVT_MENU(ID_BUTTON_UP, qvFlarewick::OnButtonUp)
     EVT_MENU(ID_BUTTON_DOWN, qvFlarewick::OnButtonDown)
-    EVT_BUTTON(ID_INFOBAR_DETAILS, qvFlarewick::OnInfoBarDetails)
-    EVT_BUTTON(ID_INFOBAR_RELOAD, qvFlarewick::OnInfoBarReload)
     EVT_CLOSE(qvFlarewick::OnClose)
     EVT_QUERY_END_SESSION(qvFlarewick::OnQueryEndSession)
     EVT_ACTIVATE(qvFlarewick::OnActivate)
@@ -121,15 +121,25 @@ qvFlarewick::qvFlarewick(wxWindow* parent, wxWindowID id, const wxString& title,
                          const wxSize& size, long style)
     : wxFrame(parent, id, title, position, size, style | wxRESIZE_BORDER),
       m_Recovery(wxGetProcessId()), m_RecoveryTimer(this) {
+    // How often the recovery copy is written can be set for tests of the whole program.
+    wxString period;
+    long milliseconds = 0;
+    if (wxGetEnv("FLAREWICK_RECOVERY_PERIOD_MS", &period) && period.ToLong(&milliseconds) &&
+        milliseconds >= 10 && milliseconds <= 3600000)
+        m_RecoveryPeriod = static_cast<int>(milliseconds);
     wxTheApp->SetVendorName("Norvane");
     SetIcon(wxIcon(flarewick_xpm));
-    m_CurrentPath.clear();
+    m_Document.path.clear();
     SetTitle();
     CreateMenubar();
 
     auto* panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER);
     auto* column = new wxBoxSizer(wxVERTICAL);
     m_InfoBar = new wxInfoBar(panel);
+    // On the bar itself: the toolkit's bar takes its buttons' clicks and hides before
+    // they could reach the window.
+    m_InfoBar->Bind(wxEVT_BUTTON, &qvFlarewick::OnInfoBarDetails, this, ID_INFOBAR_DETAILS);
+    m_InfoBar->Bind(wxEVT_BUTTON, &qvFlarewick::OnInfoBarReload, this, ID_INFOBAR_RELOAD);
     column->Add(m_InfoBar, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 5);
     // The problems panel keeps its height when the window is resized; the tree takes the rest.
     m_Splitter = new wxSplitterWindow(panel, wxID_ANY, wxDefaultPosition, wxDefaultSize,
@@ -147,9 +157,8 @@ qvFlarewick::qvFlarewick(wxWindow* parent, wxWindowID id, const wxString& title,
         // relayout passes through a zero size.
         // After the splitter's own handling of the size, which comes next.
         CallAfter([this] {
-            const int size = m_Splitter->GetClientSize().y;
-            if (m_Splitter->IsSplit() && size > 0)
-                m_Splitter->SetSashPosition(std::max(size - m_ProblemsHeight, m_Splitter->GetMinimumPaneSize()));
+            if (m_Splitter->IsSplit() && m_Splitter->GetClientSize().y > 0)
+                m_Splitter->SetSashPosition(GetProblemsSashPosition());
         });
     });
     // Only the user's drag sets the height: the splitter also tells of the moves it makes
@@ -198,6 +207,19 @@ qvFlarewick::qvFlarewick(wxWindow* parent, wxWindowID id, const wxString& title,
     Centre(wxBOTH);
     m_Tree->Bind(qvEVT_TREE_EDITED, &qvFlarewick::OnTreeEdited, this);
     DragAcceptFiles(true); // a trigger file dropped from the file manager opens
+    m_Tree->Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
+        event.Skip();
+        if (!m_Painted) {
+            m_Painted = true;
+            if (m_WhenPainted)
+                CallAfter([this] {
+                    auto then = std::move(m_WhenPainted);
+                    m_WhenPainted = nullptr;
+                    if (then)
+                        then();
+                });
+        }
+    });
     m_Tree->GetHistory().SetEditMenu(m_EditMenu);
     m_Tree->GetHistory().SetMenuStrings();
     bool problemsShown = false;
@@ -212,10 +234,17 @@ qvFlarewick::~qvFlarewick() {
     m_Tree->GetHistory().SetEditMenu(nullptr);
 }
 
+void qvFlarewick::WhenPainted(std::function<void()> then) {
+    if (m_Painted)
+        CallAfter(std::move(then));
+    else
+        m_WhenPainted = std::move(then);
+}
+
 void qvFlarewick::SetTitle() {
     wxString title = IsModified() ? "*Flarewick by Norvane" : "Flarewick by Norvane";
-    if (!m_CurrentPath.empty())
-        title << " - " << wxFileName(m_CurrentPath, wxPATH_NATIVE).GetName();
+    if (!m_Document.path.empty())
+        title << " - " << GetDocumentName();
     wxFrame::SetTitle(title);
 }
 
@@ -229,6 +258,7 @@ void qvFlarewick::CreateMenubar() {
     if (wxConfigBase* config = wxConfigBase::Get()) {
         config->SetPath("/RecentFiles");
         m_FileHistory.Load(*config);
+        RefreshRecentLabels();
         config->SetPath("/");
     }
     file->Append(wxID_SAVE, "&Save\tCtrl-s", "Save trigger file");
@@ -295,8 +325,8 @@ void qvFlarewick::OnClose(wxCloseEvent& event) {
         return;
     }
     m_RecoveryTimer.Stop();
-    // A close that could not ask keeps unsaved edits in the recovery copy, brought up
-    // to date; one that asked was answered.
+    // A close that could not ask (the session's end, a signal) keeps unsaved edits in the
+    // recovery copy, brought up to date; one that asked was answered.
     if (IsModified() && !event.CanVeto())
         WriteRecovery();
     else
@@ -309,10 +339,14 @@ void qvFlarewick::OnQueryEndSession(wxCloseEvent& event) {
         event.Veto();
 }
 
-bool qvFlarewick::IsModified() const { return m_Recovered || (m_Tree && m_Tree->GetHistory().IsDirty()); }
+bool qvFlarewick::IsModified() const {
+    return m_Document.recovered || (m_Tree && m_Tree->GetHistory().IsDirty());
+}
 
 wxString qvFlarewick::GetDocumentName() const {
-    return m_CurrentPath.empty() ? wxString("Untitled") : wxFileName(m_CurrentPath, wxPATH_NATIVE).GetName();
+    return m_Document.path.empty()
+               ? wxString("Untitled")
+               : qvFileNameForDisplay(wxFileName(m_Document.path, wxPATH_NATIVE).GetName());
 }
 
 bool qvFlarewick::ConfirmDiscard(const wxString& when) {
@@ -325,8 +359,8 @@ bool qvFlarewick::ConfirmDiscard(const wxString& when) {
     case wxID_YES:
         return Save();
     case wxID_NO:
-        m_RecoveryTimer.Stop();
-        m_Recovery.Remove();
+        // The recovery copy goes only with the edits themselves: the caller may still
+        // stop (a cancelled file dialog) and keep them.
         return true;
     default:
         return false;
@@ -336,30 +370,40 @@ bool qvFlarewick::ConfirmDiscard(const wxString& when) {
 void qvFlarewick::OnFileNew(wxCommandEvent&) {
     if (!ConfirmDiscard("before starting a new file?"))
         return;
-    m_CurrentPath.clear();
     m_Tree->DeleteChildren(m_Tree->GetRootItem());
     m_Tree->GetHistory().ClearCommands();
     m_Tree->ClearLoadCheck();
-    m_LoadedPath.clear();
-    m_OnDisk = qvFileIdentity();
-    m_OpenFailed = false;
-    SetDocumentClean();
+    SetDocument(Document());
 }
 
 void qvFlarewick::OnFileOpen(wxCommandEvent&) {
     if (!ConfirmDiscard("before opening another file?"))
         return;
-    const wxString path = AskForPath(this, "Load file", m_CurrentPath, wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    const wxString path = AskForPath(this, "Load file", m_Document.path, wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (!path.empty())
         OpenFile(path);
 }
 
 void qvFlarewick::OnDropFiles(wxDropFilesEvent& event) {
-    if (event.GetNumberOfFiles() < 1 || !ConfirmDiscard("before opening another file?"))
+    if (event.GetNumberOfFiles() < 1)
         return;
     wxFileName file(event.GetFiles()[0]);
     file.MakeAbsolute();
-    OpenFile(file.GetFullPath());
+    const wxString path = file.GetFullPath();
+    // What is no file is refused before the open document is touched.
+    if (!wxFileName::FileExists(path)) {
+        wxMessageBox(wxString::Format(L"\u201c%s\u201d cannot be opened. %s", qvFileNameForDisplay(path),
+                                      qvDescribeOpenFailure(path)),
+                     "Flarewick", wxOK | wxICON_WARNING | wxCENTRE, this);
+        return;
+    }
+    if (!ConfirmDiscard("before opening another file?"))
+        return;
+    OpenFile(path);
+    if (event.GetNumberOfFiles() > 1)
+        wxMessageBox(wxString::Format(L"%d files were dropped; only \u201c%s\u201d was opened.",
+                                      event.GetNumberOfFiles(), qvFileNameForDisplay(file.GetFullName())),
+                     "Flarewick", wxOK | wxICON_INFORMATION | wxCENTRE, this);
 }
 
 void qvFlarewick::OnFileSave(wxCommandEvent&) { Save(); }
@@ -367,39 +411,41 @@ void qvFlarewick::OnFileSave(wxCommandEvent&) { Save(); }
 bool qvFlarewick::Save() {
     // After a failed open the path names a file that was never read: writing the empty
     // tree over it would destroy it, so Save asks where, as Save As does.
-    if (!m_CurrentPath.empty() && !m_OpenFailed)
-        return SaveFile(m_CurrentPath);
-    const wxString path = m_OpenFailed
-                              ? AskForPath(this, "Save file as", m_CurrentPath, wxFD_SAVE | wxFD_OVERWRITE_PROMPT)
-                              : AskForPath(this, "Save file", "trigger.txt", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (!m_Document.path.empty() && !m_Document.openFailed)
+        return SaveFile(m_Document.path);
+    const wxString path =
+        m_Document.openFailed
+            ? AskForPath(this, "Save file as", m_Document.path, wxFD_SAVE | wxFD_OVERWRITE_PROMPT)
+            : AskForPath(this, "Save file", "trigger.txt", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     return !path.empty() && SaveFile(path);
 }
 
 void qvFlarewick::OnFileSaveAs(wxCommandEvent&) {
-    const wxString path = AskForPath(this, "Save file as", m_CurrentPath, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    const wxString path =
+        AskForPath(this, "Save file as", m_Document.path, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (!path.empty())
         SaveFile(path);
 }
 
 void qvFlarewick::OpenFile(wxString path) {
-    m_CurrentPath = path;
-    m_Recovered = false;
+    m_Document.path = path;
+    m_Document.recovered = false;
     SetTitle();
     HideInfoBar();
-    m_OpenFailed = !m_Tree->OpenFile(m_CurrentPath);
-    m_LoadedPath = m_OpenFailed ? wxString() : m_CurrentPath;
-    m_OnDisk = m_OpenFailed ? qvFileIdentity() : qvFileIdentity::Of(m_CurrentPath);
-    const qvFileChecker& check = m_Tree->GetLoadCheck();
-    m_LoadStopped = m_Tree->GetLoadSummary().stopLine > 0;
-    m_AskBeforeSave = false;
-    if (!m_OpenFailed)
-        RememberFile(m_CurrentPath);
-    for (const qvFinding& finding : check.GetFindings())
-        m_AskBeforeSave |= finding.kind != qvFinding::Error;
-    SetDocumentClean();
-    ShowFindings();
+    Document document;
+    document.path = path;
+    document.openFailed = !m_Tree->OpenFile(path);
+    if (!document.openFailed) {
+        document.loadedPath = path;
+        document.onDisk = qvFileIdentity::Of(path);
+        document.loadStopped = m_Tree->GetLoadSummary().stopLine > 0;
+        for (const qvFinding& finding : m_Tree->GetLoadCheck().GetFindings())
+            document.askBeforeSave |= finding.kind != qvFinding::Error;
+        RememberFile(path);
+    }
+    SetDocument(document);
     // A file with problems shows them at once; a clean one leaves the panel as it was.
-    if (!m_OpenFailed && !IsProblemsShown()) {
+    if (!document.openFailed && !IsProblemsShown()) {
         m_Problems->UpdateProblems();
         m_ProblemsStale = false;
         if (m_Problems->GetRowCount() > 0)
@@ -408,15 +454,15 @@ void qvFlarewick::OpenFile(wxString path) {
 }
 
 bool qvFlarewick::ConfirmSaveOver(const wxString& path) {
-    if (m_LoadedPath.empty() || path != m_LoadedPath)
+    if (m_Document.loadedPath.empty() || path != m_Document.loadedPath)
         return true; // another file: what this one held is not touched
     const wxString name = GetDocumentName();
-    if (m_LoadStopped) {
+    if (m_Document.loadStopped) {
         if (!AskYesNo(this,
                       StoppedLoadText(m_Tree->GetLoadSummary(), L"\u201c" + name + L"\u201d") + " Save anyway?",
                       "&Save"))
             return false;
-    } else if (m_AskBeforeSave) {
+    } else if (m_Document.askBeforeSave) {
         int lines = 0;
         for (const qvFinding& finding : m_Tree->GetLoadCheck().GetFindings())
             lines += finding.kind != qvFinding::Error;
@@ -426,43 +472,65 @@ bool qvFlarewick::ConfirmSaveOver(const wxString& path) {
                                        lines, lines == 1 ? "line" : "lines", name),
                       "&Save"))
             return false;
-        m_AskBeforeSave = false;
+        m_Document.askBeforeSave = false;
     }
-    return !m_OnDisk.ChangedOnDisk(path) ||
-           AskYesNo(this, wxString::Format(L"\u201c%s\u201d has changed on disk since it was opened. Overwrite it?", name),
+    return !m_Document.onDisk.ChangedOnDisk(path) ||
+           AskYesNo(this,
+                    wxString::Format(L"\u201c%s\u201d has changed on disk since it was opened. Overwrite it?",
+                                     name),
                     "&Overwrite");
 }
 
 bool qvFlarewick::SaveFile(wxString path) {
-    if (!ConfirmSaveOver(path))
+    if (!ConfirmSaveOver(path) || !AskBeforeReplacing(path))
         return false;
-    m_CurrentPath = path;
+    m_Document.path = path;
     SetTitle();
-    if (!m_Tree->SaveFile(m_CurrentPath)) {
+    if (!m_Tree->SaveFile(path)) {
         WriteRecovery(); // the edits are still only in this window
         return false;
     }
-    m_LoadedPath = m_CurrentPath;
-    m_OnDisk = qvFileIdentity::Of(m_CurrentPath);
-    RememberFile(m_CurrentPath);
-    m_OpenFailed = false;
-    m_LoadStopped = false;
-    m_AskBeforeSave = false;
+    Document document;
+    document.path = path;
+    document.loadedPath = path;
+    document.onDisk = qvFileIdentity::Of(path);
+    RememberFile(path);
     m_Tree->GetHistory().MarkAsSaved();
-    m_Recovered = false;
-    SetDocumentClean();
-    HideInfoBar();
+    SetDocument(document);
     return true;
 }
 
-void qvFlarewick::SetDocumentClean() {
+void qvFlarewick::SetDocument(const Document& document) {
+    m_Document = document;
     m_RecoveryTimer.Stop();
     m_RecoveryStale = false;
     m_Recovery.Remove();
+    m_RecoveryFailure.clear();
+    m_RecoveryFailureSaid = false;
     m_DiskChangeShown = false;
+    ShowBar();
     SetTitle();
     UpdateUI();
     UpdateShowWindows();
+}
+
+bool qvFlarewick::AskBeforeReplacing(const wxString& path) {
+    const wxString name = qvFileNameForDisplay(wxFileName(path, wxPATH_NATIVE).GetName());
+    switch (qvReplaceQuestionFor(qvReplaceFactsOf(path))) {
+    case qvReplaceQuestion::ReadOnly:
+        return AskYesNo(this, wxString::Format(L"\u201c%s\u201d is read-only. Replace it anyway?", name),
+                        "&Replace");
+    case qvReplaceQuestion::OtherOwner:
+        return AskYesNo(
+            this,
+            wxString::Format(L"\u201c%s\u201d belongs to another user; saving makes you its owner. "
+                             L"Save anyway?",
+                             name),
+            "&Save");
+    case qvReplaceQuestion::None:
+        break;
+    }
+    return true;
 }
 
 void qvFlarewick::UpdateShowWindows() {
@@ -497,7 +565,21 @@ void qvFlarewick::OnCheckSchedule(wxCommandEvent&) { ShowSchedule(); }
 
 void qvFlarewick::OnCheckSimulate(wxCommandEvent&) { ShowSimulate(); }
 
-bool qvFlarewick::IsProblemsShown() const { return m_Splitter && m_Splitter->IsSplit(); }
+int qvFlarewick::GetProblemsSashPosition() const {
+    // The panel keeps its height where the window has room for it, and the tree always
+    // keeps a few rows.
+    const int size = m_Splitter->GetClientSize().y;
+    const int least = m_Splitter->GetMinimumPaneSize();
+    const int treeLeast = std::max(least, FromDIP(100));
+    if (size <= 0)
+        return treeLeast;
+    const int height = std::max(least, std::min(m_ProblemsHeight, size - treeLeast));
+    return std::max(size - height, std::min(treeLeast, size - least));
+}
+
+bool qvFlarewick::IsProblemsShown() const {
+    return m_Splitter && m_Splitter->IsSplit();
+}
 
 void qvFlarewick::ShowProblems(bool show, bool remember) {
     if (show != IsProblemsShown()) {
@@ -505,14 +587,14 @@ void qvFlarewick::ShowProblems(bool show, bool remember) {
             if (m_ProblemsStale || m_Problems->GetRowCount() == 0)
                 m_Problems->UpdateProblems();
             m_ProblemsStale = false;
+            // A height from the settings file is taken only where it can be a height.
             int height = FromDIP(150);
+            long stored = 0;
             if (wxConfigBase* config = wxConfigBase::Get())
-                config->Read("/Problems/Height", &height, height);
-            height = std::max(height, m_Splitter->GetMinimumPaneSize());
+                if (config->Read("/Problems/Height", &stored) && stored > 0 && stored <= 100000)
+                    height = static_cast<int>(stored);
             m_ProblemsHeight = height;
-            const int size = m_Splitter->GetClientSize().y;
-            m_Splitter->SplitHorizontally(m_Tree, m_Problems,
-                                          std::max(size - height, m_Splitter->GetMinimumPaneSize()));
+            m_Splitter->SplitHorizontally(m_Tree, m_Problems, GetProblemsSashPosition());
         } else {
             m_Splitter->Unsplit(m_Problems);
         }
@@ -563,34 +645,67 @@ void qvFlarewick::OnRecoveryTimer(wxTimerEvent&) {
 bool qvFlarewick::WriteRecovery() {
     qvTriggerFileWriter file;
     m_Tree->WriteChildren(m_Tree->GetRootItem(), file);
-    if (!m_Recovery.Write(file.TakeText(), m_CurrentPath))
-        return false; // the next period tries again
+    wxString error;
+    if (!m_Recovery.Write(file.TakeText(), RecoveryInfo(), &error)) {
+        // The next period tries again; the bar says it once, not at every try.
+        m_RecoveryFailure = error.empty() ? wxString("unknown error") : error;
+        if (!m_RecoveryFailureSaid) {
+            m_RecoveryFailureSaid = true;
+            ShowBar();
+        }
+        return false;
+    }
     m_RecoveryStale = false;
+    if (!m_RecoveryFailure.empty()) {
+        m_RecoveryFailure.clear();
+        m_RecoveryFailureSaid = false;
+        ShowBar();
+    }
     return true;
 }
 
 bool qvFlarewick::Recover(const qvRecoveryFile::Leftover& leftover) {
-    wxString name = leftover.originalPath;
     if (!m_Tree->OpenFile(leftover.textPath))
         return false;
-    m_Tree->ClearLoadCheck();
-    m_CurrentPath = leftover.originalPath;
-    m_LoadedPath = m_CurrentPath;
-    m_OnDisk = m_CurrentPath.empty() ? qvFileIdentity() : qvFileIdentity::Of(m_CurrentPath);
-    m_OpenFailed = false;
-    m_LoadStopped = false;
-    m_AskBeforeSave = false;
-    SetDocumentClean();
-    m_Recovered = true;
-    SetTitle();
+    const qvRecoveryInfo& info = leftover.info;
+    // The guards of the file as it was opened come back with it: what a save would drop,
+    // a load that stopped, and the file on disk as it was then.
+    m_Tree->RestoreLoadCheck(info.findings, info.summary);
+    Document document;
+    document.path = info.originalPath;
+    document.recovered = true;
+    document.openFailed = info.openFailed;
+    document.loadStopped = info.summary.stopLine > 0;
+    document.askBeforeSave = info.askBeforeSave;
+    if (!info.originalPath.empty() && !info.openFailed) {
+        document.loadedPath = info.originalPath;
+        if (!qvFileIdentity::FromText(info.baseIdentity, &document.onDisk))
+            document.onDisk = qvFileIdentity::Of(info.originalPath);
+    }
+    SetDocument(document);
     // Kept under this window's name before the old copy goes.
     if (WriteRecovery())
         qvRecoveryFile::Discard(leftover);
     m_RecoveryTimer.Start(m_RecoveryPeriod);
+    CheckDiskChange();
     return true;
 }
 
-void qvFlarewick::OnButtonAdd(wxCommandEvent&) { m_Tree->AddTreeItem(); }
+qvRecoveryInfo qvFlarewick::RecoveryInfo() const {
+    qvRecoveryInfo info;
+    info.originalPath = m_Document.path;
+    info.findings = m_Tree->GetLoadCheck().GetFindings();
+    info.summary = m_Tree->GetLoadSummary();
+    info.askBeforeSave = m_Document.askBeforeSave;
+    info.openFailed = m_Document.openFailed;
+    if (!m_Document.loadedPath.empty() && m_Document.loadedPath == m_Document.path)
+        info.baseIdentity = m_Document.onDisk.ToText();
+    return info;
+}
+
+void qvFlarewick::OnButtonAdd(wxCommandEvent&) {
+    m_Tree->AddTreeItem();
+}
 
 void qvFlarewick::OnButtonEdit(wxCommandEvent&) { m_Tree->EditTreeItem(); }
 
@@ -671,32 +786,11 @@ void qvFlarewick::OnPaste(wxCommandEvent&) { m_Tree->PasteTreeItem(); }
 void qvFlarewick::OnDuplicate(wxCommandEvent&) { m_Tree->DuplicateTreeItem(); }
 
 void qvFlarewick::OnExpandAll(wxCommandEvent&) {
-    const wxTreeItemId trigger = m_Tree->GetTriggerOf(m_Tree->GetSelection());
-    m_Tree->Freeze();
-    if (trigger.IsOk()) {
-        m_Tree->ExpandAllChildren(trigger);
-    } else { // the hidden root cannot be expanded: each trigger is
-        wxTreeItemIdValue cookie;
-        const wxTreeItemId root = m_Tree->GetRootItem();
-        for (wxTreeItemId item = m_Tree->GetFirstChild(root, cookie); item.IsOk(); item = m_Tree->GetNextChild(root, cookie))
-            m_Tree->ExpandAllChildren(item);
-    }
-    m_Tree->Thaw();
+    m_Tree->ExpandAllTriggers(m_Tree->GetSelection());
 }
 
 void qvFlarewick::OnCollapseAll(wxCommandEvent&) {
-    const wxTreeItemId trigger = m_Tree->GetTriggerOf(m_Tree->GetSelection());
-    m_Tree->Freeze();
-    if (trigger.IsOk()) {
-        m_Tree->CollapseAllChildren(trigger);
-        m_Tree->SelectItem(trigger);
-    } else {
-        wxTreeItemIdValue cookie;
-        const wxTreeItemId root = m_Tree->GetRootItem();
-        for (wxTreeItemId item = m_Tree->GetFirstChild(root, cookie); item.IsOk(); item = m_Tree->GetNextChild(root, cookie))
-            m_Tree->CollapseAllChildren(item);
-    }
-    m_Tree->Thaw();
+    m_Tree->CollapseAllTriggers(m_Tree->GetSelection());
 }
 
 void qvFlarewick::ShowFind() {
@@ -781,11 +875,28 @@ void qvFlarewick::OnFindKey(wxKeyEvent& event) {
 void qvFlarewick::RememberFile(const wxString& path) {
     if (!path.empty())
         m_FileHistory.AddFileToHistory(path);
+    RefreshRecentLabels();
     if (wxConfigBase* config = wxConfigBase::Get()) {
         config->SetPath("/RecentFiles");
         m_FileHistory.Save(*config);
         config->SetPath("/");
         config->Flush();
+    }
+}
+
+void qvFlarewick::RefreshRecentLabels() {
+    // The toolkit shows the whole path; a long one is cut in the middle, where the
+    // folders are, so that the file's name stays, and bytes that are no text show as such.
+    const size_t longest = 60;
+    for (size_t i = 0; i < m_FileHistory.GetCount(); ++i) {
+        wxString shown = qvFileNameForDisplay(m_FileHistory.GetHistoryFile(i));
+        if (shown.length() > longest)
+            shown = shown.Left(longest / 2 - 1) + L"\u2026" + shown.Right(longest / 2);
+        shown.Replace("&", "&&");
+        for (auto node = m_FileHistory.GetMenus().GetFirst(); node; node = node->GetNext())
+            if (wxMenuItem* item =
+                    static_cast<wxMenu*>(node->GetData())->FindItem(wxID_FILE1 + static_cast<int>(i)))
+                item->SetItemLabel(wxString::Format("&%zu %s", i + 1, shown));
     }
 }
 
@@ -795,45 +906,76 @@ void qvFlarewick::OnRecentFile(wxCommandEvent& event) {
         return;
     const wxString path = m_FileHistory.GetHistoryFile(index);
     if (!wxFileName::FileExists(path)) {
+        const wxString shown = qvFileNameForDisplay(path);
+        // What stands there now, where something does: a folder, a pipe, a device.
+        const wxString message =
+            wxFileName::Exists(path)
+                ? wxString::Format(
+                      L"\u201c%s\u201d cannot be opened. %s It is taken off the list of recent files.", shown,
+                      qvDescribeOpenFailure(path))
+                : wxString::Format(
+                      L"\u201c%s\u201d no longer exists; it is taken off the list of recent files.", shown);
         m_FileHistory.RemoveFileFromHistory(index);
         RememberFile(wxString()); // saves the shortened list
-        wxMessageBox(wxString::Format(L"\u201c%s\u201d no longer exists; it is taken off the list of recent files.",
-                                      path),
-                     "Open Recent", wxOK | wxICON_INFORMATION | wxCENTRE, this);
+        wxMessageBox(message, "Open Recent", wxOK | wxICON_INFORMATION | wxCENTRE, this);
         return;
     }
     if (ConfirmDiscard("before opening another file?"))
         OpenFile(path);
 }
 
-void qvFlarewick::ShowFindings() {
+wxString qvFlarewick::GetFindingsSummary() const {
     const qvFileChecker& check = m_Tree->GetLoadCheck();
     const qvLoadSummary& summary = m_Tree->GetLoadSummary();
-    wxString text;
-    if (summary.stopLine > 0) {
-        text = StoppedLoadText(summary, "this file");
-    } else {
-        wxArrayString parts;
-        const int dropped = check.Count(qvFinding::DroppedLine) + check.Count(qvFinding::DroppedComment);
-        if (dropped > 0)
-            parts.push_back(Counted(dropped, "line is", "lines are", "dropped"));
-        if (const int includes = check.Count(qvFinding::Include))
-            parts.push_back(Counted(includes, "included file is", "included files are", "written inline"));
-        if (const int cut = check.Count(qvFinding::LongLine))
-            parts.push_back(Counted(cut, "long line is", "long lines are", "cut"));
-        if (const int changed = check.Count(qvFinding::Changed))
-            parts.push_back(Counted(changed, "line is", "lines are", "written differently"));
-        if (parts.empty())
-            return;
-        text = "Saving will change this file: " + wxJoin(parts, ',', 0).Trim() + ".";
-        text.Replace(",", ", ");
+    if (summary.stopLine > 0)
+        return StoppedLoadText(summary, "this file");
+    wxArrayString parts;
+    const int dropped = check.Count(qvFinding::DroppedLine) + check.Count(qvFinding::DroppedComment);
+    if (dropped > 0)
+        parts.push_back(Counted(dropped, "line is", "lines are", "dropped"));
+    if (const int includes = check.Count(qvFinding::Include))
+        parts.push_back(Counted(includes, "included file is", "included files are", "written inline"));
+    if (const int cut = check.Count(qvFinding::LongLine))
+        parts.push_back(Counted(cut, "long line is", "long lines are", "cut"));
+    if (const int changed = check.Count(qvFinding::Changed))
+        parts.push_back(Counted(changed, "line is", "lines are", "written differently"));
+    if (parts.empty())
+        return wxString();
+    wxString text = "Saving will change this file: " + wxJoin(parts, ',', 0).Trim() + ".";
+    text.Replace(",", ", ");
+    return text;
+}
+
+void qvFlarewick::ShowBar() {
+    wxArrayString sentences;
+    const wxString findings = GetFindingsSummary();
+    if (!findings.empty())
+        sentences.push_back(findings);
+    if (m_DiskChangeShown)
+        sentences.push_back(
+            wxString::Format(L"\u201c%s\u201d has changed on disk since it was opened.", GetDocumentName()));
+    if (m_RecoveryFailureSaid && !m_RecoveryFailure.empty()) {
+        wxString reason = m_RecoveryFailure;
+        if (reason.EndsWith("."))
+            reason.RemoveLast();
+        sentences.push_back("Unsaved changes cannot be copied for recovery: " + reason + ".");
     }
-    if (m_InfoBar->HasButtonId(ID_INFOBAR_RELOAD))
-        m_InfoBar->RemoveButton(ID_INFOBAR_RELOAD);
-    if (!m_InfoBar->HasButtonId(ID_INFOBAR_DETAILS))
-        m_InfoBar->AddButton(ID_INFOBAR_DETAILS, "Details...");
-    m_InfoBarText = text;
-    m_InfoBar->ShowMessage(text, summary.stopLine > 0 ? wxICON_ERROR : wxICON_WARNING);
+    auto button = [this](int id, const wxString& label, bool wanted) {
+        if (wanted && !m_InfoBar->HasButtonId(id))
+            m_InfoBar->AddButton(id, label);
+        else if (!wanted && m_InfoBar->HasButtonId(id))
+            m_InfoBar->RemoveButton(id);
+    };
+    if (sentences.empty()) {
+        m_InfoBarText.clear();
+        HideInfoBar();
+        return;
+    }
+    button(ID_INFOBAR_DETAILS, "Details...", !findings.empty());
+    button(ID_INFOBAR_RELOAD, "Reload", m_DiskChangeShown);
+    m_InfoBarText = wxJoin(sentences, ' ', 0);
+    const bool stopped = m_Tree->GetLoadSummary().stopLine > 0;
+    m_InfoBar->ShowMessage(m_InfoBarText, stopped ? wxICON_ERROR : wxICON_WARNING);
 }
 
 void qvFlarewick::HideInfoBar() {
@@ -873,15 +1015,12 @@ void qvFlarewick::OnActivate(wxActivateEvent& event) {
 }
 
 void qvFlarewick::CheckDiskChange() {
-    if (m_LoadedPath.empty() || m_DiskChangeShown || !m_OnDisk.ChangedOnDisk(m_LoadedPath))
+    // Once dismissed, the offer comes back at the next look while the file still differs.
+    if (m_Document.loadedPath.empty() || (m_DiskChangeShown && m_InfoBar->IsShown()) ||
+        !m_Document.onDisk.ChangedOnDisk(m_Document.loadedPath))
         return;
     m_DiskChangeShown = true;
-    if (m_InfoBar->HasButtonId(ID_INFOBAR_DETAILS))
-        m_InfoBar->RemoveButton(ID_INFOBAR_DETAILS);
-    if (!m_InfoBar->HasButtonId(ID_INFOBAR_RELOAD))
-        m_InfoBar->AddButton(ID_INFOBAR_RELOAD, "Reload");
-    m_InfoBarText = wxString::Format(L"\u201c%s\u201d has changed on disk since it was opened.", GetDocumentName());
-    m_InfoBar->ShowMessage(m_InfoBarText, wxICON_WARNING);
+    ShowBar();
 }
 
 void qvFlarewick::OnInfoBarReload(wxCommandEvent&) {
@@ -891,7 +1030,9 @@ void qvFlarewick::OnInfoBarReload(wxCommandEvent&) {
                                    GetDocumentName()),
                   "Reload"))
         return;
-    OpenFile(m_LoadedPath);
+    if (!m_Document.loadedPath.empty())
+        OpenFile(m_Document.loadedPath);
+    m_Tree->SetFocus(); // the bar and its button are gone: the keys go on to the tree
 }
 
 void qvFlarewick::OnTreeItemActivated(wxTreeEvent& event) {

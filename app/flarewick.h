@@ -9,6 +9,8 @@
 #include <wx/infobar.h> // not declared ahead: on Windows the name is a macro for the generic bar
 #include <wx/timer.h>
 
+#include <functional>
+
 class qvProblemsPanel;
 class qvScheduleWindow;
 class qvSimulateDialog;
@@ -153,29 +155,62 @@ public:
     qvScheduleWindow* GetSchedule() const { return m_Schedule; }
     qvSimulateDialog* GetSimulate() const { return m_Simulate; }
 
+    // Runs `then` once, after the window was first painted (at once when it was).
+    void WhenPainted(std::function<void()> then);
+    // The window was painted and what waited for it was done.
+    bool IsStarted() const { return m_Painted && !m_WhenPainted; }
+
     // What the About box shows.
     static wxAboutDialogInfo GetAboutInfo();
 
-    const wxString& GetCurrentPath() const { return m_CurrentPath; }
+    const wxString& GetCurrentPath() const { return m_Document.path; }
     qvTriggerTreeCtrl* GetTree() const { return m_Tree; }
 
 private:
-    void ShowFindings();
+    // What the bar says of what a save would change; empty when nothing.
+    wxString GetFindingsSummary() const;
     void HideInfoBar();
     // The windows that show what the document does follow it: after every edit, undo,
     // redo, open, new document and save.
     void UpdateShowWindows();
     void RememberProblemsPanel();
+    // Where the splitter's sash goes for the panel's height in the window as it is now.
+    int GetProblemsSashPosition() const;
     // True when the user agrees that saving over the file as read may drop or change
     // what the bar says, and overwrite a change made on disk.
     bool ConfirmSaveOver(const wxString& path);
-    void SetDocumentClean();
+    // What a recovery copy keeps besides the text.
+    qvRecoveryInfo RecoveryInfo() const;
     wxString GetDocumentName() const;
 
-    wxString m_CurrentPath;
+    // What the window knows of the document besides the tree's records and history.
+    // Each transition (new, opened, open failed, saved, recovered) sets all of it at
+    // once through SetDocument, so none of a previous document's state stays behind.
+    struct Document {
+        wxString path;         // the file the title names and Save writes
+        wxString loadedPath;   // the file the tree was last read from or written to
+        qvFileIdentity onDisk; // that file as it was then
+        // From a recovery copy: modified, though its history is empty.
+        bool recovered = false;
+        // The path names a file that could not be read: Save must not write over it.
+        bool openFailed = false;
+        // Loading stopped at an error: every Save over the file asks.
+        bool loadStopped = false;
+        // Saving would drop or change lines of the file: the first Save over it asks.
+        bool askBeforeSave = false;
+    };
+    // Makes `document` the window's document: the bar, the title, the recovery copy, the
+    // menus and the views follow. The tree must already hold its records.
+    void SetDocument(const Document& document);
+    // The bar above the tree, composed from what there is to say: what a save would
+    // change, a change on disk, a recovery copy that could not be written.
+    void ShowBar();
     void RememberFile(const wxString& path);
+    void RefreshRecentLabels();
     void MarkFindResult(bool found);
+    bool AskBeforeReplacing(const wxString& path);
 
+    Document m_Document;
     wxInfoBar* m_InfoBar = nullptr;
     wxSearchCtrl* m_Find = nullptr;
     wxFileHistory m_FileHistory{9};
@@ -189,17 +224,11 @@ private:
     int m_ProblemsHeight = 0;     // the problems panel's height, kept when the window is resized
     bool m_SashDragged = false;
     bool m_ProblemsStale = false; // edits since the hidden panel was last brought up to date
-    // The document came from a recovery file: modified, though its history is empty.
-    bool m_Recovered = false;
-    // The current path names a file that could not be read: Save must not write over it.
-    bool m_OpenFailed = false;
-    // Loading stopped at an error: every Save over the file asks.
-    bool m_LoadStopped = false;
-    // Saving would drop or change lines of the file: the first Save over it asks.
-    bool m_AskBeforeSave = false;
-    wxString m_LoadedPath;    // the file the tree was last read from or written to
-    qvFileIdentity m_OnDisk;  // that file as it was then
-    bool m_DiskChangeShown = false;
+    std::function<void()> m_WhenPainted;
+    bool m_Painted = false;
+    bool m_DiskChangeShown = false; // the bar says the file changed on disk
+    wxString m_RecoveryFailure;     // why the last recovery copy could not be written
+    bool m_RecoveryFailureSaid = false;
     qvRecoveryFile m_Recovery;
     wxTimer m_RecoveryTimer;
     int m_RecoveryPeriod = 30000;

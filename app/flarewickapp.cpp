@@ -6,33 +6,66 @@
 #include <wx/display.h>
 #include <wx/fileconf.h>
 #include <wx/filename.h>
+#include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/persist/toplevel.h>
 #include <wx/utils.h>
 
+#include <algorithm>
+#include <csignal>
 #include <fstream>
+#include <new>
 #include <string>
 #include <vector>
+#ifdef __UNIX__
+#include <unistd.h>
+#endif
 
 bool qvOfferRecovery(qvFlarewick* frame) {
     for (const qvRecoveryFile::Leftover& leftover : qvRecoveryFile::FindLeftovers(wxGetProcessId())) {
+        const wxString& original = leftover.info.originalPath;
         const wxString name =
-            leftover.originalPath.empty() ? wxString("Untitled") : wxFileName(leftover.originalPath).GetName();
-        const wxString when = leftover.saved.IsValid() ? leftover.saved.Format("%H:%M") : wxString("an unknown time");
-        wxMessageDialog ask(frame,
-                            wxString::Format(L"Flarewick was closed while \u201c%s\u201d had unsaved changes (saved "
-                                             L"automatically at %s). Recover them?",
-                                             name, when),
-                            "Flarewick", wxYES_NO | wxICON_QUESTION | wxCENTRE);
+            original.empty() ? wxString("Untitled") : qvFileNameForDisplay(wxFileName(original).GetName());
+        const wxString when =
+            leftover.saved.IsValid() ? leftover.saved.Format("%H:%M") : wxString("an unknown time");
+        wxMessageDialog ask(
+            frame,
+            wxString::Format(L"Flarewick was closed while \u201c%s\u201d had unsaved changes (saved "
+                             L"automatically at %s). Recover them?",
+                             name, when),
+            "Flarewick", wxYES_NO | wxICON_QUESTION | wxCENTRE);
         ask.SetYesNoLabels("&Recover", "&Discard");
-        if (ask.ShowModal() != wxID_YES) {
+        switch (ask.ShowModal()) {
+        case wxID_YES:
+            if (frame->Recover(leftover))
+                return true;
+            break;
+        case wxID_NO:
             qvRecoveryFile::Discard(leftover);
-            continue;
+            break;
+        default: // Escape or the close box: not now; the copy is offered at the next start
+            break;
         }
-        if (frame->Recover(leftover))
-            return true;
     }
     return false;
+}
+
+bool qvRecoverFromException() {
+    try {
+        throw;
+    } catch (const std::bad_alloc&) {
+        // What failed was one request too large (a huge schedule, a paste): the memory
+        // it took is free again, so the edits can still be kept and the work go on.
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* frame = dynamic_cast<qvFlarewick*>(window))
+                if (frame->IsModified())
+                    frame->WriteRecovery();
+        wxMessageBox(
+            "There was not enough memory for the last command; it was not done. Your unsaved changes "
+            "are kept.",
+            "Flarewick", wxOK | wxICON_ERROR | wxCENTRE, wxTheApp->GetTopWindow());
+        return true;
+    }
 }
 
 void qvUseConfiguration() {
@@ -52,6 +85,27 @@ void qvUseConfiguration() {
 #endif
 }
 
+namespace {
+
+// A window no bigger than the display's work area and wholly on it, so that its
+// buttons and close box can be reached whatever the settings say.
+void KeepOnDisplay(wxTopLevelWindow* frame) {
+    const int index = wxDisplay::GetFromWindow(frame);
+    const wxRect area = wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetClientArea();
+    if (area.IsEmpty())
+        return;
+    wxRect rect = frame->GetRect();
+    const wxSize least = frame->GetMinSize();
+    rect.width = std::max(std::min(rect.width, area.width), std::min(least.x, area.width));
+    rect.height = std::max(std::min(rect.height, area.height), std::min(least.y, area.height));
+    rect.x = std::max(area.x, std::min(rect.x, area.GetRight() + 1 - rect.width));
+    rect.y = std::max(area.y, std::min(rect.y, area.GetBottom() + 1 - rect.height));
+    if (rect != frame->GetRect())
+        frame->SetSize(rect);
+}
+
+} // namespace
+
 qvFlarewick* qvShowMainWindow(const wxArrayString& args) {
     qvUseConfiguration();
     auto* frame = new qvFlarewick(nullptr, wxID_ANY, "Flarewick", wxDefaultPosition, wxDefaultSize,
@@ -62,15 +116,19 @@ qvFlarewick* qvShowMainWindow(const wxArrayString& args) {
         frame->SetSize(580, 580);
         frame->Centre(wxBOTH);
     }
+    KeepOnDisplay(frame);
     frame->Show(true);
-    // Recovered edits take the window; the file asked for then waits for File, Open.
-    if (qvOfferRecovery(frame))
-        return frame;
-    if (args.size() == 1) {
+    // The questions and the reader's messages wait until the window has been painted:
+    // a box over an empty, unpainted window tells the user nothing of where it belongs.
+    const wxString file = args.size() == 1 ? qvAbsoluteFileName(args[0]) : wxString();
+    frame->WhenPainted([frame, file] {
+        // Recovered edits take the window; the file asked for then waits for File, Open.
+        if (qvOfferRecovery(frame) || file.empty())
+            return;
         // As File, Open would after its dialog, which gives a full path; made as the
         // system resolves the name, as triggertool makes it.
-        frame->OpenFile(qvAbsoluteFileName(args[0]));
-    }
+        frame->OpenFile(file);
+    });
     return frame;
 }
 
@@ -92,8 +150,63 @@ std::vector<std::string> SystemArguments() {
 
 } // namespace
 
+#ifdef __UNIX__
+namespace {
+
+// Counts the dialogs shown modally, so that a signal knows whether the window may close.
+class ModalCount : public wxModalDialogHook {
+public:
+    int Enter(wxDialog*) override {
+        ++m_Open;
+        return wxID_NONE;
+    }
+    void Exit(wxDialog*) override { --m_Open; }
+    bool AnyOpen() const { return m_Open > 0; }
+
+private:
+    int m_Open = 0;
+};
+
+ModalCount& Modals() {
+    static ModalCount count;
+    return count;
+}
+
+// A request to end (kill, a closed terminal, Ctrl+C), called from the event loop by the
+// toolkit, not inside the signal: unsaved edits are kept in the recovery copy and the
+// window closes as at the end of the session, which cannot ask. Over a dialog the loop
+// it runs in cannot be left cleanly: the copy is written and the program ends.
+void OnEndSignal(int) {
+    bool modal = Modals().AnyOpen();
+    for (wxWindow* window : wxTopLevelWindows) {
+        auto* frame = dynamic_cast<qvFlarewick*>(window);
+        if (!frame)
+            continue;
+        if (!modal) {
+            frame->Close(true);
+            continue;
+        }
+        if (frame->IsModified())
+            frame->WriteRecovery();
+    }
+    if (modal)
+        _exit(0);
+}
+
+} // namespace
+#endif
+
+bool qvFlarewickApp::OnExceptionInMainLoop() {
+    return qvRecoverFromException();
+}
+
 // The toolkit's own argument parsing would refuse a file name: it is not used.
 bool qvFlarewickApp::OnInit() {
+#ifdef __UNIX__
+    Modals().Register();
+    for (int signal : {SIGTERM, SIGHUP, SIGINT})
+        SetSignalHandler(signal, OnEndSignal);
+#endif
     wxArrayString args;
     for (int i = 1; i < argc; ++i)
         args.push_back(argv[i]);

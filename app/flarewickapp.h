@@ -7,6 +7,7 @@
 class qvFlarewickApp : public wxApp {
 public:
     bool OnInit() override;
+    bool OnExceptionInMainLoop() override;
 };
 
 class qvFlarewick;
@@ -16,6 +17,10 @@ class qvFlarewick;
 qvFlarewick* qvShowMainWindow(const wxArrayString& args);
 // Makes the toolkit's configuration the editor's settings file, once.
 void qvUseConfiguration();
+// Called inside a catch of what an event handler threw: running out of memory keeps the
+// program and the user's edits (each window's recovery copy is written) and says so;
+// true when the program may go on. Anything else is rethrown.
+bool qvRecoverFromException();
 // Offers each left-over recovery file; true when one was recovered into `frame`.
 bool qvOfferRecovery(qvFlarewick* frame);
 

@@ -1,5 +1,6 @@
 #include "app/problemspanel.h"
 
+#include "app/resultlist.h"
 #include "app/treeviews.h"
 #include "tree/triggertreectrl.h"
 
@@ -14,6 +15,8 @@
 namespace {
 
 enum Icon { IconError, IconWarning, IconInformation };
+
+const char NoProblemsText[] = "No problems found.";
 
 // Errors stop or refuse reading; warnings are what the controller does not do as the
 // file seems to say; the rest only says how a save writes the file.
@@ -43,10 +46,14 @@ public:
           m_Panel(panel) {}
 
     wxString OnGetItemText(long item, long column) const override {
+        if (m_Panel.GetRowCount() == 0) // the one row an empty list shows
+            return column == ColumnRecord ? wxString(NoProblemsText) : wxString();
         return m_Panel.GetRowText(static_cast<size_t>(item), static_cast<int>(column));
     }
     int OnGetItemColumnImage(long item, long column) const override {
-        return column == ColumnRecord ? IconOf(m_Panel.GetFinding(static_cast<size_t>(item)).kind) : -1;
+        if (column != ColumnRecord || static_cast<size_t>(item) >= m_Panel.GetRowCount())
+            return -1;
+        return IconOf(m_Panel.GetFinding(static_cast<size_t>(item)).kind);
     }
     int OnGetItemImage(long item) const override { return OnGetItemColumnImage(item, ColumnRecord); }
 
@@ -73,6 +80,7 @@ qvProblemsPanel::qvProblemsPanel(wxWindow* parent, qvTriggerTreeCtrl* tree)
         m_List->SetColumnWidth(ColumnProblem, std::max(rest, FromDIP(120)));
     });
     m_List->Bind(wxEVT_LIST_ITEM_ACTIVATED, &qvProblemsPanel::OnActivated, this);
+    qvShowCutCellsInToolTips(m_List);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_List, 1, wxEXPAND);
     SetSizer(sizer);
@@ -138,7 +146,8 @@ void qvProblemsPanel::UpdateProblems() {
             row.place = reading.records[static_cast<size_t>(place)];
         m_Rows.push_back(row);
     }
-    m_List->SetItemCount(static_cast<long>(m_Rows.size()));
+    // An empty panel says so, rather than looking like one that was never filled.
+    m_List->SetItemCount(std::max<long>(1, static_cast<long>(m_Rows.size())));
     m_List->Refresh();
 }
 

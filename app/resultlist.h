@@ -6,6 +6,10 @@
 
 // A report list of rows of text, each row in its own colour, made when shown: thousands of
 // rows cost no more to show than a few.
+// Shows a report list's cell whose text is cut at its column's width whole in a tooltip
+// while the pointer is over it.
+void qvShowCutCellsInToolTips(wxListCtrl* list);
+
 class qvResultList : public wxListCtrl {
 public:
     struct Row {

@@ -15,6 +15,7 @@
 #include "treehelpers.h"
 #include "wizardhelpers.h"
 
+#include <wx/infobar.h>
 
 // Answers a wizard: choose `type` on the first page, run `setting` on each page after
 // it but the name page, type `name` (when given) and press Finish.
@@ -50,7 +51,14 @@ public: // the helpers serve tables of cases too
     void SetUp() override {
         m_Frame = qvShowMainWindow(wxArrayString());
         m_Tree = m_Frame->GetTree();
-        Pump();
+        WaitUntilStarted(m_Frame);
+    }
+    // What the window does once shown (the recovery offer, a file to open) is done.
+    static void WaitUntilStarted(qvFlarewick* frame) {
+        const wxLongLong start = wxGetLocalTimeMillis();
+        do
+            Pump();
+        while (!frame->IsStarted() && wxGetLocalTimeMillis() - start < 5000);
     }
     void TearDown() override {
         if (m_Frame && !wxTheApp->IsScheduledForDestruction(m_Frame))
@@ -84,6 +92,27 @@ public: // the helpers serve tables of cases too
         Pump();
     }
 
+    // A button of the bar above the tree pressed as the toolkit reports a click on it:
+    // through the bar, which is GTK's own on GTK and the generic one with real buttons
+    // elsewhere.
+    void PressBar(int id) {
+        wxInfoBar* bar = nullptr;
+        for (wxWindow* child : m_Tree->GetParent()->GetParent()->GetChildren())
+            if (auto* found = dynamic_cast<wxInfoBar*>(child))
+                bar = found;
+        ASSERT_TRUE(bar && bar->IsShown());
+#ifdef __WXGTK__
+        bar->GTKResponse(id);
+#else
+        wxWindow* button = bar->FindWindow(id);
+        ASSERT_TRUE(button);
+        wxCommandEvent event(wxEVT_BUTTON, id);
+        event.SetEventObject(button);
+        button->HandleWindowEvent(event);
+#endif
+        Pump();
+    }
+
     std::string Labels() {
         std::string labels;
         for (int id : {ID_BUTTON_ADD, ID_BUTTON_EDIT, ID_BUTTON_REMOVE, ID_BUTTON_UP, ID_BUTTON_DOWN})
@@ -91,10 +120,18 @@ public: // the helpers serve tables of cases too
         return labels;
     }
 
-    wxTreeItemId Child(wxTreeItemId parent, int index) { return TreeChild(m_Tree, parent, index); }
-    wxTreeItemId Trigger(int index) { return Child(m_Tree->GetRootItem(), index); }
-    wxTreeItemId Condition(int trigger, int index) { return Child(Child(Trigger(trigger), 0), index); }
-    wxTreeItemId Action(int trigger, int index) { return Child(Child(Trigger(trigger), 1), index); }
+    wxTreeItemId Child(wxTreeItemId parent, int index) {
+        return TreeChild(m_Tree, parent, index);
+    }
+    wxTreeItemId Trigger(int index) {
+        return Child(m_Tree->GetRootItem(), index);
+    }
+    wxTreeItemId Condition(int trigger, int index) {
+        return Child(Child(Trigger(trigger), 0), index);
+    }
+    wxTreeItemId Action(int trigger, int index) {
+        return Child(Child(Trigger(trigger), 1), index);
+    }
     std::string Shape(wxTreeItemId parent = wxTreeItemId(), bool marks = true) {
         return TreeShape(m_Tree, parent, marks);
     }
@@ -108,7 +145,9 @@ public: // the helpers serve tables of cases too
         return file.GetText();
     }
 
-    void Open(const std::string& text) { m_Frame->OpenFile(m_Dir.Write("trigger.txt", text)); }
+    void Open(const std::string& text) {
+        m_Frame->OpenFile(m_Dir.Write("trigger.txt", text));
+    }
 
     TempDir m_Dir;
     qvFlarewick* m_Frame = nullptr;

@@ -330,6 +330,12 @@ void qvTriggerTreeCtrl::ClearLoadCheck() {
     ++m_PlacesVersion;
 }
 
+void qvTriggerTreeCtrl::RestoreLoadCheck(std::vector<qvFinding> findings, const qvLoadSummary& summary) {
+    ClearLoadCheck();
+    m_LoadCheck.Restore(std::move(findings));
+    m_LoadSummary = summary;
+}
+
 uint64_t qvTriggerTreeCtrl::GetSerial(wxTreeItemId item) const {
     const auto* data = item.IsOk() ? static_cast<qvTreeItemData*>(GetItemData(item)) : nullptr;
     return data ? data->m_Serial : 0;

@@ -38,6 +38,9 @@ public:
     const qvLoadSummary& GetLoadSummary() const { return m_LoadSummary; }
     // Forgets them (a new document, or one just saved), and the load places.
     void ClearLoadCheck();
+    // Takes what an earlier load of the document's file met (kept with a recovery copy)
+    // as what a save of it would change; the records have no load places then.
+    void RestoreLoadCheck(std::vector<qvFinding> findings, const qvLoadSummary& summary);
     // Where each record of the file as last read came from, in reading order, with how
     // many of the load's findings came before it (as the check lists them). Items keep
     // their record's position in it while the record is not changed.

@@ -236,6 +236,9 @@ TEST(StartUpTest, AFileArgumentIsOpened) {
     args.push_back("trigger.txt");
     qvFlarewick* frame = qvShowMainWindow(args);
     wxSetWorkingDirectory(cwd);
+    for (const wxLongLong start = wxGetLocalTimeMillis();
+         !frame->IsStarted() && wxGetLocalTimeMillis() - start < 5000;)
+        Pump(); // the file opens once the window has been painted
     EXPECT_EQ(frame->GetCurrentPath(), dir.Path("trigger.txt"));
     EXPECT_EQ(frame->GetTitle(), "Flarewick by Norvane - trigger");
     qvTriggerTreeCtrl* tree = frame->GetTree();

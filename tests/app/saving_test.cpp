@@ -158,10 +158,16 @@ TEST_F(EditorSaveTest, SavingOverAFileKeepsItsPermissions) {
         // its back, for one changed on disk and asks.
         const wxString path = m_Dir.Write(wxString::Format("trigger-%o.txt", mode), "old");
         ASSERT_EQ(chmod(path.fn_str(), mode), 0);
-        MessageBoxRecorder boxes;
-        m_Frame->SaveFile(path);
-        // The file is replaced, as the toolkit's text file replaces it: a read-only one too.
-        EXPECT_TRUE(boxes.m_Boxes.empty());
+        // The file is replaced, as the toolkit's text file replaces it: a read-only one too,
+        // once the user has agreed.
+        if (mode & 0222)
+            m_Frame->SaveFile(path);
+        else
+            wxTEST_DIALOG(
+                m_Frame->SaveFile(path),
+                ExpectQuestion(
+                    wxString::Format(L"\u201ctrigger-%o\u201d is read-only. Replace it anyway?", mode),
+                    wxID_YES));
         EXPECT_EQ(ReadBytes(path), m_Saved);
         struct stat info;
         ASSERT_EQ(stat(path.fn_str(), &info), 0);

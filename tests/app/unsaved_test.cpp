@@ -261,9 +261,9 @@ TEST_F(UnsavedTest, AFileChangedOnDiskIsNoticedAtSaveAndOnActivation) {
     // Activating the window offers a reload, which asks first about the unsaved edit.
     m_Frame->CheckDiskChange();
     EXPECT_EQ(m_Frame->GetInfoBarText(), L"\u201ctrigger\u201d has changed on disk since it was opened.");
-    wxCommandEvent reload(wxEVT_BUTTON, ID_INFOBAR_RELOAD);
-    wxTEST_DIALOG(m_Frame->ProcessWindowEvent(reload),
-                  ExpectQuestion(L"Reloading \u201ctrigger\u201d drops your unsaved changes. Reload it?", wxID_YES));
+    wxTEST_DIALOG(
+        PressBar(ID_INFOBAR_RELOAD),
+        ExpectQuestion(L"Reloading \u201ctrigger\u201d drops your unsaved changes. Reload it?", wxID_YES));
     EXPECT_EQ(Shape(wxTreeItemId(), false), "Contact 9 close\n  Conditions\n  Actions\n");
     EXPECT_FALSE(m_Frame->IsModified());
     EXPECT_EQ(m_Frame->GetInfoBarText(), "");

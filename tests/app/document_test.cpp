@@ -1,0 +1,375 @@
+// The window's document as a person meets it: the bar's buttons, what New, Open, Recover
+// and Save leave behind, the questions before a file the user may not mean to replace,
+// and the recovery copy that keeps its guards.
+#include "editorfixture.h"
+#include "guihelpers.h"
+#include "model/recoveryfile.h"
+
+#include "app/problemspanel.h"
+#include <new>
+#include <stdexcept>
+
+#include <wx/config.h>
+#include <wx/display.h>
+#include <wx/infobar.h>
+#include <wx/listctrl.h>
+#include <wx/splitter.h>
+
+#include <sys/stat.h>
+#ifndef _WIN32
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+const char Sample[] = "trigger = close, 1\r\ncondition = hour, 1\r\naction = 1, stop\r\n";
+// One line a save drops, before the first trigger.
+const char Lossy[] = "hello = 1\r\ntrigger = close, 1\r\naction = 1, stop\r\n";
+
+// The Details dialog, closed as its Close button would.
+class ExpectDetails : public wxExpectModalBase<wxDialog, ExpectDetails> {
+protected:
+    int OnInvoked(wxDialog* dialog) const override {
+        EXPECT_EQ(dialog->GetTitle(), "What saving will change");
+        return wxID_CLOSE;
+    }
+};
+
+class DocumentTest : public EditorTest {
+public:
+    void Edit() {
+        m_Tree->SelectItem(Trigger(0));
+        Button(ID_BUTTON_REMOVE);
+    }
+    wxInfoBar* FindBar() {
+        for (wxWindow* child : m_Frame->GetChildren().GetFirst()->GetData()->GetChildren())
+            if (auto* bar = dynamic_cast<wxInfoBar*>(child))
+                return bar;
+        return nullptr;
+    }
+    bool WaitFor(const std::function<bool()>& done) {
+        const wxLongLong start = wxGetLocalTimeMillis();
+        while (!done() && wxGetLocalTimeMillis() - start < 5000) {
+            Pump();
+            wxMilliSleep(5);
+        }
+        return done();
+    }
+};
+
+TEST_F(DocumentTest, TheBarsButtonsWorkWhenClicked) {
+    Open(Lossy);
+    ASSERT_EQ(m_Frame->GetInfoBarText(), "Saving will change this file: 1 line is dropped.");
+    wxTEST_DIALOG(PressBar(ID_INFOBAR_DETAILS), ExpectDetails());
+    EXPECT_TRUE(FindBar()->IsShown()); // Details leaves the bar
+
+    Edit();
+    m_Dir.Write("trigger.txt", "trigger = close, 9\r\n");
+    m_Frame->CheckDiskChange();
+    EXPECT_EQ(m_Frame->GetInfoBarText(),
+              L"Saving will change this file: 1 line is dropped. \u201ctrigger\u201d has "
+              L"changed on disk since it was opened.");
+    wxTEST_DIALOG(
+        PressBar(ID_INFOBAR_RELOAD),
+        ExpectQuestion(L"Reloading \u201ctrigger\u201d drops your unsaved changes. Reload it?", wxID_YES));
+    EXPECT_EQ(Records(), "\r\ntrigger = close, 9\r\n");
+    EXPECT_FALSE(m_Frame->IsModified());
+    EXPECT_EQ(m_Frame->GetInfoBarText(), "");
+}
+
+TEST_F(DocumentTest, ADismissedChangeOnDiskIsOfferedAgainWhileTheFileDiffers) {
+    Open(Sample);
+    m_Dir.Write("trigger.txt", "trigger = close, 9\r\n");
+    m_Frame->CheckDiskChange();
+    ASSERT_TRUE(FindBar()->IsShown());
+    FindBar()->Dismiss();
+    Pump();
+    m_Frame->CheckDiskChange(); // the next activation
+    EXPECT_EQ(m_Frame->GetInfoBarText(), L"\u201ctrigger\u201d has changed on disk since it was opened.");
+    m_Frame->OpenFile(m_Dir.Path("trigger.txt"));
+    m_Frame->CheckDiskChange();
+    EXPECT_EQ(m_Frame->GetInfoBarText(), "");
+}
+
+TEST_F(DocumentTest, NewLeavesNothingOfThePreviousDocument) {
+    Open(Lossy);
+    m_Dir.Write("trigger.txt", "trigger = close, 9\r\n");
+    m_Frame->CheckDiskChange();
+    ASSERT_NE(m_Frame->GetInfoBarText(), "");
+    Command(wxID_NEW);
+    EXPECT_EQ(m_Frame->GetInfoBarText(), "");
+    EXPECT_FALSE(FindBar()->IsShown());
+    EXPECT_EQ(m_Frame->GetTitle(), "Flarewick by Norvane");
+    m_Frame->CheckDiskChange();
+    EXPECT_EQ(m_Frame->GetInfoBarText(), "");
+}
+
+TEST_F(DocumentTest, DontSaveKeepsTheRecoveryCopyUntilTheEditsAreReallyGone) {
+    m_Frame->SetRecoveryPeriod(20);
+    Open(Sample);
+    const wxString copy = m_Frame->GetRecoveryFile().GetTextPath();
+    Edit();
+    ASSERT_TRUE(WaitFor([&] { return wxFileExists(copy); }));
+    // Don't Save, then the file dialog cancelled: the edits stay, and so does their copy.
+    wxTEST_DIALOG(
+        Command(wxID_OPEN),
+        ExpectQuestion(L"Save changes to \u201ctrigger\u201d before opening another file?", wxID_NO),
+        ExpectFileDialog("Load file", m_Dir.Path("trigger.txt"), wxFD_OPEN | wxFD_FILE_MUST_EXIST, ""));
+    EXPECT_TRUE(m_Frame->IsModified());
+    EXPECT_TRUE(wxFileExists(copy));
+    wxRemoveFile(copy);
+    Button(ID_BUTTON_UP); // nothing to move, but the timer still runs: a new edit is copied
+    Command(wxID_UNDO);
+    Command(wxID_REDO);
+    EXPECT_TRUE(WaitFor([&] { return wxFileExists(copy); }));
+    // Don't Save, then New: the edits are gone, the copy with them.
+    wxTEST_DIALOG(
+        Command(wxID_NEW),
+        ExpectQuestion(L"Save changes to \u201ctrigger\u201d before starting a new file?", wxID_NO));
+    EXPECT_FALSE(wxFileExists(copy));
+}
+
+#ifndef _WIN32 // the id of an ended process comes from fork
+// A copy left by an editor that ended: written under that process's id.
+void LeaveCopy(const std::string& text, const qvRecoveryInfo& info) {
+    const pid_t child = fork();
+    if (child == 0) {
+        qvRecoveryFile(static_cast<unsigned long>(getpid())).Write(text, info);
+        _exit(0);
+    }
+    waitpid(child, nullptr, 0);
+}
+
+// The window ends without a word, as in a crash (`meanwhile` runs then), and a new one
+// starts: its copy is left over as another process's.
+void RestartAfterACrash(DocumentTest& test, const std::function<void()>& meanwhile = {}) {
+    test.m_Frame->Destroy();
+    Pump();
+    const std::vector<qvRecoveryFile::Leftover> left = qvRecoveryFile::FindLeftovers(0);
+    ASSERT_EQ(left.size(), 1u);
+    const std::string text = ReadBytes(left[0].textPath);
+    qvRecoveryFile::Discard(left[0]);
+    LeaveCopy(text, left[0].info);
+    if (meanwhile)
+        meanwhile();
+    test.m_Frame = qvShowMainWindow(wxArrayString());
+    test.m_Tree = test.m_Frame->GetTree();
+}
+
+TEST_F(DocumentTest, RecoverAfterNewAndDontSaveLeavesNoMark) {
+    qvRecoveryInfo info;
+    info.originalPath = m_Dir.Write("trigger.txt", Sample);
+    LeaveCopy("\r\ntrigger = close, 7\r\n", info);
+    wxTEST_DIALOG(EXPECT_TRUE(qvOfferRecovery(m_Frame)), wxExpectModal<wxMessageDialog>(wxID_YES));
+    ASSERT_TRUE(m_Frame->IsModified());
+    wxTEST_DIALOG(
+        Command(wxID_NEW),
+        ExpectQuestion(L"Save changes to \u201ctrigger\u201d before starting a new file?", wxID_NO));
+    EXPECT_FALSE(m_Frame->IsModified());
+    EXPECT_EQ(m_Frame->GetTitle(), "Flarewick by Norvane");
+    m_Frame->Close(false); // asks nothing: an unexpected question fails the test
+    Pump();
+    m_Frame = nullptr;
+}
+
+TEST_F(DocumentTest, EscapeOnTheRecoveryQuestionKeepsTheCopyForLater) {
+    qvRecoveryInfo info;
+    info.originalPath = m_Dir.Write("trigger.txt", Sample);
+    LeaveCopy("\r\ntrigger = close, 7\r\n", info);
+    wxTEST_DIALOG(EXPECT_FALSE(qvOfferRecovery(m_Frame)), wxExpectModal<wxMessageDialog>(wxID_CANCEL));
+    EXPECT_EQ(qvRecoveryFile::FindLeftovers(wxGetProcessId()).size(), 1u);
+    EXPECT_FALSE(m_Frame->IsModified());
+    wxTEST_DIALOG(EXPECT_FALSE(qvOfferRecovery(m_Frame)), wxExpectModal<wxMessageDialog>(wxID_NO));
+    EXPECT_TRUE(qvRecoveryFile::FindLeftovers(wxGetProcessId()).empty());
+}
+
+// The file of the example that lost ten triggers: reading stops at line 3 of 8.
+const char Stopping[] =
+    "trigger = close, 1\r\naction = 1, stop\r\ntri%gger = close, 2\r\naction = 1, stop\r\n"
+    "trigger = close, 3\r\naction = 1, stop\r\ntrigger = close, 4\r\naction = 1, stop\r\n";
+
+TEST_F(DocumentTest, RecoverKeepsTheGuardsOfAFileWhoseLoadStopped) {
+    const wxString path = m_Dir.Write("trigger.txt", Stopping);
+    m_Frame->SetRecoveryPeriod(20);
+    wxTEST_DIALOG(m_Frame->OpenFile(path), wxExpectModal<wxMessageDialog>(wxID_OK));
+    const wxString bar = m_Frame->GetInfoBarText();
+    ASSERT_EQ(bar, "Only lines 1-2 of this file could be read: saving will drop the rest, 6 lines.");
+    Edit();
+    ASSERT_TRUE(WaitFor([&] { return wxFileExists(m_Frame->GetRecoveryFile().GetTextPath()); }));
+    RestartAfterACrash(*this);
+    wxTEST_DIALOG(WaitFor([&] { return m_Frame->IsModified(); }), wxExpectModal<wxMessageDialog>(wxID_YES));
+    EXPECT_EQ(m_Frame->GetInfoBarText(), bar);
+    wxTEST_DIALOG(
+        Command(wxID_SAVE),
+        ExpectQuestion(L"Only lines 1-2 of \u201ctrigger\u201d could be read: saving will drop the rest, "
+                       L"6 lines. Save anyway?",
+                       wxID_NO));
+    EXPECT_EQ(ReadBytes(path), Stopping);
+}
+
+TEST_F(DocumentTest, RecoverNoticesAChangeMadeOnDiskSinceTheCopy) {
+    const wxString path = m_Dir.Write("trigger.txt", Sample);
+    m_Frame->OpenFile(path);
+    Edit();
+    ASSERT_TRUE(m_Frame->WriteRecovery());
+    const std::string theirs = "trigger = close, 9\r\n";
+    RestartAfterACrash(*this, [&] { m_Dir.Write("trigger.txt", theirs); });
+    wxTEST_DIALOG(WaitFor([&] { return m_Frame->IsModified(); }), wxExpectModal<wxMessageDialog>(wxID_YES));
+    EXPECT_EQ(m_Frame->GetInfoBarText(), L"\u201ctrigger\u201d has changed on disk since it was opened.");
+    wxTEST_DIALOG(
+        Command(wxID_SAVE),
+        ExpectQuestion(L"\u201ctrigger\u201d has changed on disk since it was opened. Overwrite it?",
+                       wxID_NO));
+    EXPECT_EQ(ReadBytes(path), theirs);
+}
+
+TEST_F(DocumentTest, SavingOverAReadOnlyFileAsksFirst) {
+    const wxString path = m_Dir.Write("trigger.txt", Sample);
+    m_Frame->OpenFile(path);
+    Edit();
+    ASSERT_EQ(chmod(path.fn_str(), 0444), 0);
+    const wxString question = L"\u201ctrigger\u201d is read-only. Replace it anyway?";
+    wxTEST_DIALOG(Command(wxID_SAVE), ExpectQuestion(question, wxID_NO));
+    EXPECT_EQ(ReadBytes(path), Sample);
+    EXPECT_TRUE(m_Frame->IsModified());
+    wxTEST_DIALOG(Command(wxID_SAVE), ExpectQuestion(question, wxID_YES));
+    EXPECT_EQ(ReadBytes(path), "");
+    EXPECT_FALSE(m_Frame->IsModified());
+    struct stat info;
+    ASSERT_EQ(stat(path.fn_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0444u); // the file keeps what it was
+}
+
+TEST_F(DocumentTest, ACopyThatCannotBeWrittenIsSaidOnceInTheBar) {
+    // The state folder below a file: no one, not even root, can make it.
+    const wxString blocker = m_Dir.Write("state", "");
+    wxString old;
+    const bool had = wxGetEnv("XDG_STATE_HOME", &old);
+    wxSetEnv("XDG_STATE_HOME", blocker);
+    {
+        qvFlarewick* frame = qvShowMainWindow(wxArrayString());
+        Pump();
+        frame->OpenFile(m_Dir.Write("trigger.txt", Sample));
+        frame->GetTree()->SelectItem(TreeChild(frame->GetTree(), frame->GetTree()->GetRootItem(), 0));
+        frame->GetTree()->RemoveTreeItem();
+        EXPECT_FALSE(frame->WriteRecovery());
+        const wxString text = frame->GetInfoBarText();
+        EXPECT_TRUE(text.StartsWith("Unsaved changes cannot be copied for recovery: ")) << text;
+        EXPECT_TRUE(text.EndsWith(".")) << text;
+        frame->Destroy();
+        Pump();
+    }
+    if (had)
+        wxSetEnv("XDG_STATE_HOME", old);
+    else
+        wxUnsetEnv("XDG_STATE_HOME");
+}
+#endif
+
+TEST_F(DocumentTest, RunningOutOfMemoryKeepsTheEditsAndTheProgram) {
+    Open(Sample);
+    Edit();
+    const wxString copy = m_Frame->GetRecoveryFile().GetTextPath();
+    ASSERT_FALSE(wxFileExists(copy));
+    try {
+        throw std::bad_alloc();
+    } catch (...) {
+        wxTEST_DIALOG(EXPECT_TRUE(qvRecoverFromException()), wxExpectModal<wxMessageDialog>(wxID_OK));
+    }
+    EXPECT_EQ(ReadBytes(copy), Records());
+    EXPECT_TRUE(m_Frame->IsModified());
+    // What is not a lack of memory is not taken for one.
+    EXPECT_THROW(
+        try { throw std::runtime_error("other"); } catch (...) { qvRecoverFromException(); },
+        std::runtime_error);
+}
+
+TEST_F(DocumentTest, TheStartUpFilesErrorsWaitForThePaintedWindow) {
+    m_Frame->Destroy();
+    Pump();
+    const wxString path = m_Dir.Write("trigger.txt", "trigger = close, 1\r\ntri%gger = close, 2\r\n");
+    wxArrayString args;
+    args.push_back(path);
+    m_Frame = qvShowMainWindow(args);
+    m_Tree = m_Frame->GetTree();
+    int paints = 0;
+    m_Tree->Bind(wxEVT_PAINT, [&](wxPaintEvent& event) {
+        event.Skip();
+        ++paints;
+    });
+    int paintsAtTheBox = -1;
+    class AtTheBox : public wxModalDialogHook {
+    public:
+        explicit AtTheBox(std::function<void()> seen) : m_Seen(std::move(seen)) { Register(); }
+        ~AtTheBox() override { Unregister(); }
+        int Enter(wxDialog*) override {
+            m_Seen();
+            return wxID_OK;
+        }
+        void Exit(wxDialog*) override {}
+        std::function<void()> m_Seen;
+    } hook([&] { paintsAtTheBox = paints; });
+    const wxLongLong start = wxGetLocalTimeMillis();
+    while (paintsAtTheBox < 0 && wxGetLocalTimeMillis() - start < 5000)
+        Pump();
+    EXPECT_GT(paintsAtTheBox, 0);
+    EXPECT_EQ(m_Frame->GetCurrentPath(), path);
+}
+
+TEST_F(DocumentTest, SettingsOutOfRangeAreNotTaken) {
+    m_Frame->Destroy();
+    Pump();
+    wxConfigBase* config = wxConfigBase::Get();
+    config->Write("/Problems/Shown", true);
+    config->Write("/Problems/Height", 2147483647L);
+    config->Write("/Persistent_Options/Window/MainWindow/w", 30000L);
+    config->Write("/Persistent_Options/Window/MainWindow/h", 30000L);
+    config->Write("/Persistent_Options/Window/MainWindow/x", -20000L);
+    config->Write("/Persistent_Options/Window/MainWindow/y", 5000L);
+    config->Flush();
+    m_Frame = qvShowMainWindow(wxArrayString());
+    m_Tree = m_Frame->GetTree();
+    Pump();
+    const wxRect area = wxDisplay(0u).GetClientArea();
+    EXPECT_TRUE(area.Contains(m_Frame->GetRect()))
+        << m_Frame->GetRect().x << "," << m_Frame->GetRect().y << " " << m_Frame->GetRect().width << "x"
+        << m_Frame->GetRect().height;
+    ASSERT_TRUE(m_Frame->IsProblemsShown());
+    EXPECT_GE(m_Tree->GetSize().y, m_Frame->FromDIP(60));
+    config->DeleteEntry("/Problems/Height");
+    config->Write("/Problems/Shown", false);
+    config->DeleteGroup("/Persistent_Options");
+    config->Flush();
+}
+
+TEST_F(DocumentTest, AnEmptyProblemsPanelSaysSo) {
+    Open(Sample);
+    m_Frame->ShowProblems(true);
+    wxListCtrl* list = m_Frame->GetProblemsPanel()->GetList();
+    ASSERT_EQ(list->GetItemCount(), 1);
+    EXPECT_EQ(list->GetItemText(0, 0), "No problems found.");
+    EXPECT_EQ(m_Frame->GetProblemsPanel()->GetRowCount(), 0u);
+    Open("trigger = close, 1\r\n"); // no actions
+    EXPECT_NE(list->GetItemText(0, 0), "No problems found.");
+    m_Frame->ShowProblems(false);
+}
+
+TEST_F(DocumentTest, ADroppedFolderIsRefusedBeforeTheDocumentIsTouched) {
+    Open(Sample);
+    Edit();
+    // The event owns the names it is given.
+    wxDropFilesEvent drop(wxEVT_DROP_FILES, 1, new wxString[1]{m_Dir.Dir()});
+    wxTEST_DIALOG(m_Frame->ProcessWindowEvent(drop), wxExpectModal<wxMessageDialog>(wxID_OK));
+    EXPECT_TRUE(m_Frame->IsModified()); // no question was asked, nothing was opened
+    EXPECT_EQ(m_Frame->GetCurrentPath(), m_Dir.Path("trigger.txt"));
+
+    Command(wxID_UNDO);
+    const wxString first = m_Dir.Write("a.txt", "trigger = close, 4\r\n");
+    wxDropFilesEvent two(wxEVT_DROP_FILES, 2, new wxString[2]{first, m_Dir.Write("b.txt", Sample)});
+    wxTEST_DIALOG(m_Frame->ProcessWindowEvent(two),
+                  ExpectMessage(L"2 files were dropped; only \u201ca.txt\u201d was opened.", "Flarewick"));
+    EXPECT_EQ(m_Frame->GetCurrentPath(), first);
+}
+
+} // namespace
