@@ -226,6 +226,29 @@ bool qvFileIdentity::FromText(const wxString& text, qvFileIdentity* identity) {
     return true;
 }
 
+namespace {
+
+// What stands at `path` that is neither a folder nor a regular file, said as the user
+// would name it.
+wxString OtherKindOfFile(const wxString& path) {
+#ifndef _WIN32
+    struct stat info;
+    if (stat(qvFileNameBytes(path).c_str(), &info) == 0) {
+        if (S_ISFIFO(info.st_mode))
+            return "It is a named pipe (FIFO), not a file.";
+        if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode))
+            return "It is a device, not a file.";
+        if (S_ISSOCK(info.st_mode))
+            return "It is a socket, not a file.";
+    }
+#else
+    (void)path;
+#endif
+    return "It is not a regular file.";
+}
+
+} // namespace
+
 wxString qvDescribeOpenFailure(const wxString& path) {
     const wxFileName name(path);
     if (wxFileName::DirExists(path))
@@ -233,7 +256,7 @@ wxString qvDescribeOpenFailure(const wxString& path) {
     if (!wxFileName::Exists(path))
         return "No such file.";
     if (!name.FileExists())
-        return "It is not a regular file.";
+        return OtherKindOfFile(path);
     if (!name.IsFileReadable())
         return "Permission denied.";
     return "It could not be read.";

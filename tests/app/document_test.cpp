@@ -6,6 +6,8 @@
 #include "model/recoveryfile.h"
 
 #include "app/problemspanel.h"
+#include "triggerfile/filename.h"
+#include <fstream>
 #include <new>
 #include <stdexcept>
 
@@ -13,6 +15,7 @@
 #include <wx/display.h>
 #include <wx/infobar.h>
 #include <wx/listctrl.h>
+#include <wx/menu.h>
 #include <wx/splitter.h>
 
 #include <sys/stat.h>
@@ -354,6 +357,37 @@ TEST_F(DocumentTest, AnEmptyProblemsPanelSaysSo) {
     EXPECT_NE(list->GetItemText(0, 0), "No problems found.");
     m_Frame->ShowProblems(false);
 }
+
+#ifndef _WIN32 // names of bytes that are no text, and folders made where files were
+TEST_F(DocumentTest, NamesShowAsTextAndRecentFilesSayWhatTheyAre) {
+    while (m_Frame->GetFileHistory().GetCount() > 0) // what earlier tests opened
+        m_Frame->GetFileHistory().RemoveFileFromHistory(0);
+    const wxString folder = m_Dir.Path(wxString('f', 80));
+    ASSERT_TRUE(wxFileName::Mkdir(folder));
+    const wxString path = folder + "/" + qvFileNameFromBytes("tri\xffgger.txt");
+    std::ofstream(qvFileNameBytes(path), std::ios::binary) << Sample;
+    m_Frame->OpenFile(path);
+    EXPECT_EQ(m_Frame->GetTitle(), L"Flarewick by Norvane - tri\ufffdgger");
+    // The menu shows the name whole and what is no text as such, cut in the middle.
+    const wxString label = m_Frame->GetMenuBar()->FindItem(wxID_FILE1)->GetItemLabelText();
+    EXPECT_TRUE(label.EndsWith(L"/tri\ufffdgger.txt")) << label.utf8_str();
+    EXPECT_TRUE(label.Contains(L"\u2026")) << label.utf8_str();
+    EXPECT_LE(label.length(), 64u);
+
+    // A folder where the file was is said to be one.
+    Command(wxID_NEW);
+    ASSERT_EQ(unlink(qvFileNameBytes(path).c_str()), 0);
+    ASSERT_EQ(mkdir(qvFileNameBytes(path).c_str(), 0700), 0);
+    wxTEST_DIALOG(Command(wxID_FILE1),
+                  ExpectMessage(wxString::Format(L"\u201c%s\u201d cannot be opened. It is a folder, not a file. It is "
+                                                 L"taken off the list of recent files.",
+                                                 qvFileNameForDisplay(path)),
+                                "Open Recent"));
+    EXPECT_EQ(m_Frame->GetFileHistory().GetCount(), 0u);
+    wxConfigBase::Get()->DeleteGroup("/RecentFiles");
+    rmdir(qvFileNameBytes(path).c_str()); // a name the toolkit's removal may not take
+}
+#endif
 
 TEST_F(DocumentTest, ADroppedFolderIsRefusedBeforeTheDocumentIsTouched) {
     Open(Sample);

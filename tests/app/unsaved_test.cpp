@@ -226,8 +226,8 @@ TEST_F(UnsavedTest, AFileThatCouldNotBeOpenedIsNeverWrittenOver) {
     // A FIFO for root, who reads any file; an unreadable file for anyone else.
     const wxString fifo = m_Dir.Path("trigger.txt");
     ASSERT_EQ(mkfifo(fifo.fn_str(), 0600), 0);
-    wxTEST_DIALOG(m_Frame->OpenFile(fifo), ExpectMessage("Unable to find trigger file\nIt is not a regular file.",
-                                                         "Message"));
+    wxTEST_DIALOG(m_Frame->OpenFile(fifo),
+                  ExpectMessage("Unable to find trigger file\nIt is a named pipe (FIFO), not a file.", "Message"));
     EXPECT_EQ(m_Frame->GetCurrentPath(), fifo);
     wxTEST_DIALOG(Command(wxID_SAVE), ExpectFileDialog("Save file as", fifo, wxFD_SAVE | wxFD_OVERWRITE_PROMPT, ""));
     struct stat info;

@@ -105,7 +105,8 @@ TEST(FileIdentityTest, AFailedOpenSaysWhy) {
     EXPECT_EQ(qvDescribeOpenFailure(dir.Dir()), "It is a folder, not a file.");
     const wxString fifo = dir.Path("fifo.txt");
     ASSERT_EQ(mkfifo(fifo.fn_str(), 0600), 0);
-    EXPECT_EQ(qvDescribeOpenFailure(fifo), "It is not a regular file.");
+    EXPECT_EQ(qvDescribeOpenFailure(fifo), "It is a named pipe (FIFO), not a file.");
+    EXPECT_EQ(qvDescribeOpenFailure("/dev/null"), "It is a device, not a file.");
     const wxString locked = dir.Write("locked.txt", "trigger = close, 1\n");
     ASSERT_EQ(chmod(locked.fn_str(), 0), 0);
     if (access(locked.fn_str(), R_OK) != 0) { // root reads anyway
