@@ -119,7 +119,6 @@ bool qvReadPastedText(const wxString& text, qvPastedRecords& records, wxString* 
     qvConfigFile reader("pasted text", CONFIG_KEY_VALUES);
     std::string utf8;
     qvAppendUtf8(utf8, text);
-    reader.ReadText(utf8, false);
     wxString first;
     const qvScopedReportHook hook([&](const qvConfigFileReport& report) {
         if (report.kind != qvConfigFileReport::Error || !first.empty())
@@ -130,6 +129,8 @@ bool qvReadPastedText(const wxString& text, qvPastedRecords& records, wxString* 
         first = wxString::Format("Line %d:%d of the pasted text: %s\n%s", report.line, report.column,
                                  report.text.empty() ? wxString("syntax error") : report.text, line);
     });
+    // After the hook: reading the text reports what it holds that is no character.
+    reader.ReadText(utf8, false);
     records = qvPastedRecords{};
     while (reader.ProcessNextLine()) {
         const qvObject* last = nullptr;

@@ -625,6 +625,28 @@ void qvTriggerTreeCtrl::CutTreeItem() {
     Submit(new qvRemoveCommand(this, "Cut " + GetRecordWord(type), GetItemPath(selection)));
 }
 
+namespace {
+
+// True when the clipboard offers text whose bytes are not UTF-8: the toolkit then hands
+// it over as no text at all. Only GTK takes text as UTF-8 bytes; Windows' is UTF-16.
+bool IsClipboardTextUndecodable(wxClipboard& clipboard) {
+#ifdef __WXGTK__
+    wxCustomDataObject raw(wxDataFormat("UTF8_STRING"));
+    if (!clipboard.IsSupported(raw.GetFormat()) || !clipboard.GetData(raw) || raw.GetSize() == 0)
+        return false;
+    const char* bytes = static_cast<const char*>(raw.GetData());
+    size_t size = raw.GetSize();
+    while (size > 0 && bytes[size - 1] == '\0') // some programs offer the terminator too
+        --size;
+    return size > 0 && wxString::FromUTF8(bytes, size).empty();
+#else
+    (void)clipboard;
+    return false;
+#endif
+}
+
+} // namespace
+
 void qvTriggerTreeCtrl::PasteTreeItem() {
     wxClipboard* clipboard = wxTheClipboard;
     if (!clipboard->Open())
@@ -632,8 +654,11 @@ void qvTriggerTreeCtrl::PasteTreeItem() {
     clipboard->UsePrimarySelection(false);
     wxTextDataObject data;
     const bool got = clipboard->IsSupported(wxDF_UNICODETEXT) && clipboard->GetData(data);
+    const bool undecodable = got && data.GetText().empty() && IsClipboardTextUndecodable(*clipboard);
     clipboard->Close();
-    if (got)
+    if (undecodable)
+        wxMessageBox("The clipboard text is not valid UTF-8.", "Paste", wxOK | wxICON_ERROR | wxCENTRE, m_Parent);
+    else if (got)
         PasteText(data.GetText());
 }
 

@@ -11,6 +11,7 @@
 #include <new>
 #include <stdexcept>
 
+#include <wx/clipbrd.h>
 #include <wx/config.h>
 #include <wx/display.h>
 #include <wx/infobar.h>
@@ -386,6 +387,22 @@ TEST_F(DocumentTest, NamesShowAsTextAndRecentFilesSayWhatTheyAre) {
     EXPECT_EQ(m_Frame->GetFileHistory().GetCount(), 0u);
     wxConfigBase::Get()->DeleteGroup("/RecentFiles");
     rmdir(qvFileNameBytes(path).c_str()); // a name the toolkit's removal may not take
+}
+#endif
+
+#ifdef __WXGTK__ // only GTK hands text over as UTF-8 bytes
+TEST_F(DocumentTest, PastingTextThatIsNotUtf8SaysSo) {
+    Open(Sample);
+    const std::string bytes = "trigger = close, 2\r\naction = 1, stop \xff\r\n";
+    ASSERT_TRUE(wxTheClipboard->Open());
+    auto* raw = new wxCustomDataObject(wxDataFormat("UTF8_STRING"));
+    raw->SetData(bytes.size(), bytes.data());
+    wxTheClipboard->SetData(raw);
+    wxTheClipboard->Close();
+    m_Tree->SelectItem(Trigger(0));
+    wxTEST_DIALOG(Command(wxID_PASTE), ExpectMessage("The clipboard text is not valid UTF-8.", "Paste"));
+    EXPECT_EQ(Records(), "\r\n" + std::string(Sample));
+    EXPECT_FALSE(m_Frame->IsModified());
 }
 #endif
 

@@ -127,10 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string utf8;
     qvAppendUtf8(utf8, text);
     const bool includes = utf8.find("#include") != std::string::npos;
-    // A NUL is reported while the text is taken in, before the paste listens for
-    // errors: such a text pastes where a file stops (left to the model's owner).
-    const bool nul = utf8.find('\0') != std::string::npos;
-    if (!includes && !nul && utf8.compare(0, 3, "\xef\xbb\xbf") != 0) {
+    if (!includes && utf8.compare(0, 3, "\xef\xbb\xbf") != 0) {
         WriteFile(setup.file, utf8);
         const FileRead file = ReadAsFile(setup.file);
         FUZZ_CHECK(read == (file.errors == 0), Utf8(error));

@@ -451,3 +451,13 @@ TEST_F(FileIdentityTimesTest, AFileOfAnotherSizeIsNotRead) {
 #endif
 
 } // namespace
+
+// Pasted text is read as a file holding it is: what it holds that is no character is an
+// error, not a paste of something else.
+TEST(PastedTextTest, ANulIsAnErrorAsInAFile) {
+    qvPastedRecords records;
+    wxString error;
+    EXPECT_FALSE(qvReadPastedText(wxString("trigger = close, 1\r\naction = 1, st", 34) + wxUniChar(0) + "op\r\n",
+                                  records, &error));
+    EXPECT_TRUE(error.StartsWith("Line 2:")) << error.utf8_str();
+}
