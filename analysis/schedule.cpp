@@ -136,6 +136,14 @@ std::vector<const qvConditionObject*> qvInputConditions(const qvTriggerView& vie
 
 void qvForEachFiring(const qvTriggerViews& views, const qvMoment& from, int days,
                      const std::function<void(const qvFiring&)>& handler) {
+    qvForEachFiringWhile(views, from, days, [&handler](const qvFiring& firing) {
+        handler(firing);
+        return true;
+    });
+}
+
+void qvForEachFiringWhile(const qvTriggerViews& views, const qvMoment& from, int days,
+                          const std::function<bool(const qvFiring&)>& handler) {
     Plan plan(views);
     if (plan.Slots().empty())
         return;
@@ -150,7 +158,8 @@ void qvForEachFiring(const qvTriggerViews& views, const qvMoment& from, int days
             firing.moment.minute = slot.second / 60 % 60;
             firing.moment.second = slot.second % 60;
             firing.trigger = plan.TriggerOf(slot);
-            handler(firing);
+            if (!handler(firing))
+                return;
         }
     }
 }

@@ -23,6 +23,9 @@ struct qvFiring {
 // Time: linear in days x clock triggers.
 void qvForEachFiring(const qvTriggerViews& views, const qvMoment& from, int days,
                      const std::function<void(const qvFiring&)>& handler);
+// The same, as long as `handler` returns true.
+void qvForEachFiringWhile(const qvTriggerViews& views, const qvMoment& from, int days,
+                          const std::function<bool(const qvFiring&)>& handler);
 std::vector<qvFiring> qvSchedule(const qvTriggerViews& views, const qvMoment& from, int days);
 
 // The firings qvForEachFiring gives, kept for a window that shows them: four bytes a

@@ -101,16 +101,15 @@ const size_t EmitSize = 64 * 1024;
 } // namespace
 
 void qvWriteAgenda(const qvTriggerViews& views, const qvMoment& from, int days, std::string& out,
-                   const std::function<void(std::string&)>& emit) {
+                   const std::function<bool(std::string&)>& emit) {
     AgendaEntries entries(views);
-    qvForEachFiring(views, from, days, [&](const qvFiring& firing) {
+    qvForEachFiringWhile(views, from, days, [&](const qvFiring& firing) {
         out += qvDayText(firing.moment, firing.weekday);
         out += ' ';
         out += qvTimeText(firing.moment);
         out += "  ";
         out += entries.Of(firing.trigger);
-        if (emit && out.size() >= EmitSize)
-            emit(out);
+        return !emit || out.size() < EmitSize || emit(out);
     });
 }
 
@@ -131,7 +130,7 @@ size_t qvAgendaSize(const qvTriggerViews& views, const qvScheduleIndex& index) {
 }
 
 void qvWriteAgenda(const qvTriggerViews& views, const qvScheduleIndex& index, std::string& out,
-                   const std::function<void(std::string&)>& emit) {
+                   const std::function<bool(std::string&)>& emit) {
     AgendaEntries entries(views);
     for (int day = 0; day < index.GetDays(); ++day) {
         const size_t begin = index.DayBegin(day), end = index.DayBegin(day + 1);
@@ -148,8 +147,8 @@ void qvWriteAgenda(const qvTriggerViews& views, const qvScheduleIndex& index, st
             AppendTwoDigits(out, second % 60);
             out += "  ";
             out += entries.Of(index.TriggerOf(i));
-            if (emit && out.size() >= EmitSize)
-                emit(out);
+            if (emit && out.size() >= EmitSize && !emit(out))
+                return;
         }
     }
 }

@@ -30,11 +30,11 @@ wxString qvActionLines(const qvTriggerView& view);
 // firing "DAY TIME  TITLE[  if CONDITIONS]\n" and its action lines. With `emit`, what
 // gathers in `out` is handed to it now and then, so that a long agenda is never held whole.
 void qvWriteAgenda(const qvTriggerViews& views, const qvMoment& from, int days, std::string& out,
-                   const std::function<void(std::string&)>& emit = {});
+                   const std::function<bool(std::string&)>& emit = {});
 // The same agenda for the firings of an index, and its size in bytes, known before it is
 // written (a caller can refuse a text too long to hold).
 void qvWriteAgenda(const qvTriggerViews& views, const qvScheduleIndex& index, std::string& out,
-                   const std::function<void(std::string&)>& emit = {});
+                   const std::function<bool(std::string&)>& emit = {});
 size_t qvAgendaSize(const qvTriggerViews& views, const qvScheduleIndex& index);
 
 // "fires", "may fire" or "blocked".

@@ -268,13 +268,16 @@ int qvRunTriggerTool(const wxArrayString& args, std::string& out, std::string& e
     // Each trigger is written out once the next one starts and the output goes on in
     // pieces, so a large file costs no more memory than a small one.
     qvTriggerFileWriter writer(out);
+    bool outputFailed = false; // nothing more is made once the output failed
     qvTriggerStream triggers([&](const qvTriggerEntry& entry) {
+        if (outputFailed)
+            return;
         if (command == Command::Dump)
             Dump(entry, out);
         else if (command == Command::Format)
             writer.AddEntry(entry);
         if (emit && out.size() >= 64 * 1024)
-            emit(out);
+            outputFailed = !emit(out);
     });
     LoadedFile loaded;
     std::map<wxString, int> fileIndex;
@@ -344,10 +347,6 @@ int qvRunTriggerTool(const wxArrayString& args, std::string& out, std::string& e
 
 namespace {
 
-// Thrown by the output when a write has failed: what is made after it would be lost, and
-// a long agenda would go on being made for many seconds. Caught in qvRunTriggerToolOn.
-struct OutputFailed {};
-
 // Writes `text` whole, or keeps the errno of the first write that failed in `failure`.
 void WriteAll(std::FILE* stream, const std::string& text, int& failure) {
     if (failure != 0 || text.empty())
@@ -370,16 +369,13 @@ int qvRunTriggerToolOn(const wxArrayString& args, std::FILE* out, std::FILE* err
     std::string outText;
     std::string errText;
     int status = 0;
-    try {
-        status = qvRunTriggerTool(args, outText, errText, [&](std::string& text) {
-            WriteAll(out, text, outFailure);
-            text.clear(); // keeps its capacity for the next piece
-            if (outFailure != 0)
-                throw OutputFailed{};
-        });
-    } catch (const OutputFailed&) {
-        outText.clear();
-    }
+    // What is made after a failed write would be lost, and a long agenda would go on
+    // being made for many seconds: the output says to stop.
+    status = qvRunTriggerTool(args, outText, errText, [&](std::string& text) {
+        WriteAll(out, text, outFailure);
+        text.clear(); // keeps its capacity for the next piece
+        return outFailure == 0;
+    });
     WriteAll(out, outText, outFailure);
     Flush(out, outFailure);
     errno = 0;

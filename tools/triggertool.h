@@ -6,8 +6,9 @@
 #include <functional>
 #include <string>
 
-// Takes output as it is made; it may empty the text it is given.
-using qvToolOutput = std::function<void(std::string& text)>;
+// Takes output as it is made; it may empty the text it is given. False when the output
+// has failed: making more of it would be lost work.
+using qvToolOutput = std::function<bool(std::string& text)>;
 
 // The command-line tool as a function, so that tests can run it in-process.
 // `args` are the arguments after the program name; `out` and `err` receive the bytes

@@ -222,6 +222,7 @@ void CheckAgenda(const qvTriggerViews& views, const qvMoment& from, int days) {
         FUZZ_CHECK(IsUtf8(piece), piece);
         emitted += piece.size();
         piece.clear();
+        return true;
     });
     FUZZ_CHECK(IsUtf8(agenda), agenda);
     FUZZ_CHECK(firings.empty() == (emitted + agenda.size() == 0), agenda);

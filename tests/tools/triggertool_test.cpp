@@ -81,6 +81,7 @@ TEST(TriggerToolTest, OutputInPiecesIsTheWholeOutput) {
             pieces += piece;
             piece.clear();
             ++count;
+            return true;
         });
         EXPECT_EQ(status, whole.status);
         EXPECT_GT(count, 1);
