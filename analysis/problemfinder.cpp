@@ -672,6 +672,18 @@ private:
                 L": both act, in file order");
     }
 
+    // Characters of text[start, end), as reading counts them: where wchar_t is UTF-16
+    // (Windows), a character beyond U+FFFF is two units but one character.
+    static size_t CharacterCount(const wxString& text, size_t start, size_t end) {
+        size_t count = end - start;
+        if constexpr (sizeof(wchar_t) == 2) {
+            const wchar_t* units = text.wc_str();
+            for (size_t i = start; i < end; ++i)
+                count -= units[i] >= 0xdc00 && units[i] <= 0xdfff;
+        }
+        return count;
+    }
+
     // line-too-long and not-read-back: the saved text, and that text read back.
     template <class Record>
     void Saved(const Record& record, const qvRecordPlace& place, const wxString& saved) {
@@ -680,7 +692,7 @@ private:
             size_t end = saved.find(L"\r\n", start);
             if (end == wxString::npos)
                 end = saved.length();
-            const size_t length = end - start;
+            const size_t length = CharacterCount(saved, start, end);
             if (length > static_cast<size_t>(qvConfigFile::LineLength))
                 Add(&record, place, qvFinding::LineTooLong,
                     Concat(L"saved line is ", static_cast<int>(length),

@@ -22,6 +22,14 @@ std::vector<std::string> Problems(const std::string& text) {
 
 using Lines = std::vector<std::string>;
 
+// `count` characters beyond U+FFFF (theatre masks), in UTF-8.
+std::string Masks(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += "\xf0\x9f\x8e\xad";
+    return text;
+}
+
 // Each rule on a small file that shows it, and on one where it must not fire.
 TEST(ProblemFinderTest, EachRuleShownAndNotShown) {
     struct Row {
@@ -132,6 +140,12 @@ TEST(ProblemFinderTest, EachRuleShownAndNotShown) {
               "\r\ntrigger = poweron\", the record reads "
               "back as \"" +
               std::string(127, 'n') + " (Power on)\""}},
+        // Characters, not the units a system holds them in (two each on Windows).
+        {"line-too-long counts characters",
+         "//a" + Masks(127) + "\ntrigger = poweron\n" + act,
+         {"2 [line-too-long] saved line is 131 characters long; reading cuts it after 130",
+          "2 [not-read-back] saved as \"// a" + Masks(127) + "\r\ntrigger = poweron\", the record reads back as \"a" +
+              Masks(126) + " (Power on)\""}},
         {"130 characters are read whole", "//" + std::string(127, 'n') + "\ntrigger = poweron\n" + act, {}},
         {"not-read-back",
          "trigger = \"a,b\", c\n" + act,
