@@ -206,6 +206,9 @@ bool qvFlarewickApp::OnInit() {
     Modals().Register();
     for (int signal : {SIGTERM, SIGHUP, SIGINT})
         SetSignalHandler(signal, OnEndSignal);
+    m_SignalCheck.SetOwner(this);
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { CheckSignal(); });
+    m_SignalCheck.Start(250);
 #endif
     wxArrayString args;
     for (int i = 1; i < argc; ++i)

@@ -2,12 +2,18 @@
 
 #include <wx/app.h>
 #include <wx/arrstr.h>
+#include <wx/timer.h>
 
 // Starts the toolkit and shows the main window; `flarewick FILE` opens FILE at once.
 class qvFlarewickApp : public wxApp {
 public:
     bool OnInit() override;
     bool OnExceptionInMainLoop() override;
+
+private:
+    // Looks for the signals that end the program: the toolkit notes them but only its
+    // console event loop, not the GUI one, is woken to handle them.
+    wxTimer m_SignalCheck;
 };
 
 class qvFlarewick;
