@@ -114,7 +114,8 @@ void Dump(const qvTriggerEntry& entry, std::string& out) {
 
 // Bad usage of agenda and simulate: one line saying what is wrong.
 int UsageError(std::string& err, const wxString& text) {
-    err += "triggertool: " + Escaped(text) + "\n";
+    // The words quoted are the system's bytes: what is no text shows as such.
+    err += "triggertool: " + Escaped(qvFileNameForDisplay(text)) + "\n";
     return 64;
 }
 

@@ -1,5 +1,6 @@
 #include "testhelpers.h"
 #include "tools/triggertool.h"
+#include "triggerfile/filename.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -232,6 +233,15 @@ TEST(TriggerToolTest, CleanFileAndUsage) {
     out.clear();
     EXPECT_EQ(qvRunTriggerTool(version, out, err), 0);
     EXPECT_EQ(out, "triggertool 1.0.0\n");
+
+    // Words of bytes that are no text are quoted with U+FFFD, as file names are shown.
+    wxArrayString odd;
+    odd.push_back("agenda");
+    odd.push_back(qvFileNameFromBytes("x\xff.txt"));
+    odd.push_back(qvFileNameFromBytes("--bo\xffgus"));
+    err.clear();
+    EXPECT_EQ(qvRunTriggerTool(odd, out, err), 64);
+    EXPECT_EQ(err, "triggertool: unknown option \"--bo\xef\xbf\xbdgus\" for agenda\n");
 }
 
 // The real executable: exit status and streams reach the shell.
