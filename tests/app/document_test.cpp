@@ -406,6 +406,32 @@ TEST_F(DocumentTest, PastingTextThatIsNotUtf8SaysSo) {
 }
 #endif
 
+TEST_F(DocumentTest, ACutProblemShowsWholeInATooltip) {
+    // A problem longer than its column: the clock time never comes.
+    Open("trigger = clock, \"7h61:0\"\r\naction = 1, stop\r\n");
+    m_Frame->ShowProblems(true);
+    Pump();
+    wxListCtrl* list = m_Frame->GetProblemsPanel()->GetList();
+    ASSERT_GE(list->GetItemCount(), 1);
+    const wxString text = list->GetItemText(0, qvProblemsPanel::ColumnProblem);
+    list->SetColumnWidth(qvProblemsPanel::ColumnProblem, list->FromDIP(60));
+    Pump();
+    wxRect cell;
+    ASSERT_TRUE(list->GetSubItemRect(0, qvProblemsPanel::ColumnProblem, cell));
+    // The rows are drawn in the list's own child where the toolkit's list is generic.
+    wxWindow* surface = list->GetChildren().empty() ? list : list->GetChildren().GetFirst()->GetData();
+    for (wxWindow* child : list->GetChildren())
+        if (child->GetSize().y > surface->GetSize().y)
+            surface = child;
+    const wxPoint inside = surface->ScreenToClient(list->ClientToScreen(cell.GetPosition() + wxPoint(5, 3)));
+    wxMouseEvent motion(wxEVT_MOTION);
+    motion.SetPosition(inside);
+    motion.SetEventObject(surface);
+    surface->HandleWindowEvent(motion);
+    EXPECT_EQ(surface->GetToolTipText(), text);
+    m_Frame->ShowProblems(false);
+}
+
 TEST_F(DocumentTest, ADroppedFolderIsRefusedBeforeTheDocumentIsTouched) {
     Open(Sample);
     Edit();
