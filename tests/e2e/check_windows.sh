@@ -17,3 +17,16 @@ e2e_keys alt+c
 agenda=$(cat "$E2E_WORK/agenda.txt"; printf x) # the x keeps the final line ends
 e2e_expect_clipboard "${agenda%x}"
 e2e_keys Escape
+
+# Simulate Event starts on power on, now: the example's power-on trigger has no
+# condition, so what it does is the same at any moment. F9 is the main window's key.
+e2e_activate "$E2E_WINDOW"
+e2e_keys F9
+e2e_dialog "Simulate Event" >/dev/null
+e2e_keys alt+s
+sleep 0.3 # the result is listed at once; Copy takes what is listed
+# Alt+C is Close's key too: it moves the focus to Copy, and Space presses it.
+e2e_keys alt+c space
+"$E2E_BUILD/triggertool" simulate "$file" --at "$(date '+%F %T')" poweron >"$E2E_WORK/simulate.txt"
+simulate=$(cat "$E2E_WORK/simulate.txt"; printf x)
+e2e_expect_clipboard "${simulate%x}"
