@@ -367,7 +367,7 @@ TEST_F(TriggerTreeTest, RemoveLeavesTheSelectionToTheToolkit) {
         m_Tree->SelectItem(c.removed(*this));
         m_Tree->RemoveTreeItem();
         Pump(); // the generic tree selects at idle time
-        const wxTreeItemId after = m_Tree->GetSelection();
+        [[maybe_unused]] const wxTreeItemId after = m_Tree->GetSelection(); // checked where the tree is generic
         const std::string afterLabels = labels();
 #ifndef __WXMSW__ // the native tree chooses by its own rules
         EXPECT_EQ(after, c.selected(*this));
