@@ -113,6 +113,16 @@ public: // the helpers serve tables of cases too
         Pump();
     }
 
+    // Pumps events until `done` or a few seconds have passed.
+    bool WaitFor(const std::function<bool()>& done) {
+        const wxLongLong start = wxGetLocalTimeMillis();
+        while (!done() && wxGetLocalTimeMillis() - start < 5000) {
+            Pump();
+            wxMilliSleep(5);
+        }
+        return done();
+    }
+
     std::string Labels() {
         std::string labels;
         for (int id : {ID_BUTTON_ADD, ID_BUTTON_EDIT, ID_BUTTON_REMOVE, ID_BUTTON_UP, ID_BUTTON_DOWN})

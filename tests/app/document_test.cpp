@@ -52,14 +52,6 @@ public:
                 return bar;
         return nullptr;
     }
-    bool WaitFor(const std::function<bool()>& done) {
-        const wxLongLong start = wxGetLocalTimeMillis();
-        while (!done() && wxGetLocalTimeMillis() - start < 5000) {
-            Pump();
-            wxMilliSleep(5);
-        }
-        return done();
-    }
 };
 
 TEST_F(DocumentTest, TheBarsButtonsWorkWhenClicked) {

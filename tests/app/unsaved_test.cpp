@@ -40,15 +40,6 @@ public:
             m_Frame = nullptr;
         return closed;
     }
-    // Pumps events until `done` or a few seconds have passed.
-    bool WaitFor(const std::function<bool()>& done) {
-        const wxLongLong start = wxGetLocalTimeMillis();
-        while (!done() && wxGetLocalTimeMillis() - start < 5000) {
-            Pump();
-            wxMilliSleep(5);
-        }
-        return done();
-    }
 };
 
 TEST_F(UnsavedTest, TheTitleMarksUnsavedEditsUntilTheyAreSavedOrUndone) {

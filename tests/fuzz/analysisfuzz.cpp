@@ -22,41 +22,16 @@
 #include <tuple>
 #include <vector>
 
-#include <unistd.h>
-#ifdef _WIN32
-#include <io.h>
-#endif
 
 namespace {
 
 using qvFuzz::IsUtf8;
 using qvFuzz::Utf8;
 
-std::string TempFile() {
-#ifdef _WIN32
-    std::string name =
-        std::string(std::getenv("TEMP") ? std::getenv("TEMP") : ".") + "\\analysis-fuzz-XXXXXX";
-    if (!_mktemp(&name[0]))
-        qvFuzz::Fail("cannot name a work file", name);
-#else
-    std::string name =
-        std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/analysis-fuzz-XXXXXX";
-    const int fd = mkstemp(&name[0]);
-    if (fd < 0)
-        qvFuzz::Fail("cannot make a work file", name);
-    close(fd);
-#endif
-    return name;
-}
-
-struct Setup {
-    Setup() : file(TempFile()) { qvFuzz::InitialiseToolkit(); }
-    ~Setup() { unlink(file.c_str()); }
-    std::string file;
-};
+using qvFuzz::Setup;
 
 Setup& TheSetup() {
-    static Setup setup;
+    static Setup setup("analysis-fuzz");
     return setup;
 }
 

@@ -11,6 +11,11 @@
 #include <cstdlib>
 #include <string>
 
+#include <unistd.h>
+#ifdef _WIN32
+#include <io.h>
+#endif
+
 namespace qvFuzz {
 
 [[noreturn]] inline void Fail(const char* what, const std::string& detail) {
@@ -82,5 +87,30 @@ inline bool IsUtf8(const std::string& bytes) {
     }
     return true;
 }
+
+// A scratch file of the fuzz run's own, named after the target.
+inline std::string TempFile(const std::string& prefix) {
+#ifdef _WIN32
+    std::string name =
+        std::string(std::getenv("TEMP") ? std::getenv("TEMP") : ".") + "\\" + prefix + "-XXXXXX";
+    if (!_mktemp(&name[0]))
+        Fail("cannot name a work file", name);
+#else
+    std::string name =
+        std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/" + prefix + "-XXXXXX";
+    const int fd = mkstemp(&name[0]);
+    if (fd < 0)
+        Fail("cannot make a work file", name);
+    close(fd);
+#endif
+    return name;
+}
+
+// What a target sets up once: the toolkit, and a work file removed at the end.
+struct Setup {
+    explicit Setup(const std::string& prefix) : file(TempFile(prefix)) { InitialiseToolkit(); }
+    ~Setup() { unlink(file.c_str()); }
+    std::string file;
+};
 
 } // namespace qvFuzz

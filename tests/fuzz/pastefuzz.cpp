@@ -15,40 +15,17 @@
 #include <fstream>
 #include <string>
 
-#include <unistd.h>
-#ifdef _WIN32
-#include <io.h>
-#endif
 
 namespace {
 
 using qvFuzz::IsUtf8;
 using qvFuzz::Utf8;
 
-std::string TempFile() {
-#ifdef _WIN32
-    std::string name = std::string(std::getenv("TEMP") ? std::getenv("TEMP") : ".") + "\\paste-fuzz-XXXXXX";
-    if (!_mktemp(&name[0]))
-        qvFuzz::Fail("cannot name a work file", name);
-#else
-    std::string name =
-        std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/paste-fuzz-XXXXXX";
-    const int fd = mkstemp(&name[0]);
-    if (fd < 0)
-        qvFuzz::Fail("cannot make a work file", name);
-    close(fd);
-#endif
-    return name;
-}
+using qvFuzz::Setup;
 
-struct Setup {
-    Setup() : file(TempFile()) { qvFuzz::InitialiseToolkit(); }
-    ~Setup() { unlink(file.c_str()); }
-    std::string file; // the pasted text as a file, read for comparison
-};
-
+// The pasted text as a file, read for comparison.
 Setup& TheSetup() {
-    static Setup setup;
+    static Setup setup("paste-fuzz");
     return setup;
 }
 
