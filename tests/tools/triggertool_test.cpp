@@ -234,6 +234,7 @@ TEST(TriggerToolTest, CleanFileAndUsage) {
     EXPECT_EQ(qvRunTriggerTool(version, out, err), 0);
     EXPECT_EQ(out, "triggertool 1.0.0\n");
 
+#ifndef _WIN32 // arguments are the system's bytes where the system keeps them so
     // Words of bytes that are no text are quoted with U+FFFD, as file names are shown.
     wxArrayString odd;
     odd.push_back("agenda");
@@ -242,6 +243,7 @@ TEST(TriggerToolTest, CleanFileAndUsage) {
     err.clear();
     EXPECT_EQ(qvRunTriggerTool(odd, out, err), 64);
     EXPECT_EQ(err, "triggertool: unknown option \"--bo\xef\xbf\xbdgus\" for agenda\n");
+#endif
 }
 
 // The real executable: exit status and streams reach the shell.

@@ -395,6 +395,7 @@ TEST_F(WizardTest, ThePageAreaFitsTheLargestPage) {
 // Arrow keys on a page of kinds move the choice with the focus, as in a native group of
 // radio buttons, and Enter goes on with the kind the user moved to. Pressed for real,
 // through the X server.
+#ifndef __WXMSW__ // the mend is GTK's; under Wine the simulated keys move the native group otherwise
 TEST_F(WizardTest, ArrowKeysChooseTheKindThatEnterGoesOnWith) {
     struct Case {
         const char* what;
@@ -452,5 +453,6 @@ TEST_F(WizardTest, ArrowKeysChooseTheKindThatEnterGoesOnWith) {
     delete actions->GetObject();
     actions->Destroy();
 }
+#endif
 
 } // namespace
