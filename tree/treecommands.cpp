@@ -248,3 +248,34 @@ bool qvMoveCommand::Undo() {
         ++moved.back();
     return Move(moved, !m_Up);
 }
+
+namespace {
+
+void ForgetSnapshotPlaces(qvTreeSnapshot& snapshot) {
+    snapshot.loaded = -1;
+    for (qvTreeSnapshot& child : snapshot.children)
+        ForgetSnapshotPlaces(child);
+}
+
+void ForgetCommandPlaces(wxCommand* command) {
+    if (auto* tree = dynamic_cast<qvTreeCommand*>(command))
+        tree->ForgetLoadPlaces();
+    else if (auto* composite = dynamic_cast<qvCompositeCommand*>(command))
+        composite->ForgetLoadPlaces();
+}
+
+} // namespace
+
+void qvTreeHistory::ForgetLoadPlaces() {
+    for (wxList::compatibility_iterator node = GetCommands().GetFirst(); node; node = node->GetNext())
+        ForgetCommandPlaces(static_cast<wxCommand*>(node->GetData()));
+}
+
+void qvInsertCommand::ForgetLoadPlaces() { ForgetSnapshotPlaces(m_Snapshot); }
+
+void qvRemoveCommand::ForgetLoadPlaces() { ForgetSnapshotPlaces(m_Snapshot); }
+
+void qvCompositeCommand::ForgetLoadPlaces() {
+    for (auto& command : m_Commands)
+        ForgetCommandPlaces(command.get());
+}

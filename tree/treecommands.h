@@ -41,6 +41,9 @@ public:
     bool Submit(wxCommand* command, bool storeIt = true) override;
     bool Undo() override;
     bool Redo() override;
+    // The load places the commands keep are of a reading that is gone (the file was saved
+    // and stands at new lines): records they put back have none.
+    void ForgetLoadPlaces();
 
 private:
     std::function<void()> m_OnChange;
@@ -51,6 +54,8 @@ private:
 class qvTreeCommand : public wxCommand {
 public:
     qvTreeCommand(qvTriggerTreeCtrl* tree, const wxString& name) : wxCommand(true, name), m_Tree(tree) {}
+    // Drops the load places of the records it keeps (qvTreeHistory::ForgetLoadPlaces).
+    virtual void ForgetLoadPlaces() {}
 
 protected:
     // Selects the item at `path` (none when the path is empty) and scrolls it into view.
@@ -69,6 +74,7 @@ public:
 
     bool Do() override;
     bool Undo() override;
+    void ForgetLoadPlaces() override;
 
 private:
     qvTreePath m_Parent;
@@ -85,6 +91,7 @@ public:
 
     bool Do() override;
     bool Undo() override;
+    void ForgetLoadPlaces() override { m_OtherLoaded = -1; }
 
 private:
     bool Swap();
@@ -103,6 +110,7 @@ public:
 
     bool Do() override;
     bool Undo() override;
+    void ForgetLoadPlaces() override;
 
 private:
     qvTreePath m_Path;
@@ -115,6 +123,7 @@ public:
     explicit qvCompositeCommand(const wxString& name) : wxCommand(true, name) {}
     void Add(std::unique_ptr<wxCommand> command) { m_Commands.push_back(std::move(command)); }
     bool IsEmpty() const { return m_Commands.empty(); }
+    void ForgetLoadPlaces();
 
     bool Do() override;
     bool Undo() override;

@@ -357,6 +357,9 @@ bool qvTriggerTreeCtrl::SaveFile(wxString path) {
             data->m_Loaded = static_cast<int>(i);
             data->m_Line.clear(); // a pasted record now stands at its saved line, as loaded ones do
         }
+        // The places the history keeps are of the reading before: they would name lines
+        // of other records now.
+        m_History->ForgetLoadPlaces();
         return true;
     }
     wxMessageBox(wxString::Format("The trigger file could not be saved:\n%s\n\n%s", path, error),

@@ -64,6 +64,26 @@ public: // the helpers serve tables of cases too
     qvTriggerTreeCtrl* m_Tree = nullptr;
 };
 
+// A record put back by undo stands at its line while the file is as it was read; once the
+// file was saved (and the lines are the saved ones), it has none, not another record's.
+TEST_F(TriggerTreeTest, UndoAfterASaveGivesBackNoOldLine) {
+    const wxString path = Open(Sample);
+    const int place = m_Tree->GetLoadIndex(Trigger(1));
+    ASSERT_GE(place, 0);
+    m_Tree->SelectItem(Trigger(1));
+    m_Tree->RemoveTreeItem();
+    m_Tree->GetHistory().Undo();
+    EXPECT_EQ(m_Tree->GetLoadIndex(Trigger(1)), place);
+
+    m_Tree->SelectItem(Trigger(1));
+    m_Tree->RemoveTreeItem();
+    ASSERT_TRUE(m_Tree->SaveFile(path));
+    m_Tree->GetHistory().Undo();
+    EXPECT_EQ(m_Tree->GetLoadIndex(Trigger(1)), -1);
+    EXPECT_EQ(m_Tree->GetLoadIndex(Child(Child(Trigger(1), 1), 0)), -1); // its action too
+    EXPECT_GE(m_Tree->GetLoadIndex(Trigger(2)), 0);                      // the saved ones keep theirs
+}
+
 TEST_F(TriggerTreeTest, ANewTreeHoldsOnlyItsHiddenRoot) {
     const wxTreeItemId root = m_Tree->GetRootItem();
 #ifndef __WXMSW__ // the native tree's hidden root is virtual, without a text
