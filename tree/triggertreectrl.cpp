@@ -554,31 +554,33 @@ wxTreeItemId qvTriggerTreeCtrl::GetTriggerOf(wxTreeItemId item) {
     return wxTreeItemId();
 }
 
-void qvTriggerTreeCtrl::ExpandAllTriggers(wxTreeItemId selection) {
+std::vector<wxTreeItemId> qvTriggerTreeCtrl::TriggersFor(wxTreeItemId selection) {
     const wxTreeItemId trigger = GetTriggerOf(selection);
+    if (trigger.IsOk())
+        return {trigger};
+    // The hidden root cannot be expanded or collapsed: each trigger is.
+    std::vector<wxTreeItemId> triggers;
+    wxTreeItemIdValue cookie;
+    const wxTreeItemId root = GetRootItem();
+    for (wxTreeItemId item = GetFirstChild(root, cookie); item.IsOk(); item = GetNextChild(root, cookie))
+        triggers.push_back(item);
+    return triggers;
+}
+
+void qvTriggerTreeCtrl::ExpandAllTriggers(wxTreeItemId selection) {
     Freeze();
-    if (trigger.IsOk()) {
+    for (const wxTreeItemId& trigger : TriggersFor(selection))
         ExpandAllChildren(trigger);
-    } else { // the hidden root cannot be expanded: each trigger is
-        wxTreeItemIdValue cookie;
-        const wxTreeItemId root = GetRootItem();
-        for (wxTreeItemId item = GetFirstChild(root, cookie); item.IsOk(); item = GetNextChild(root, cookie))
-            ExpandAllChildren(item);
-    }
     Thaw();
 }
 
 void qvTriggerTreeCtrl::CollapseAllTriggers(wxTreeItemId selection) {
-    const wxTreeItemId trigger = GetTriggerOf(selection);
+    const bool one = GetTriggerOf(selection).IsOk();
     Freeze();
-    if (trigger.IsOk()) {
+    for (const wxTreeItemId& trigger : TriggersFor(selection)) {
         CollapseAllChildren(trigger);
-        SelectItem(trigger);
-    } else {
-        wxTreeItemIdValue cookie;
-        const wxTreeItemId root = GetRootItem();
-        for (wxTreeItemId item = GetFirstChild(root, cookie); item.IsOk(); item = GetNextChild(root, cookie))
-            CollapseAllChildren(item);
+        if (one)
+            SelectItem(trigger);
     }
     Thaw();
 }

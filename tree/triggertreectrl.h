@@ -119,6 +119,8 @@ public:
     // root). Collapsing a trigger selects it, as what was selected is hidden.
     void ExpandAllTriggers(wxTreeItemId selection);
     void CollapseAllTriggers(wxTreeItemId selection);
+    // The trigger that holds `selection`, or every trigger when it is in none.
+    std::vector<wxTreeItemId> TriggersFor(wxTreeItemId selection);
 
     // The edit history; it is emptied when a file is opened.
     qvTreeHistory& GetHistory() { return *m_History; }
