@@ -141,8 +141,8 @@ void AppendKey(std::string& key, const wxString& text) {
     key.append(reinterpret_cast<const char*>(text.wc_str()), text.length() * sizeof(wchar_t));
 }
 
-std::string EventKey(const qvTriggerObject& t) {
-    std::string key;
+void EventKey(const qvTriggerObject& t, std::string& key) {
+    key.clear();
     AppendKey(key, t.m_Type);
     switch (t.m_Type) {
     case TRIGGER_CONTACT_CLOSE:
@@ -174,7 +174,6 @@ std::string EventKey(const qvTriggerObject& t) {
     default:
         break;
     }
-    return key;
 }
 
 void ConditionKey(const qvConditionObject& c, std::string& key) {
@@ -300,6 +299,49 @@ private:
     qvConfigFile m_Reader;
 };
 
+// The first trigger of each event key. The keys lie side by side in one text and are
+// found by their hashes in an open table made at once for every trigger (at most half
+// of it is used): a large file's hundred thousand keys cost no allocation each, and a
+// lookup one random access instead of a node's chain.
+class EventTable {
+public:
+    explicit EventTable(size_t triggers) {
+        size_t slots = 16;
+        while (slots < 2 * triggers)
+            slots *= 2;
+        m_Slots.resize(slots);
+    }
+
+    // The first trigger with `key`, or NoTrigger when `trigger` is the first. Each trigger
+    // is asked once.
+    size_t FirstWith(std::string_view key, size_t trigger) {
+        const uint64_t hash = std::hash<std::string_view>()(key);
+        for (size_t i = static_cast<size_t>(hash);; ++i) {
+            Slot& slot = m_Slots[i & (m_Slots.size() - 1)];
+            if (slot.trigger == NoTrigger) {
+                slot = {hash, m_Keys.size(), key.size(), trigger};
+                m_Keys.append(key);
+                return NoTrigger;
+            }
+            if (slot.hash == hash && std::string_view(m_Keys).substr(slot.offset, slot.length) == key)
+                return slot.trigger;
+        }
+    }
+
+    static constexpr size_t NoTrigger = ~size_t(0);
+
+private:
+    struct Slot {
+        uint64_t hash = 0;
+        size_t offset = 0;
+        size_t length = 0;
+        size_t trigger = NoTrigger;
+    };
+
+    std::string m_Keys;
+    std::vector<Slot> m_Slots; // a power of two
+};
+
 // A saved text read back: the record of the kind it was saved as (null when the first
 // line with a key is not one), and the number of lines with a key. The kind is part of
 // the text ("trigger = ...").
@@ -340,19 +382,15 @@ namespace {
 class Finder {
 public:
     Finder(const qvTriggerViews& views, qvProblemFinder::Memory& memory)
-        : m_Views(views), m_Memory(memory), m_ReadBack(memory.readBack), m_Words(memory.words),
-          m_Reader(memory.reader), m_KeepAll(memory.keepAll) {
-        m_Events.reserve(views.triggers.size());
-    }
+        : m_Views(views), m_Memory(memory), m_Events(views.triggers.size()), m_ReadBack(memory.readBack),
+          m_Words(memory.words), m_Reader(memory.reader), m_KeepAll(memory.keepAll) {}
 
     std::vector<qvProblem> Run() {
-        std::vector<std::string> keys; // what m_Events looks at
-        keys.reserve(m_Views.triggers.size());
         for (size_t i = 0; i < m_Views.triggers.size(); ++i) {
             const qvTriggerView& view = m_Views.triggers[i];
             TriggerOwn(view);
-            keys.push_back(EventKeyOf(view));
-            const size_t earlier = Earlier(i, keys.back());
+            EventKeyOf(view, m_Key);
+            const size_t earlier = m_Events.FirstWith(m_Key, i);
             if (earlier != NoTrigger)
                 SameEvent(view, m_Views.triggers[earlier]);
             TriggerRecords(view);
@@ -399,12 +437,12 @@ public:
                 TriggerRecords(view);
                 kept.after = std::move(m_Problems);
                 m_Problems.clear();
-                kept.eventKey = EventKeyOf(view);
+                EventKeyOf(view, kept.eventKey);
             }
             kept.used = true;
             for (const qvProblem& problem : kept.before)
                 list.push_back(&problem);
-            const size_t earlier = Earlier(i, kept.eventKey);
+            const size_t earlier = m_Events.FirstWith(kept.eventKey, i);
             if (earlier != NoTrigger) {
                 if (kept.sameEvent.empty() || kept.sameAs != stamps[earlier]) {
                     SameEvent(view, m_Views.triggers[earlier]);
@@ -428,11 +466,18 @@ public:
     }
 
 private:
-    void Add(const qvObject* record, const qvRecordPlace& place, qvFinding::Kind kind, const wxString& text) {
-        const wxString file = place.file >= 0 && static_cast<size_t>(place.file) < m_Views.files.size()
-                                  ? m_Views.files[static_cast<size_t>(place.file)]
-                                  : wxString();
-        m_Problems.push_back({record, qvFinding{kind, file, place.line, 1, text, qvFindingRule(kind)}});
+    void Add(const qvObject* record, const qvRecordPlace& place, qvFinding::Kind kind, wxString text) {
+        static const wxString none;
+        const wxString& file = place.file >= 0 && static_cast<size_t>(place.file) < m_Views.files.size()
+                                   ? m_Views.files[static_cast<size_t>(place.file)]
+                                   : none;
+        qvRoomForOneMore(m_Problems, [](qvProblem& a, qvProblem& b) {
+            std::swap(a.record, b.record);
+            qvSwapFindings(a.finding, b.finding);
+        });
+        m_Problems.emplace_back();
+        m_Problems.back().record = record;
+        qvSetFinding(m_Problems.back().finding, kind, file, place.line, 1, text);
     }
 
     // The trigger's own problems, which come before the same-event rule's.
@@ -631,7 +676,7 @@ private:
     }
 
     // A trigger with the event and the conditions (as a set, names aside) of an earlier one.
-    std::string EventKeyOf(const qvTriggerView& view) {
+    void EventKeyOf(const qvTriggerView& view, std::string& key) {
         std::vector<std::string>& conditions = m_ConditionKeys; // their room is kept between triggers
         if (conditions.size() < view.conditions.size())
             conditions.resize(view.conditions.size());
@@ -639,21 +684,13 @@ private:
             ConditionKey(*view.conditions[i].record, conditions[i]);
         const auto end = conditions.begin() + static_cast<std::ptrdiff_t>(view.conditions.size());
         std::sort(conditions.begin(), end);
-        std::string key = EventKey(*view.trigger.record);
+        EventKey(*view.trigger.record, key);
         for (auto it = conditions.begin(); it != end; ++it)
             if (it == conditions.begin() || *it != *(it - 1))
                 key += *it; // each starts with its kind and has its kind's width
-        return key;
     }
 
-    static constexpr size_t NoTrigger = ~size_t(0);
-
-    // The first trigger before trigger `index` with its event key, or NoTrigger; the key
-    // must outlive the finder.
-    size_t Earlier(size_t index, const std::string& key) {
-        const auto found = m_Events.emplace(key, index);
-        return found.second ? NoTrigger : found.first->second;
-    }
+    static constexpr size_t NoTrigger = EventTable::NoTrigger;
 
     void SameEvent(const qvTriggerView& view, const qvTriggerView& first) {
         const qvRecordPlace& earlier = first.trigger.place;
@@ -907,7 +944,8 @@ private:
     qvProblemFinder::Memory& m_Memory;
     std::vector<qvProblem> m_Problems;
     std::vector<wxString> m_WhyNever; // of the trigger's conditions, from TriggerOwn to TriggerRecords
-    std::unordered_map<std::string_view, size_t> m_Events; // event key: the first trigger with it
+    EventTable m_Events;
+    std::string m_Key; // the key of the trigger being looked at; its room is kept
     std::vector<std::string> m_ConditionKeys;
     std::unordered_map<std::string, ReadBack>& m_ReadBack;
     std::string m_Bytes; // the text being read back; its room is kept from record to record

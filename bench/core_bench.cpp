@@ -1,9 +1,11 @@
 // Speed of the trigger file core: the reader alone, reading with records and titles,
 // composing the saved text, and a whole load and save.
-#include "generator.h"
 #include "analysis/problemfinder.h"
 #include "analysis/schedule.h"
+#include "generator.h"
+#include "model/triggercheck.h"
 #include "model/triggerdocument.h"
+#include "tools/triggertool.h"
 #include "triggerfile/configfile.h"
 
 #include <benchmark/benchmark.h>
@@ -17,16 +19,23 @@
 
 namespace {
 
-// One generated file per size, written once for the whole run.
-const std::string& FileFor(int triggers) {
-    static std::map<int, std::string> paths;
-    auto found = paths.find(triggers);
-    if (found != paths.end())
+// One generated file per size, written once for the whole run and removed at its end;
+// `spaced`, the one whose every record line is saved differently (a load finding each).
+const std::string& FileFor(int triggers, bool spaced = false) {
+    static struct Files {
+        std::map<std::pair<int, bool>, std::string> paths;
+        ~Files() {
+            for (const auto& path : paths)
+                std::remove(path.second.c_str());
+        }
+    } files;
+    auto found = files.paths.find({triggers, spaced});
+    if (found != files.paths.end())
         return found->second;
-    const std::string path = "/tmp/flarewick-bench-" + std::to_string(getpid()) + "-" + std::to_string(triggers) +
-                             ".txt";
-    std::ofstream(path, std::ios::binary) << GenerateTriggerFile(triggers);
-    return paths[triggers] = path;
+    const std::string path = "/tmp/flarewick-bench-" + std::to_string(getpid()) + "-" +
+                             std::to_string(triggers) + (spaced ? "-spaced" : "") + ".txt";
+    std::ofstream(path, std::ios::binary) << GenerateTriggerFile(triggers, spaced);
+    return files.paths[{triggers, spaced}] = path;
 }
 
 void Quiet(const qvConfigFileReport&) {}
@@ -104,7 +113,8 @@ struct PlacedList {
     qvTriggerViews views;
 };
 
-std::unique_ptr<PlacedList> LoadPlaced(const wxString& path) {
+std::unique_ptr<PlacedList> LoadPlaced(const std::string& file) {
+    const wxString path = wxString::FromUTF8(file.c_str());
     auto placed = std::make_unique<PlacedList>();
     placed->views.files.push_back(path);
     qvLoadTriggerFile(path, [&](qvLoadEvent event, std::unique_ptr<qvObject> record, const qvConfigFile& reader) {
@@ -128,9 +138,9 @@ std::unique_ptr<PlacedList> LoadPlaced(const wxString& path) {
 }
 
 // What the editor would run after each edit: every problem of the loaded records.
-void BM_FindProblems(benchmark::State& state) {
+void FindProblems(benchmark::State& state, bool spaced) {
     const qvScopedReportHook quiet(Quiet);
-    const auto placed = LoadPlaced(wxString::FromUTF8(FileFor(static_cast<int>(state.range(0))).c_str()));
+    const auto placed = LoadPlaced(FileFor(static_cast<int>(state.range(0)), spaced));
     size_t problems = 0;
     for (auto _ : state)
         problems = qvFindProblems(placed->views).size();
@@ -138,10 +148,71 @@ void BM_FindProblems(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+void BM_FindProblems(benchmark::State& state) {
+    FindProblems(state, false);
+}
+void BM_FindProblemsSpaced(benchmark::State& state) {
+    FindProblems(state, true);
+}
+
+// Opening's core as the editor and check do it: reader, records, and the load check
+// comparing every record's saved text with its line.
+void LoadCheck(benchmark::State& state, bool spaced) {
+    const wxString path = wxString::FromUTF8(FileFor(static_cast<int>(state.range(0)), spaced).c_str());
+    size_t findings = 0;
+    for (auto _ : state) {
+        qvFileChecker checker;
+        qvScopedReportHook hook([&checker](const qvConfigFileReport& report) { checker.OnReport(report); });
+        qvTriggerList list;
+        qvLoadSummary summary;
+        qvLoadTriggerFile(
+            path,
+            [&](qvLoadEvent event, std::unique_ptr<qvObject> record, const qvConfigFile& reader) {
+                checker.OnLoad(event, record.get(), reader);
+                qvAppendToTriggerList(list, event, std::move(record));
+            },
+            &summary);
+        checker.Finish(path, summary);
+        findings = checker.GetFindings().size();
+    }
+    state.counters["findings"] = static_cast<double>(findings);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_LoadCheck(benchmark::State& state) {
+    LoadCheck(state, false);
+}
+void BM_LoadCheckSpaced(benchmark::State& state) {
+    LoadCheck(state, true);
+}
+
+// `triggertool check` in process, its report made but not written.
+void Check(benchmark::State& state, bool spaced) {
+    wxArrayString args;
+    args.push_back("check");
+    args.push_back(wxString::FromUTF8(FileFor(static_cast<int>(state.range(0)), spaced).c_str()));
+    size_t bytes = 0;
+    for (auto _ : state) {
+        std::string out;
+        std::string err;
+        qvRunTriggerTool(args, out, err);
+        bytes = err.size();
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_Check(benchmark::State& state) {
+    Check(state, false);
+}
+void BM_CheckSpaced(benchmark::State& state) {
+    Check(state, true);
+}
+
 // The schedule of the loaded records for N days (the firings counted, not printed).
 void BM_Agenda(benchmark::State& state) {
     const qvScopedReportHook quiet(Quiet);
-    const auto placed = LoadPlaced(wxString::FromUTF8(FileFor(static_cast<int>(state.range(0))).c_str()));
+    const auto placed = LoadPlaced(FileFor(static_cast<int>(state.range(0))));
     const int days = static_cast<int>(state.range(1));
     size_t firings = 0;
     for (auto _ : state) {
@@ -156,7 +227,7 @@ void BM_Agenda(benchmark::State& state) {
 // each), up to the window's million.
 void BM_ScheduleIndex(benchmark::State& state) {
     const qvScopedReportHook quiet(Quiet);
-    const auto placed = LoadPlaced(wxString::FromUTF8(FileFor(static_cast<int>(state.range(0))).c_str()));
+    const auto placed = LoadPlaced(FileFor(static_cast<int>(state.range(0))));
     const int days = static_cast<int>(state.range(1));
     size_t firings = 0;
     for (auto _ : state)
@@ -169,7 +240,7 @@ void BM_ScheduleIndexPastTheLimit(benchmark::State& state) {
     const qvScopedReportHook quiet(Quiet);
     const std::string path = "/tmp/flarewick-bench-" + std::to_string(getpid()) + "-every-hour.txt";
     std::ofstream(path, std::ios::binary) << GenerateEveryHourFile(3600);
-    const auto placed = LoadPlaced(wxString::FromUTF8(path.c_str()));
+    const auto placed = LoadPlaced(path);
     std::remove(path.c_str());
     bool over = false;
     for (auto _ : state)
@@ -182,6 +253,11 @@ BENCHMARK(BM_ReadRecordsAndTitles)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(ben
 BENCHMARK(BM_Compose)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadAndSave)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindProblems)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindProblemsSpaced)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadCheck)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadCheckSpaced)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Check)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckSpaced)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Agenda)
     ->Args({1000, 365})
     ->Args({10000, 36})
@@ -199,9 +275,11 @@ BENCHMARK(BM_ScheduleIndexPastTheLimit)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    // core_bench --generate N FILE: the N-trigger file, for measuring the tools by hand.
-    if (argc == 4 && std::string(argv[1]) == "--generate") {
-        std::ofstream(argv[3], std::ios::binary) << GenerateTriggerFile(std::atoi(argv[2]));
+    // core_bench --generate N FILE: the N-trigger file, for measuring the tools by hand;
+    // --generate-spaced: the same records, each line saved differently.
+    if (argc == 4 && (std::string(argv[1]) == "--generate" || std::string(argv[1]) == "--generate-spaced")) {
+        std::ofstream(argv[3], std::ios::binary)
+            << GenerateTriggerFile(std::atoi(argv[2]), std::string(argv[1]) == "--generate-spaced");
         return 0;
     }
     wxInitializer init(argc, argv);

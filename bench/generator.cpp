@@ -1,6 +1,6 @@
 #include "generator.h"
 
-std::string GenerateTriggerFile(int triggers) {
+std::string GenerateTriggerFile(int triggers, bool spaced) {
     static const char* const Days[] = {"mo", "tu", "we", "th", "fr", "sa", "su"};
     static const char* const Months[] = {"jan", "feb", "mar", "apr", "may", "jun",
                                          "jul", "aug", "sep", "okt", "nov", "dec"};
@@ -30,7 +30,24 @@ std::string GenerateTriggerFile(int triggers) {
         text += "action = " + playback + ", start, " + std::to_string(i % 99 + 1) + "\r\n";
         text += "action = " + playback + ", stop\r\n";
     }
-    return text;
+    if (!spaced)
+        return text;
+    std::string lines;
+    lines.reserve(text.size() + static_cast<size_t>(triggers) * 5);
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t end = text.find("\r\n", start) + 2;
+        const size_t comma = text.find(',', start);
+        if (text.compare(start, 2, "//") != 0 && comma < end) {
+            lines.append(text, start, comma + 1 - start);
+            lines += ' ';
+            lines.append(text, comma + 1, end - comma - 1);
+        } else {
+            lines.append(text, start, end - start);
+        }
+        start = end;
+    }
+    return lines;
 }
 
 std::string GenerateEveryHourFile(int triggers) {

@@ -1,8 +1,9 @@
-// `triggertool format` against `cat` of the same generated file, run alternately in one
-// process so that both see the same machine:
-//   tool_bench TRIGGERTOOL [TRIGGERS] [RUNS]
-// Prints the median wall time of each (process start to exit, output to /dev/null) and
-// their ratio.
+// `triggertool format` and `triggertool check` against `cat` of the same generated file,
+// run in turn in one process so that all three see the same machine:
+//   tool_bench TRIGGERTOOL [TRIGGERS] [RUNS] [--spaced]
+// Prints the median wall time of each (process start to exit, output and check's report
+// to /dev/null) and their ratios. With --spaced every record's line is one that a save
+// writes differently: check reports every record.
 #include "generator.h"
 
 #include <algorithm>
@@ -21,7 +22,8 @@ extern char** environ;
 
 namespace {
 
-double Run(const std::vector<std::string>& command) {
+// `allowed` is the exit status that counts as success besides 0 (check's 2: it reported).
+double Run(const std::vector<std::string>& command, int allowed = 0) {
     std::vector<char*> argv;
     for (const std::string& arg : command)
         argv.push_back(const_cast<char*>(arg.c_str()));
@@ -29,6 +31,7 @@ double Run(const std::vector<std::string>& command) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     const auto start = std::chrono::steady_clock::now();
     pid_t pid;
     if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
@@ -39,7 +42,7 @@ double Run(const std::vector<std::string>& command) {
     waitpid(pid, &status, 0);
     const auto end = std::chrono::steady_clock::now();
     posix_spawn_file_actions_destroy(&actions);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    if (!WIFEXITED(status) || (WEXITSTATUS(status) != 0 && WEXITSTATUS(status) != allowed)) {
         std::fprintf(stderr, "%s failed\n", argv[0]);
         std::exit(1);
     }
@@ -54,32 +57,44 @@ double Median(std::vector<double> times) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: tool_bench TRIGGERTOOL [TRIGGERS] [RUNS]\n");
+    std::vector<std::string> args(argv + 1, argv + argc);
+    const auto spacedOption = std::find(args.begin(), args.end(), "--spaced");
+    const bool spaced = spacedOption != args.end();
+    if (spaced)
+        args.erase(spacedOption);
+    if (args.empty()) {
+        std::fprintf(stderr, "usage: tool_bench TRIGGERTOOL [TRIGGERS] [RUNS] [--spaced]\n");
         return 64;
     }
-    const std::string tool = argv[1];
-    const int triggers = argc > 2 ? std::atoi(argv[2]) : 100000;
-    const int runs = argc > 3 ? std::atoi(argv[3]) : 11;
+    const std::string tool = args[0];
+    const int triggers = args.size() > 1 ? std::atoi(args[1].c_str()) : 100000;
+    const int runs = args.size() > 2 ? std::atoi(args[2].c_str()) : 11;
     const std::string file = "/tmp/flarewick-toolbench-" + std::to_string(getpid()) + ".txt";
-    std::ofstream(file, std::ios::binary) << GenerateTriggerFile(triggers);
+    std::ofstream(file, std::ios::binary) << GenerateTriggerFile(triggers, spaced);
 
     const std::vector<std::string> cat = {"cat", file};
     const std::vector<std::string> format = {tool, "format", file};
-    Run(cat); // page cache and loader warm for both
+    const std::vector<std::string> check = {tool, "check", file};
+    Run(cat); // page cache and loader warm for all
     Run(format);
+    Run(check, 2);
     std::vector<double> catTimes;
     std::vector<double> formatTimes;
+    std::vector<double> checkTimes;
     for (int i = 0; i < runs; ++i) {
         catTimes.push_back(Run(cat));
         formatTimes.push_back(Run(format));
+        checkTimes.push_back(Run(check, 2));
     }
     std::remove(file.c_str());
     const double catMedian = Median(catTimes);
     const double formatMedian = Median(formatTimes);
-    std::printf("file:   %d triggers\n", triggers);
+    const double checkMedian = Median(checkTimes);
+    std::printf("file:   %d triggers%s\n", triggers, spaced ? ", every record line saved differently" : "");
     std::printf("cat:    %.4f s (median of %d)\n", catMedian, runs);
     std::printf("format: %.4f s (median of %d)\n", formatMedian, runs);
-    std::printf("ratio:  %.1f x\n", formatMedian / catMedian);
+    std::printf("check:  %.4f s (median of %d)\n", checkMedian, runs);
+    std::printf("ratio:  format %.1f x cat, check %.1f x format\n", formatMedian / catMedian,
+                checkMedian / formatMedian);
     return 0;
 }

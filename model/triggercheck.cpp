@@ -1,5 +1,46 @@
 #include "model/triggercheck.h"
 
+#include "model/tablehelpers.h"
+
+#include <string_view>
+
+namespace {
+
+std::wstring_view View(const wxString& text, size_t start = 0, size_t end = wxString::npos) {
+    return std::wstring_view(text.wc_str(), text.length()).substr(start, end - start);
+}
+
+// `before` "TEXT" as the findings quote a line.
+wxString Quoting(const wchar_t* before, std::wstring_view text) {
+    wxString quoted;
+    quoted.reserve(std::char_traits<wchar_t>::length(before) + text.length() + 1);
+    quoted += before;
+    quoted.append(text.data(), text.length());
+    quoted += L'"';
+    return quoted;
+}
+
+} // namespace
+
+void qvSwapFindings(qvFinding& a, qvFinding& b) {
+    std::swap(a.kind, b.kind);
+    a.file.swap(b.file);
+    std::swap(a.line, b.line);
+    std::swap(a.column, b.column);
+    a.text.swap(b.text);
+    a.rule.swap(b.rule);
+}
+
+void qvSetFinding(qvFinding& finding, qvFinding::Kind kind, const wxString& file, int line, int column,
+                  wxString& text) {
+    finding.kind = kind;
+    finding.file = file;
+    finding.line = line;
+    finding.column = column;
+    finding.text.swap(text);
+    qvFindingRule(kind).swap(finding.rule);
+}
+
 wxString qvFindingRule(qvFinding::Kind kind) {
     switch (kind) {
     case qvFinding::DroppedLine:
@@ -37,17 +78,22 @@ wxString qvFindingRule(qvFinding::Kind kind) {
 }
 
 wxString qvFormatFinding(const qvFinding& finding, bool marked) {
-    wxString line = wxString::Format("%s:%d:%d: ", finding.file, finding.line, finding.column);
+    // Plain appending: a check of a large file formats hundreds of thousands of these.
+    wxString line;
+    line.reserve(finding.file.length() + finding.text.length() + finding.rule.length() + 40);
+    Append(line, finding.file, L':', finding.line, L':', finding.column, L": ");
     if (marked)
-        line += finding.kind == qvFinding::Error ? "error: " : "warning: ";
+        line += finding.kind == qvFinding::Error ? L"error: " : L"warning: ";
     line += finding.text;
     if (marked && !finding.rule.empty())
-        line += " [" + finding.rule + "]";
+        Append(line, L" [", finding.rule, L']');
     return line;
 }
 
-void qvFileChecker::Add(qvFinding::Kind kind, const wxString& file, int line, int column, const wxString& text) {
-    m_Findings.push_back(qvFinding{kind, file, line, column, text, qvFindingRule(kind)});
+void qvFileChecker::Add(qvFinding::Kind kind, const wxString& file, int line, int column, wxString text) {
+    qvRoomForOneMore(m_Findings, qvSwapFindings);
+    m_Findings.emplace_back();
+    qvSetFinding(m_Findings.back(), kind, file, line, column, text);
 }
 
 int qvFileChecker::Count(qvFinding::Kind kind) const {
@@ -122,23 +168,22 @@ void qvFileChecker::OnLoad(qvLoadEvent event, const qvObject* record, const qvCo
 }
 
 // A record's saved text against the lines it was read from: the name comment line
-// (when the name came from another line) and the record line.
+// (when the name came from another line) and the record line. Every record of a load
+// comes here: nothing is copied unless it differs.
 void qvFileChecker::Compare(const qvConfigFile& reader, const wxString& written) {
     const int line = reader.GetLineIndex();
-    wxString nameLine;
-    wxString recordLine = written;
-    const int lineEnd = written.Find("\r\n");
-    if (lineEnd != wxNOT_FOUND) {
-        nameLine = written.Left(lineEnd);
-        recordLine = written.Mid(lineEnd + 2);
-    }
+    const size_t lineEnd = written.find(L"\r\n");
+    const bool named = lineEnd != wxString::npos && lineEnd > 0;
+    const size_t recordStart = lineEnd == wxString::npos ? 0 : lineEnd + 2;
     const int commentLine = reader.GetLastCommentLine();
-    if (!nameLine.empty() && commentLine > 0 && commentLine != line && reader.GetLine(commentLine - 1) != nameLine)
-        Add(qvFinding::Changed, reader.GetFileName(), commentLine, 1, "name line is saved as \"" + nameLine + "\"");
-    const wxString& read = reader.GetLine(line - 1);
-    if (read != recordLine || (commentLine == line && !nameLine.empty()))
+    if (named && commentLine > 0 && commentLine != line &&
+        View(reader.GetLine(static_cast<size_t>(commentLine - 1))) != View(written, 0, lineEnd))
+        Add(qvFinding::Changed, reader.GetFileName(), commentLine, 1,
+            Quoting(L"name line is saved as \"", View(written, 0, lineEnd)));
+    if (View(reader.GetLine(static_cast<size_t>(line - 1))) != View(written, recordStart) ||
+        (commentLine == line && named))
         Add(qvFinding::Changed, reader.GetFileName(), line, 1,
-            "record is saved as \"" + (commentLine == line ? written : recordLine) + "\"");
+            Quoting(L"record is saved as \"", View(written, commentLine == line ? 0 : recordStart)));
 }
 
 void qvFileChecker::Finish(const wxString& path, const qvLoadSummary& summary) {

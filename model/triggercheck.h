@@ -5,6 +5,7 @@
 
 #include <wx/string.h>
 
+#include <utility>
 #include <vector>
 
 // Where a record was read: its file (an index into a list of the files read, as the
@@ -45,6 +46,26 @@ struct qvFinding {
     wxString rule; // the warning's name, written after it in brackets; empty for errors
 };
 
+// Swaps two findings whole without copying their texts.
+void qvSwapFindings(qvFinding& a, qvFinding& b);
+
+// Sets every field of `finding`, its rule the kind's; `text` is swapped in, not copied.
+void qvSetFinding(qvFinding& finding, qvFinding::Kind kind, const wxString& file, int line, int column,
+                  wxString& text);
+
+// Room for one more element at the end of `list`. The toolkit's strings have no move, so
+// a vector of findings (or of what holds them) growing by itself copies every text it
+// holds; this one swaps them into the new room with `swap(a, b)`.
+template <class T, class Swap> void qvRoomForOneMore(std::vector<T>& list, Swap swap) {
+    if (list.size() < list.capacity())
+        return;
+    std::vector<T> grown(list.size());
+    grown.reserve(2 * list.size() + 16);
+    for (size_t i = 0; i < list.size(); ++i)
+        swap(grown[i], list[i]);
+    list.swap(grown);
+}
+
 // The rule name of each kind of finding (empty for errors).
 wxString qvFindingRule(qvFinding::Kind kind);
 
@@ -74,7 +95,8 @@ public:
 
 private:
     void Compare(const qvConfigFile& reader, const wxString& written);
-    void Add(qvFinding::Kind kind, const wxString& file, int line, int column, const wxString& text);
+    // `text` is swapped in, not copied.
+    void Add(qvFinding::Kind kind, const wxString& file, int line, int column, wxString text);
 
     bool m_Records;
     std::vector<qvFinding> m_Findings;

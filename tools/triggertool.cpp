@@ -13,8 +13,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <set>
+#include <unordered_map>
 
 namespace {
 
@@ -88,19 +90,43 @@ std::string Escaped(const wxString& text) {
     return Utf8(safe);
 }
 
+// Escaped(text) appended; a text with nothing to escape, and only characters that UTF-8
+// holds, is encoded at once (check writes one line per finding, and a large file has
+// hundreds of thousands).
+void AppendEscaped(std::string& out, const wxString& text) {
+    const wchar_t* chars = text.wc_str();
+    for (size_t i = 0; i < text.length(); ++i) {
+        const wxUint32 code = static_cast<wxUint32>(chars[i]);
+        if (code < 0x20 || (code >= 0x7F && code < 0xA0) || (code >= 0xD800 && code < 0xE000) ||
+            code > 0x10FFFF) {
+            out += Escaped(text);
+            return;
+        }
+    }
+    qvAppendUtf8(out, text);
+}
+
 // Every command prints the reader's errors; check also marks them and prints what a
 // save would change or lose.
-bool PrintFindings(const std::vector<qvFinding>& findings, Command command, std::string& err) {
+bool PrintFindings(const std::vector<const qvFinding*>& findings, Command command, std::string& err) {
     bool reported = false;
-    for (const qvFinding& finding : findings) {
-        const bool error = finding.kind == qvFinding::Error;
+    for (const qvFinding* finding : findings) {
+        const bool error = finding->kind == qvFinding::Error;
         if (!error && command != Command::Check)
             continue;
-        err += Escaped(qvFormatFinding(finding, command == Command::Check));
+        AppendEscaped(err, qvFormatFinding(*finding, command == Command::Check));
         err += '\n';
         reported = true;
     }
     return reported;
+}
+
+std::vector<const qvFinding*> Pointers(const std::vector<qvFinding>& findings) {
+    std::vector<const qvFinding*> pointers;
+    pointers.reserve(findings.size());
+    for (const qvFinding& finding : findings)
+        pointers.push_back(&finding);
+    return pointers;
 }
 
 void Dump(const qvTriggerEntry& entry, std::string& out) {
@@ -200,33 +226,30 @@ struct LoadedFile {
     struct Record {
         qvRecordPlace place;
         size_t findingsBefore;
-        size_t order;
     };
-    std::map<const qvObject*, Record> records;
+    std::deque<Record> records;                         // in reading order; never moved
+    std::unordered_map<const qvObject*, size_t> orders; // a record's place in `records`
 };
 
 // check: the load's findings with the records' problems among them, in reading order. A
 // record's not-understood words replace the general saved-differently finding of its line.
-std::vector<qvFinding> WithProblems(const std::vector<qvFinding>& findings, const LoadedFile& file) {
+bool PrintWithProblems(const std::vector<qvFinding>& findings, const LoadedFile& file, std::string& err) {
     const std::vector<qvProblem> problems = qvFindProblems(file.views);
     std::vector<qvReadingOrder> orders;
     std::vector<const qvFinding*> found;
     orders.reserve(problems.size());
     found.reserve(problems.size());
     for (const qvProblem& problem : problems) {
-        const LoadedFile::Record& record = file.records.at(problem.record);
-        orders.push_back({record.findingsBefore, record.order});
+        const size_t order = file.orders.at(problem.record);
+        orders.push_back({file.records[order].findingsBefore, order});
         found.push_back(&problem.finding);
     }
-    std::vector<const qvFinding*> load;
-    load.reserve(findings.size());
-    for (const qvFinding& finding : findings)
-        load.push_back(&finding);
-    std::vector<qvFinding> list;
+    const std::vector<const qvFinding*> load = Pointers(findings);
+    std::vector<const qvFinding*> list;
     list.reserve(findings.size() + problems.size());
     for (const qvListEntry& entry : qvMergeFindings(load, found, orders))
-        list.push_back(entry.load ? findings[entry.index] : problems[entry.index].finding);
-    return list;
+        list.push_back(entry.load ? load[entry.index] : found[entry.index]);
+    return PrintFindings(list, Command::Check, err);
 }
 
 } // namespace
@@ -282,10 +305,12 @@ int qvRunTriggerTool(const wxArrayString& args, std::string& out, std::string& e
     });
     LoadedFile loaded;
     std::map<wxString, int> fileIndex;
+    int lastFile = -1;
     qvLoadSummary summary;
     const bool opened = qvLoadTriggerFile(
         path,
         [&](qvLoadEvent event, std::unique_ptr<qvObject> record, const qvConfigFile& reader) {
+            const size_t findingsBefore = checker.GetFindings().size();
             checker.OnLoad(event, record.get(), reader);
             if (!whole) {
                 triggers.Add(event, std::move(record));
@@ -295,15 +320,28 @@ int qvRunTriggerTool(const wxArrayString& args, std::string& out, std::string& e
                 return;
             if (command == Command::Check) {
                 const qvConfigFile& current = reader.GetCurrentReader();
-                const auto file =
-                    fileIndex.emplace(current.GetFileName(), static_cast<int>(fileIndex.size()));
-                if (file.second)
-                    loaded.views.files.push_back(current.GetFileName());
-                const int line = current.GetLineIndex();
-                loaded.records[record.get()] = {
-                    {file.first->second, line, current.GetLine(static_cast<size_t>(line - 1))},
-                    checker.GetFindings().size(),
-                    loaded.records.size()};
+                // Records come in runs from one file: the map is asked when the file changes.
+                if (lastFile < 0 ||
+                    loaded.views.files[static_cast<size_t>(lastFile)] != current.GetFileName()) {
+                    const auto file = fileIndex.find(current.GetFileName());
+                    if (file != fileIndex.end()) {
+                        lastFile = file->second;
+                    } else {
+                        lastFile = static_cast<int>(loaded.views.files.size());
+                        fileIndex.emplace(current.GetFileName(), lastFile);
+                        loaded.views.files.push_back(current.GetFileName());
+                    }
+                }
+                LoadedFile::Record placed{{lastFile, current.GetLineIndex(), wxString()},
+                                          checker.GetFindings().size()};
+                // The line's text is kept only where the record is saved differently (its
+                // words are read again there): elsewhere it is the record's saved text.
+                const std::vector<qvFinding>& findings = checker.GetFindings();
+                for (size_t i = findingsBefore; i < findings.size(); ++i)
+                    if (findings[i].kind == qvFinding::Changed && findings[i].line == placed.place.line)
+                        placed.place.text = current.GetLine(static_cast<size_t>(placed.place.line - 1));
+                loaded.orders.emplace(record.get(), loaded.records.size());
+                loaded.records.push_back(std::move(placed));
             }
             qvAppendToTriggerList(loaded.list, event, std::move(record));
         },
@@ -315,7 +353,7 @@ int qvRunTriggerTool(const wxArrayString& args, std::string& out, std::string& e
     triggers.Finish();
     checker.Finish(path, summary);
     if (!whole)
-        return PrintFindings(checker.GetFindings(), command, err) ? 2 : 0;
+        return PrintFindings(Pointers(checker.GetFindings()), command, err) ? 2 : 0;
 
     loaded.views = [&] {
         qvTriggerViews views = qvViewsOf(loaded.list);
@@ -324,9 +362,13 @@ int qvRunTriggerTool(const wxArrayString& args, std::string& out, std::string& e
             views.files.emplace_back();
         for (qvTriggerView& view : views.triggers) {
             auto place = [&loaded](const qvObject* record, qvRecordPlace& at) {
-                const auto found = loaded.records.find(record);
-                if (found != loaded.records.end())
-                    at = found->second.place;
+                const auto found = loaded.orders.find(record);
+                if (found == loaded.orders.end())
+                    return;
+                qvRecordPlace& read = loaded.records[found->second].place;
+                at.file = read.file;
+                at.line = read.line;
+                at.text.swap(read.text);
             };
             place(view.trigger.record, view.trigger.place);
             for (auto& condition : view.conditions)
@@ -342,8 +384,8 @@ int qvRunTriggerTool(const wxArrayString& args, std::string& out, std::string& e
         out += qvSimulationText(loaded.views,
                                 qvSimulate(loaded.views, request.event, request.at, request.inputs));
     if (command == Command::Check)
-        return PrintFindings(WithProblems(checker.GetFindings(), loaded), command, err) ? 2 : 0;
-    return PrintFindings(checker.GetFindings(), command, err) ? 2 : 0;
+        return PrintWithProblems(checker.GetFindings(), loaded, err) ? 2 : 0;
+    return PrintFindings(Pointers(checker.GetFindings()), command, err) ? 2 : 0;
 }
 
 namespace {

@@ -3,6 +3,8 @@
 
 #include "analysis/problemfinder.h"
 
+#include <map>
+
 namespace {
 
 // "LINE [rule] text" for each problem, in the finder's order.
@@ -266,6 +268,38 @@ TEST(ProblemFinderTest, StampedTriggersGiveTheirProblemsAgainAndFollowMoves) {
     loaded.list[2].trigger->m_Type = TRIGGER_CONTACT_OPEN; // an edit: a new stamp
     stamps[2] = 4;
     EXPECT_EQ(kept(stamps), Texts(qvFindProblems(loaded.views)));
+}
+
+} // namespace
+
+namespace {
+
+// Among thousands of triggers, each one whose event and conditions an earlier one has is
+// told the line of the first of them, and no other is: many keys, some alike in their
+// first bytes, in a table that must tell them all apart.
+TEST(ProblemFinderTest, SameEventAmongManyTriggers) {
+    std::string text;
+    std::map<std::pair<int, int>, int> first; // contact and hour: the line of the first trigger
+    Lines expected;
+    for (int i = 0; i < 3000; ++i) {
+        const int contact = i % 701 + 1;
+        const int hour = i % 3;
+        const int line = 3 * i + 1;
+        text += "trigger = close, " + std::to_string(contact) + "\ncondition = hour, " +
+                std::to_string(hour) + "\naction = 1, stop\n";
+        const auto known = first.emplace(std::make_pair(contact, hour), line);
+        if (!known.second)
+            expected.push_back(
+                std::to_string(line) +
+                " [same-event] trigger has the same event and conditions as the trigger on line " +
+                std::to_string(known.first->second) + ": both act, in file order");
+    }
+    ASSERT_GT(expected.size(), 800u);
+    Lines found;
+    for (const std::string& problem : Problems(text))
+        if (problem.find("[same-event]") != std::string::npos)
+            found.push_back(problem);
+    EXPECT_EQ(found, expected);
 }
 
 } // namespace
