@@ -1,8 +1,14 @@
 #include "app/flarewick.h"
 
+#include "app/commands.h"
+#include "app/documentbar.h"
+#include "app/documentviews.h"
+#include "app/findbar.h"
 #include "app/problemspanel.h"
+#include "app/problemssplitter.h"
 #include "app/schedulewindow.h"
 #include "app/simulatedialog.h"
+#include "model/documentsession.h"
 #include "model/savequestion.h"
 #include "res/flarewick.xpm"
 #include "tree/triggertreectrl.h"
@@ -10,23 +16,16 @@
 
 #include <wx/app.h>
 #include <wx/button.h>
-#include <wx/dialog.h>
+#include <wx/config.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/generic/aboutdlgg.h>
 #include <wx/icon.h>
-#include <wx/infobar.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
-#include <wx/splitter.h>
-#include <wx/config.h>
-#include <wx/srchctrl.h>
-#include <wx/textctrl.h>
 #include <wx/utils.h>
-
-#include <algorithm>
 
 namespace {
 
@@ -42,29 +41,19 @@ wxString AskForPath(wxWindow* parent, const wxString& message, const wxString& d
     return path;
 }
 
-// "1 line is dropped", "2 lines are dropped".
-wxString Counted(int count, const char* one, const char* many, const char* what) {
-    return wxString::Format("%d %s %s", count, count == 1 ? one : many, what);
-}
-
-// What a load that stopped at an error leaves: "Only lines 1-8 of WHAT could be read:
-// saving will drop the rest, 40 lines."
-wxString StoppedLoadText(const qvLoadSummary& summary, const wxString& what) {
-    const int read = summary.stopLine - 1;
-    const wxString dropped = Counted(summary.lineCount - read, "line", "lines", "").Trim();
-    if (read == 0)
-        return wxString::Format("No line of %s could be read: saving will drop all of it, %s.", what, dropped);
-    if (read == 1)
-        return wxString::Format("Only line 1 of %s could be read: saving will drop the rest, %s.", what, dropped);
-    return wxString::Format("Only lines 1-%d of %s could be read: saving will drop the rest, %s.", read, what,
-                            dropped);
-}
-
 // Asks a question with two answers; true for the first.
 bool AskYesNo(wxWindow* parent, const wxString& message, const wxString& yes, const wxString& no = "Cancel") {
     wxMessageDialog dialog(parent, message, "Flarewick", wxYES_NO | wxNO_DEFAULT | wxICON_WARNING | wxCENTRE);
     dialog.SetYesNoLabels(yes, no);
     return dialog.ShowModal() == wxID_YES;
+}
+
+// The window's title for a document of `path`.
+wxString TitleFor(const wxString& path, const wxString& name, bool modified) {
+    wxString title = modified ? "*Flarewick by Norvane" : "Flarewick by Norvane";
+    if (!path.empty())
+        title << " - " << name;
+    return title;
 }
 
 } // namespace
@@ -105,7 +94,10 @@ wxBEGIN_EVENT_TABLE(qvFlarewick, wxFrame)
     EVT_MENU(ID_CHECK_SIMULATE, qvFlarewick::OnCheckSimulate)
     EVT_MENU_RANGE(wxID_FILE1, wxID_FILE9, qvFlarewick::OnRecentFile)
     EVT_TREE_ITEM_MENU(ID_TRIGGER_TREE, qvFlarewick::OnTreeItemMenu)
-    EVT_TEXT(ID_FIND_FIELD, qvFlarewick::OnFindText)
+    EVT_UPDATE_UI_RANGE(ID_BUTTON_ADD, ID_BUTTON_DOWN, qvFlarewick::OnUpdateCommand)
+    EVT_UPDATE_UI(wxID_CUT, qvFlarewick::OnUpdateCommand)
+    EVT_UPDATE_UI(wxID_COPY, qvFlarewick::OnUpdateCommand)
+    EVT_UPDATE_UI(wxID_DUPLICATE, qvFlarewick::OnUpdateCommand)
     EVT_BUTTON(ID_BUTTON_ADD, qvFlarewick::OnButtonAdd)
     EVT_BUTTON(ID_BUTTON_EDIT, qvFlarewick::OnButtonEdit)
     EVT_BUTTON(ID_BUTTON_REMOVE, qvFlarewick::OnButtonRemove)
@@ -119,8 +111,7 @@ wxEND_EVENT_TABLE()
 
 qvFlarewick::qvFlarewick(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& position,
                          const wxSize& size, long style)
-    : wxFrame(parent, id, title, position, size, style | wxRESIZE_BORDER),
-      m_Recovery(wxGetProcessId()), m_RecoveryTimer(this) {
+    : wxFrame(parent, id, title, position, size, style | wxRESIZE_BORDER), m_RecoveryTimer(this) {
     // How often the recovery copy is written can be set for tests of the whole program.
     wxString period;
     long milliseconds = 0;
@@ -129,59 +120,22 @@ qvFlarewick::qvFlarewick(wxWindow* parent, wxWindowID id, const wxString& title,
         m_RecoveryPeriod = static_cast<int>(milliseconds);
     wxTheApp->SetVendorName("Norvane");
     SetIcon(wxIcon(flarewick_xpm));
-    m_Document.path.clear();
-    SetTitle();
     CreateMenubar();
 
     auto* panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER);
     auto* column = new wxBoxSizer(wxVERTICAL);
-    m_InfoBar = new wxInfoBar(panel);
-    // On the bar itself: the toolkit's bar takes its buttons' clicks and hides before
-    // they could reach the window.
-    m_InfoBar->Bind(wxEVT_BUTTON, &qvFlarewick::OnInfoBarDetails, this, ID_INFOBAR_DETAILS);
-    m_InfoBar->Bind(wxEVT_BUTTON, &qvFlarewick::OnInfoBarReload, this, ID_INFOBAR_RELOAD);
-    column->Add(m_InfoBar, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 5);
-    // The problems panel keeps its height when the window is resized; the tree takes the rest.
-    m_Splitter = new wxSplitterWindow(panel, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                      wxSP_LIVE_UPDATE | wxSP_3DSASH | wxSP_NOBORDER);
-    m_Splitter->SetSashGravity(1.0);
-    m_Splitter->SetMinimumPaneSize(FromDIP(60));
+    m_Splitter = new qvProblemsSplitter(panel);
     m_Tree = new qvTriggerTreeCtrl(m_Splitter, ID_TRIGGER_TREE, wxDefaultPosition, wxDefaultSize,
                                    wxSIMPLE_BORDER | wxTR_HIDE_ROOT | wxTR_LINES_AT_ROOT | wxTR_HAS_BUTTONS);
-    m_Problems = new qvProblemsPanel(m_Splitter, m_Tree);
-    m_Splitter->Initialize(m_Tree);
-    m_Problems->Hide();
-    m_Splitter->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
-        event.Skip();
-        // The panel keeps its height; the toolkit's gravity alone loses it when a
-        // relayout passes through a zero size.
-        // After the splitter's own handling of the size, which comes next.
-        CallAfter([this] {
-            if (m_Splitter->IsSplit() && m_Splitter->GetClientSize().y > 0)
-                m_Splitter->SetSashPosition(GetProblemsSashPosition());
-        });
-    });
-    // Only the user's drag sets the height: the splitter also tells of the moves it makes
-    // itself while a relayout passes through small sizes.
-    m_Splitter->Bind(wxEVT_SPLITTER_SASH_POS_CHANGING, [this](wxSplitterEvent& event) {
-        event.Skip();
-        m_SashDragged = true;
-    });
-    m_Splitter->Bind(wxEVT_SPLITTER_SASH_POS_CHANGED, [this](wxSplitterEvent& event) {
-        event.Skip();
-        if (!m_SashDragged)
-            return;
-        m_SashDragged = false;
-        m_ProblemsHeight = m_Splitter->GetClientSize().y - event.GetSashPosition();
-        RememberProblemsPanel();
-    });
-    m_Find = new wxSearchCtrl(panel, ID_FIND_FIELD, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                              wxTE_PROCESS_ENTER);
-    m_Find->SetDescriptiveText("Find a title");
-    m_Find->ShowCancelButton(true);
-    m_Find->Hide();
-    m_Find->Bind(wxEVT_KEY_DOWN, &qvFlarewick::OnFindKey, this);
-    m_Find->Bind(wxEVT_SEARCH_CANCEL, [this](wxCommandEvent&) { HideFind(); });
+    Session().EnableRecovery(true);
+    m_Views = std::make_unique<qvDocumentViews>(m_Tree);
+    m_Problems = new qvProblemsPanel(m_Splitter, *m_Views);
+    m_Splitter->SetPanes(m_Tree, m_Problems);
+    m_Bar = new qvDocumentBar(panel, Session());
+    m_Bar->MoveBeforeInTabOrder(m_Splitter);
+    m_Bar->SetReloadHandler([this] { OnInfoBarReload(); });
+    m_Find = new qvFindBar(panel, ID_FIND_FIELD, m_Tree);
+    column->Add(m_Bar, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 5);
     column->Add(m_Find, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 5);
     column->Add(m_Splitter, 1, wxEXPAND | wxALL, 5);
 
@@ -205,6 +159,7 @@ qvFlarewick::qvFlarewick(wxWindow* parent, wxWindowID id, const wxString& title,
     SetSize(580, 580);
     SetMinSize(wxSize(580, 580));
     Centre(wxBOTH);
+    SetTitle();
     m_Tree->Bind(qvEVT_TREE_EDITED, &qvFlarewick::OnTreeEdited, this);
     DragAcceptFiles(true); // a trigger file dropped from the file manager opens
     m_Tree->Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
@@ -234,18 +189,232 @@ qvFlarewick::~qvFlarewick() {
     m_Tree->GetHistory().SetEditMenu(nullptr);
 }
 
+qvDocumentSession& qvFlarewick::Session() const { return m_Tree->GetSession(); }
+
+const wxString& qvFlarewick::GetCurrentPath() const { return Session().GetPath(); }
+
+const qvRecoveryFile& qvFlarewick::GetRecoveryFile() const { return Session().GetRecoveryFile(); }
+
+void qvFlarewick::SetTitle() {
+    wxFrame::SetTitle(TitleFor(Session().GetPath(), Session().GetName(), IsModified()));
+}
+
+void qvFlarewick::OnClose(wxCloseEvent& event) {
+    if (event.CanVeto() && !ConfirmDiscard("before closing?")) {
+        event.Veto();
+        return;
+    }
+    m_RecoveryTimer.Stop();
+    // A close that could not ask (the session's end, a signal) keeps unsaved edits in the
+    // recovery copy, brought up to date; one that asked was answered.
+    if (IsModified() && !event.CanVeto())
+        WriteRecovery();
+    else
+        Session().RemoveRecovery();
+    Destroy();
+}
+
+bool qvFlarewick::IsModified() const { return m_Tree && Session().IsModified(); }
+
+void qvFlarewick::OnFileNew(wxCommandEvent&) {
+    if (!ConfirmDiscard("before starting a new file?"))
+        return;
+    m_Tree->NewDocument();
+    DocumentChanged();
+}
+
+void qvFlarewick::OpenFile(wxString path) {
+    // The window names the file while it is read (the reader's boxes stand over it).
+    wxFrame::SetTitle(TitleFor(path, qvFileNameForDisplay(wxFileName(path, wxPATH_NATIVE).GetName()), false));
+    if (m_Bar->IsShown())
+        m_Bar->Dismiss();
+    const bool opened = m_Tree->OpenFile(path);
+    if (opened)
+        RememberFile(path);
+    DocumentChanged();
+    // A file with problems shows them at once; a clean one leaves the panel as it was.
+    if (opened && !IsProblemsShown()) {
+        m_Problems->UpdateProblems();
+        if (m_Problems->GetRowCount() > 0)
+            ShowProblems(true, false);
+    }
+}
+
+bool qvFlarewick::ConfirmSaveOver(const wxString& path) {
+    for (const qvSaveQuestion& question : Session().GetSaveQuestions(path)) {
+        if (!AskYesNo(this, question.text, question.yes))
+            return false;
+        if (question.kind == qvSaveQuestion::DropsLines)
+            Session().LossAccepted();
+    }
+    return true;
+}
+
+bool qvFlarewick::SaveFile(wxString path) {
+    if (!ConfirmSaveOver(path) || !AskBeforeReplacing(path))
+        return false;
+    Session().Rename(path);
+    SetTitle();
+    if (!m_Tree->SaveFile(path)) {
+        WriteRecovery(); // the edits are still only in this window
+        return false;
+    }
+    RememberFile(path);
+    DocumentChanged();
+    return true;
+}
+
+void qvFlarewick::DocumentChanged() {
+    m_Bar->Reset();
+    SetTitle();
+    UpdateUI();
+    FollowRecoveryTimer();
+    // A new document is shown whole at once; an edit's reading waits for its paint.
+    m_Views->Changed();
+    m_Views->UpdateNow();
+}
+
+void qvFlarewick::FollowRecoveryTimer() {
+    if (!Session().WantsRecoveryTimer())
+        m_RecoveryTimer.Stop();
+    else if (!m_RecoveryTimer.IsRunning())
+        m_RecoveryTimer.Start(m_RecoveryPeriod);
+}
+
+wxSplitterWindow* qvFlarewick::GetSplitter() const { return m_Splitter; }
+
+bool qvFlarewick::IsProblemsShown() const { return m_Splitter && m_Splitter->IsProblemsShown(); }
+
+void qvFlarewick::ShowProblems(bool show, bool remember) {
+    m_Splitter->ShowProblems(show, remember);
+    m_CheckMenu->Check(ID_CHECK_PROBLEMS, show);
+}
+
+void qvFlarewick::OnTreeEdited(wxCommandEvent&) {
+    SetTitle();
+    UpdateUI();
+    m_Views->Changed();
+    Session().Edited();
+    FollowRecoveryTimer();
+}
+
+void qvFlarewick::OnRecoveryTimer(wxTimerEvent&) {
+    if (!Session().WantsRecoveryTimer()) {
+        m_RecoveryTimer.Stop();
+        return;
+    }
+    if (Session().IsRecoveryDue())
+        WriteRecovery();
+}
+
+bool qvFlarewick::WriteRecovery() {
+    qvTriggerFileWriter file;
+    m_Tree->WriteChildren(m_Tree->GetRootItem(), file);
+    // The bar says a failure once, not at every try, and that it is over.
+    const bool failedBefore = !Session().GetRecoveryFailure().empty();
+    const bool written = Session().WriteRecovery(file.TakeText());
+    if (written == failedBefore)
+        m_Bar->Update();
+    return written;
+}
+
+bool qvFlarewick::Recover(const qvRecoveryFile::Leftover& leftover) {
+    if (!m_Tree->OpenFile(leftover.textPath))
+        return false;
+    Session().Recovered(leftover.info);
+    DocumentChanged();
+    // Kept under this window's name before the old copy goes.
+    if (WriteRecovery())
+        qvRecoveryFile::Discard(leftover);
+    CheckDiskChange();
+    return true;
+}
+
+void qvFlarewick::UpdateUI() {
+    const qvSelectionFacts facts = qvSelectionFacts::Of(*m_Tree);
+    m_AddButton->SetLabel(facts.add);
+    m_EditButton->SetLabel(facts.edit);
+    m_RemoveButton->SetLabel(facts.remove);
+    UpdateRecordMenu(m_EditMenu);
+}
+
+void qvFlarewick::UpdateRecordMenu(wxMenu* menu) { menu->UpdateUI(this); }
+
+void qvFlarewick::OnUpdateCommand(wxUpdateUIEvent& event) {
+    // The buttons share the commands' ids; their labels are set from the selection, and
+    // they are never greyed.
+    if (!wxDynamicCast(event.GetEventObject(), wxMenu)) {
+        event.Skip();
+        return;
+    }
+    if (!qvUpdateCommand(event, qvSelectionFacts::Of(*m_Tree)))
+        event.Skip();
+}
+
+wxMenu* qvFlarewick::CreateContextMenu() {
+    wxMenu* menu = qvCreateContextMenu();
+    UpdateRecordMenu(menu);
+    return menu;
+}
+
+void qvFlarewick::OnTreeKeyDown(wxTreeEvent& event) {
+    switch (qvCommandForTreeKey(event.GetKeyEvent())) {
+    case ID_BUTTON_REMOVE:
+        m_Tree->RemoveTreeItem();
+        break;
+    case ID_BUTTON_UP:
+        m_Tree->MoveItemUp();
+        break;
+    case ID_BUTTON_DOWN:
+        m_Tree->MoveItemDown();
+        break;
+    default:
+        event.Skip();
+    }
+}
+
+wxSearchCtrl* qvFlarewick::GetFindField() const { return m_Find; }
+
+void qvFlarewick::ShowFind() { m_Find->Open(); }
+
+void qvFlarewick::HideFind() { m_Find->Close(); }
+
+bool qvFlarewick::FindNext(bool forward) { return m_Find->FindNext(forward); }
+
+void qvFlarewick::OnFind(wxCommandEvent&) { ShowFind(); }
+
+void qvFlarewick::OnFindNext(wxCommandEvent&) { m_Find->Next(true); }
+
+void qvFlarewick::OnFindPrevious(wxCommandEvent&) { m_Find->Next(false); }
+
+wxString qvFlarewick::GetInfoBarText() const { return m_Bar->GetText(); }
+
+wxString qvFlarewick::GetFindingsText() const { return Session().GetFindingsText(); }
+
+void qvFlarewick::CheckDiskChange() {
+    // Once dismissed, the offer comes back at the next look while the file still differs.
+    if (m_Bar->IsDiskChangeShown() || !Session().IsChangedOnDisk())
+        return;
+    m_Bar->SetDiskChanged(true);
+}
+
+void qvFlarewick::OnInfoBarReload() {
+    if (IsModified() &&
+        !AskYesNo(this,
+                  wxString::Format(L"Reloading \u201c%s\u201d drops your unsaved changes. Reload it?",
+                                   Session().GetName()),
+                  "Reload"))
+        return;
+    if (!Session().GetLoadedPath().empty())
+        OpenFile(Session().GetLoadedPath());
+    m_Tree->SetFocus(); // the bar and its button are gone: the keys go on to the tree
+}
+
 void qvFlarewick::WhenPainted(std::function<void()> then) {
     if (m_Painted)
         CallAfter(std::move(then));
     else
         m_WhenPainted = std::move(then);
-}
-
-void qvFlarewick::SetTitle() {
-    wxString title = IsModified() ? "*Flarewick by Norvane" : "Flarewick by Norvane";
-    if (!m_Document.path.empty())
-        title << " - " << GetDocumentName();
-    wxFrame::SetTitle(title);
 }
 
 void qvFlarewick::CreateMenubar() {
@@ -265,28 +434,7 @@ void qvFlarewick::CreateMenubar() {
     file->Append(wxID_SAVEAS, "&Save As...\tCtrl-Shift-s", "Save file as...");
     file->AppendSeparator();
     file->Append(wxID_EXIT, "E&xit\tCtrl-e", "Quit this program");
-    m_EditMenu = new wxMenu;
-    m_EditMenu->Append(wxID_UNDO, "&Undo\tCtrl+Z", "Undo the last change");
-    wxMenuItem* redo = m_EditMenu->Append(wxID_REDO, "&Redo\tCtrl+Y", "Redo the change undone last");
-    redo->AddExtraAccel(wxAcceleratorEntry(wxACCEL_CTRL | wxACCEL_SHIFT, 'Z', wxID_REDO));
-    m_EditMenu->AppendSeparator();
-    m_EditMenu->Append(ID_BUTTON_ADD, "Add trigger\tIns", "Add a record through its wizard");
-    m_EditMenu->Append(ID_BUTTON_EDIT, "Edit", "Edit the selected record through its wizard");
-    m_EditMenu->Append(ID_BUTTON_REMOVE, "Remove\tDel", "Remove the selected record");
-    m_EditMenu->Append(ID_BUTTON_UP, "Move &Up\tAlt+Up", "Move the selected record up among its siblings");
-    m_EditMenu->Append(ID_BUTTON_DOWN, "Move &Down\tAlt+Down", "Move the selected record down among its siblings");
-    m_EditMenu->AppendSeparator();
-    m_EditMenu->Append(wxID_CUT, "Cu&t\tCtrl+X", "Copy the selection as file text and remove it");
-    m_EditMenu->Append(wxID_COPY, "&Copy\tCtrl+C", "Copy the selection as file text");
-    m_EditMenu->Append(wxID_PASTE, "&Paste\tCtrl+V", "Paste triggers, conditions or actions from file text");
-    m_EditMenu->Append(wxID_DUPLICATE, "D&uplicate\tCtrl+D", "Copy the selected record right after it");
-    m_EditMenu->AppendSeparator();
-    m_EditMenu->Append(wxID_FIND, "&Find...\tCtrl+F", "Find a record by its title");
-    m_EditMenu->Append(ID_FIND_NEXT, "Find &Next\tF3", "Go to the next title that holds the text");
-    m_EditMenu->Append(ID_FIND_PREVIOUS, "Find Pre&vious\tShift+F3", "Go to the previous title that holds the text");
-    m_EditMenu->AppendSeparator();
-    m_EditMenu->Append(ID_EXPAND_ALL, "E&xpand All", "Open the selected trigger, or all triggers, with all below");
-    m_EditMenu->Append(ID_COLLAPSE_ALL, "C&ollapse All", "Close the selected trigger, or all triggers");
+    m_EditMenu = qvCreateEditMenu();
     m_CheckMenu = new wxMenu;
     m_CheckMenu->AppendCheckItem(ID_CHECK_PROBLEMS, "&Problems\tF8", "Show or hide the problems of the file");
     m_CheckMenu->Append(ID_CHECK_SCHEDULE, "&Schedule...\tF6", "When the clock triggers fire, day by day");
@@ -319,40 +467,15 @@ void qvFlarewick::OnAbout(wxCommandEvent&) {
 
 void qvFlarewick::OnExit(wxCommandEvent&) { Close(false); }
 
-void qvFlarewick::OnClose(wxCloseEvent& event) {
-    if (event.CanVeto() && !ConfirmDiscard("before closing?")) {
-        event.Veto();
-        return;
-    }
-    m_RecoveryTimer.Stop();
-    // A close that could not ask (the session's end, a signal) keeps unsaved edits in the
-    // recovery copy, brought up to date; one that asked was answered.
-    if (IsModified() && !event.CanVeto())
-        WriteRecovery();
-    else
-        m_Recovery.Remove();
-    Destroy();
-}
-
 void qvFlarewick::OnQueryEndSession(wxCloseEvent& event) {
     if (event.CanVeto() && !ConfirmDiscard("before the session ends?"))
         event.Veto();
 }
 
-bool qvFlarewick::IsModified() const {
-    return m_Document.recovered || (m_Tree && m_Tree->GetHistory().IsDirty());
-}
-
-wxString qvFlarewick::GetDocumentName() const {
-    return m_Document.path.empty()
-               ? wxString("Untitled")
-               : qvFileNameForDisplay(wxFileName(m_Document.path, wxPATH_NATIVE).GetName());
-}
-
 bool qvFlarewick::ConfirmDiscard(const wxString& when) {
     if (!IsModified())
         return true;
-    wxMessageDialog dialog(this, wxString::Format(L"Save changes to \u201c%s\u201d %s", GetDocumentName(), when),
+    wxMessageDialog dialog(this, wxString::Format(L"Save changes to \u201c%s\u201d %s", Session().GetName(), when),
                            "Flarewick", wxYES_NO | wxCANCEL | wxICON_WARNING | wxCENTRE);
     dialog.SetYesNoCancelLabels(wxID_SAVE, "Do&n't Save", wxID_CANCEL);
     switch (dialog.ShowModal()) {
@@ -367,19 +490,10 @@ bool qvFlarewick::ConfirmDiscard(const wxString& when) {
     }
 }
 
-void qvFlarewick::OnFileNew(wxCommandEvent&) {
-    if (!ConfirmDiscard("before starting a new file?"))
-        return;
-    m_Tree->DeleteChildren(m_Tree->GetRootItem());
-    m_Tree->GetHistory().ClearCommands();
-    m_Tree->ClearLoadCheck();
-    SetDocument(Document());
-}
-
 void qvFlarewick::OnFileOpen(wxCommandEvent&) {
     if (!ConfirmDiscard("before opening another file?"))
         return;
-    const wxString path = AskForPath(this, "Load file", m_Document.path, wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    const wxString path = AskForPath(this, "Load file", Session().GetPath(), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (!path.empty())
         OpenFile(path);
 }
@@ -411,107 +525,20 @@ void qvFlarewick::OnFileSave(wxCommandEvent&) { Save(); }
 bool qvFlarewick::Save() {
     // After a failed open the path names a file that was never read: writing the empty
     // tree over it would destroy it, so Save asks where, as Save As does.
-    if (!m_Document.path.empty() && !m_Document.openFailed)
-        return SaveFile(m_Document.path);
+    if (!Session().GetPath().empty() && !Session().IsOpenFailed())
+        return SaveFile(Session().GetPath());
     const wxString path =
-        m_Document.openFailed
-            ? AskForPath(this, "Save file as", m_Document.path, wxFD_SAVE | wxFD_OVERWRITE_PROMPT)
+        Session().IsOpenFailed()
+            ? AskForPath(this, "Save file as", Session().GetPath(), wxFD_SAVE | wxFD_OVERWRITE_PROMPT)
             : AskForPath(this, "Save file", "trigger.txt", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     return !path.empty() && SaveFile(path);
 }
 
 void qvFlarewick::OnFileSaveAs(wxCommandEvent&) {
     const wxString path =
-        AskForPath(this, "Save file as", m_Document.path, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+        AskForPath(this, "Save file as", Session().GetPath(), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (!path.empty())
         SaveFile(path);
-}
-
-void qvFlarewick::OpenFile(wxString path) {
-    m_Document.path = path;
-    m_Document.recovered = false;
-    SetTitle();
-    HideInfoBar();
-    Document document;
-    document.path = path;
-    document.openFailed = !m_Tree->OpenFile(path);
-    if (!document.openFailed) {
-        document.loadedPath = path;
-        document.onDisk = qvFileIdentity::Of(path);
-        document.loadStopped = m_Tree->GetLoadSummary().stopLine > 0;
-        for (const qvFinding& finding : m_Tree->GetLoadCheck().GetFindings())
-            document.askBeforeSave |= finding.kind != qvFinding::Error;
-        RememberFile(path);
-    }
-    SetDocument(document);
-    // A file with problems shows them at once; a clean one leaves the panel as it was.
-    if (!document.openFailed && !IsProblemsShown()) {
-        m_Problems->UpdateProblems();
-        m_ProblemsStale = false;
-        if (m_Problems->GetRowCount() > 0)
-            ShowProblems(true, false);
-    }
-}
-
-bool qvFlarewick::ConfirmSaveOver(const wxString& path) {
-    if (m_Document.loadedPath.empty() || path != m_Document.loadedPath)
-        return true; // another file: what this one held is not touched
-    const wxString name = GetDocumentName();
-    if (m_Document.loadStopped) {
-        if (!AskYesNo(this,
-                      StoppedLoadText(m_Tree->GetLoadSummary(), L"\u201c" + name + L"\u201d") + " Save anyway?",
-                      "&Save"))
-            return false;
-    } else if (m_Document.askBeforeSave) {
-        int lines = 0;
-        for (const qvFinding& finding : m_Tree->GetLoadCheck().GetFindings())
-            lines += finding.kind != qvFinding::Error;
-        if (!AskYesNo(this,
-                      wxString::Format(L"Saving will drop or change %d %s of \u201c%s\u201d (listed under "
-                                       L"Details above the tree). Save anyway?",
-                                       lines, lines == 1 ? "line" : "lines", name),
-                      "&Save"))
-            return false;
-        m_Document.askBeforeSave = false;
-    }
-    return !m_Document.onDisk.ChangedOnDisk(path) ||
-           AskYesNo(this,
-                    wxString::Format(L"\u201c%s\u201d has changed on disk since it was opened. Overwrite it?",
-                                     name),
-                    "&Overwrite");
-}
-
-bool qvFlarewick::SaveFile(wxString path) {
-    if (!ConfirmSaveOver(path) || !AskBeforeReplacing(path))
-        return false;
-    m_Document.path = path;
-    SetTitle();
-    if (!m_Tree->SaveFile(path)) {
-        WriteRecovery(); // the edits are still only in this window
-        return false;
-    }
-    Document document;
-    document.path = path;
-    document.loadedPath = path;
-    document.onDisk = qvFileIdentity::Of(path);
-    RememberFile(path);
-    m_Tree->GetHistory().MarkAsSaved();
-    SetDocument(document);
-    return true;
-}
-
-void qvFlarewick::SetDocument(const Document& document) {
-    m_Document = document;
-    m_RecoveryTimer.Stop();
-    m_RecoveryStale = false;
-    m_Recovery.Remove();
-    m_RecoveryFailure.clear();
-    m_RecoveryFailureSaid = false;
-    m_DiskChangeShown = false;
-    ShowBar();
-    SetTitle();
-    UpdateUI();
-    UpdateShowWindows();
 }
 
 bool qvFlarewick::AskBeforeReplacing(const wxString& path) {
@@ -533,175 +560,9 @@ bool qvFlarewick::AskBeforeReplacing(const wxString& path) {
     return true;
 }
 
-void qvFlarewick::UpdateShowWindows() {
-    if (IsProblemsShown())
-        m_Problems->UpdateProblems();
-    else
-        m_ProblemsStale = true; // found when the panel is shown
-    // They read the tree once the edit's events are done, or when next shown.
-    if (m_Schedule)
-        m_Schedule->Rebuild();
-    if (m_Simulate)
-        m_Simulate->Rebuild();
-}
-
-qvScheduleWindow* qvFlarewick::ShowSchedule() {
-    if (!m_Schedule)
-        m_Schedule = new qvScheduleWindow(this, m_Tree);
-    m_Schedule->Show();
-    m_Schedule->Raise();
-    return m_Schedule;
-}
-
-qvSimulateDialog* qvFlarewick::ShowSimulate() {
-    if (!m_Simulate)
-        m_Simulate = new qvSimulateDialog(this, m_Tree);
-    m_Simulate->Show();
-    m_Simulate->Raise();
-    return m_Simulate;
-}
-
 void qvFlarewick::OnCheckSchedule(wxCommandEvent&) { ShowSchedule(); }
 
 void qvFlarewick::OnCheckSimulate(wxCommandEvent&) { ShowSimulate(); }
-
-int qvFlarewick::GetProblemsSashPosition() const {
-    // The panel keeps its height where the window has room for it, and the tree always
-    // keeps a few rows.
-    const int size = m_Splitter->GetClientSize().y;
-    const int least = m_Splitter->GetMinimumPaneSize();
-    const int treeLeast = std::max(least, FromDIP(100));
-    if (size <= 0)
-        return treeLeast;
-    const int height = std::max(least, std::min(m_ProblemsHeight, size - treeLeast));
-    return std::max(size - height, std::min(treeLeast, size - least));
-}
-
-bool qvFlarewick::IsProblemsShown() const {
-    return m_Splitter && m_Splitter->IsSplit();
-}
-
-void qvFlarewick::ShowProblems(bool show, bool remember) {
-    if (show != IsProblemsShown()) {
-        if (show) {
-            if (m_ProblemsStale || m_Problems->GetRowCount() == 0)
-                m_Problems->UpdateProblems();
-            m_ProblemsStale = false;
-            // A height from the settings file is taken only where it can be a height.
-            int height = FromDIP(150);
-            long stored = 0;
-            if (wxConfigBase* config = wxConfigBase::Get())
-                if (config->Read("/Problems/Height", &stored) && stored > 0 && stored <= 100000)
-                    height = static_cast<int>(stored);
-            m_ProblemsHeight = height;
-            m_Splitter->SplitHorizontally(m_Tree, m_Problems, GetProblemsSashPosition());
-        } else {
-            m_Splitter->Unsplit(m_Problems);
-        }
-    }
-    m_CheckMenu->Check(ID_CHECK_PROBLEMS, show);
-    if (remember)
-        RememberProblemsPanel();
-}
-
-void qvFlarewick::RememberProblemsPanel() {
-    wxConfigBase* config = wxConfigBase::Get();
-    if (!config)
-        return;
-    config->Write("/Problems/Shown", IsProblemsShown());
-    if (IsProblemsShown() && m_ProblemsHeight > 0)
-        config->Write("/Problems/Height", m_ProblemsHeight);
-}
-
-void qvFlarewick::OnCheckProblems(wxCommandEvent&) { ShowProblems(!IsProblemsShown()); }
-
-void qvFlarewick::OnUndo(wxCommandEvent&) { m_Tree->GetHistory().Undo(); }
-
-void qvFlarewick::OnRedo(wxCommandEvent&) { m_Tree->GetHistory().Redo(); }
-
-void qvFlarewick::OnTreeEdited(wxCommandEvent&) {
-    SetTitle();
-    UpdateUI();
-    UpdateShowWindows();
-    if (!IsModified()) {
-        m_RecoveryTimer.Stop();
-        m_Recovery.Remove();
-        return;
-    }
-    m_RecoveryStale = true;
-    if (!m_RecoveryTimer.IsRunning())
-        m_RecoveryTimer.Start(m_RecoveryPeriod);
-}
-
-void qvFlarewick::OnRecoveryTimer(wxTimerEvent&) {
-    if (!IsModified()) {
-        m_RecoveryTimer.Stop();
-        return;
-    }
-    if (m_RecoveryStale)
-        WriteRecovery();
-}
-
-bool qvFlarewick::WriteRecovery() {
-    qvTriggerFileWriter file;
-    m_Tree->WriteChildren(m_Tree->GetRootItem(), file);
-    wxString error;
-    if (!m_Recovery.Write(file.TakeText(), RecoveryInfo(), &error)) {
-        // The next period tries again; the bar says it once, not at every try.
-        m_RecoveryFailure = error.empty() ? wxString("unknown error") : error;
-        if (!m_RecoveryFailureSaid) {
-            m_RecoveryFailureSaid = true;
-            ShowBar();
-        }
-        return false;
-    }
-    m_RecoveryStale = false;
-    if (!m_RecoveryFailure.empty()) {
-        m_RecoveryFailure.clear();
-        m_RecoveryFailureSaid = false;
-        ShowBar();
-    }
-    return true;
-}
-
-bool qvFlarewick::Recover(const qvRecoveryFile::Leftover& leftover) {
-    if (!m_Tree->OpenFile(leftover.textPath))
-        return false;
-    const qvRecoveryInfo& info = leftover.info;
-    // The guards of the file as it was opened come back with it: what a save would drop,
-    // a load that stopped, and the file on disk as it was then.
-    m_Tree->RestoreLoadCheck(info.findings, info.summary);
-    Document document;
-    document.path = info.originalPath;
-    document.recovered = true;
-    document.openFailed = info.openFailed;
-    document.loadStopped = info.summary.stopLine > 0;
-    document.askBeforeSave = info.askBeforeSave;
-    if (!info.originalPath.empty() && !info.openFailed) {
-        document.loadedPath = info.originalPath;
-        if (!qvFileIdentity::FromText(info.baseIdentity, &document.onDisk))
-            document.onDisk = qvFileIdentity::Of(info.originalPath);
-    }
-    SetDocument(document);
-    // Kept under this window's name before the old copy goes.
-    if (WriteRecovery())
-        qvRecoveryFile::Discard(leftover);
-    m_RecoveryTimer.Start(m_RecoveryPeriod);
-    CheckDiskChange();
-    return true;
-}
-
-qvRecoveryInfo qvFlarewick::RecoveryInfo() const {
-    qvRecoveryInfo info;
-    info.originalPath = m_Document.path;
-    info.findings = m_Tree->GetLoadCheck().GetFindings();
-    info.summary = m_Tree->GetLoadSummary();
-    info.askBeforeSave = m_Document.askBeforeSave;
-    info.openFailed = m_Document.openFailed;
-    if (!m_Document.loadedPath.empty() && m_Document.loadedPath == m_Document.path)
-        info.baseIdentity = m_Document.onDisk.ToText();
-    return info;
-}
 
 void qvFlarewick::OnButtonAdd(wxCommandEvent&) {
     m_Tree->AddTreeItem();
@@ -716,59 +577,6 @@ void qvFlarewick::OnButtonUp(wxCommandEvent&) { m_Tree->MoveItemUp(); }
 void qvFlarewick::OnButtonDown(wxCommandEvent&) { m_Tree->MoveItemDown(); }
 
 void qvFlarewick::OnTreeSelectionChanged(wxTreeEvent&) { UpdateUI(); }
-
-void qvFlarewick::UpdateUI() {
-    const wxArrayString labels = m_Tree->GetTypeString();
-    m_AddButton->SetLabel(labels[0]);
-    m_EditButton->SetLabel(labels[1]);
-    m_RemoveButton->SetLabel(labels[2]);
-
-    UpdateRecordMenu(m_EditMenu);
-}
-
-void qvFlarewick::UpdateRecordMenu(wxMenu* menu) {
-    // The menu says what the buttons say; where a button would do nothing ("-"), the
-    // item keeps its plain name and is greyed.
-    const wxArrayString labels = m_Tree->GetTypeString();
-    const wxTreeItemId selection = m_Tree->GetSelection();
-    const int type = m_Tree->GetItemType(selection);
-    const bool record = qvTriggerTreeCtrl::IsRecord(type);
-    auto set = [menu](int id, const wxString& label, bool enabled) {
-        if (wxMenuItem* item = menu->FindItem(id)) {
-            if (!label.empty())
-                item->SetItemLabel(label);
-            item->Enable(enabled);
-        }
-    };
-    set(ID_BUTTON_ADD, labels[0] + "\tIns", type != qvItemOther);
-    set(ID_BUTTON_EDIT, labels[1] == "-" ? wxString("Edit") : labels[1], labels[1] != "-");
-    set(ID_BUTTON_REMOVE, (labels[2] == "-" ? wxString("Remove") : labels[2]) + "\tDel", labels[2] != "-");
-    set(ID_BUTTON_UP, wxString(), record && m_Tree->GetPrevSibling(selection).IsOk());
-    set(ID_BUTTON_DOWN, wxString(), record && m_Tree->GetNextSibling(selection).IsOk());
-    set(wxID_CUT, wxString(), record);
-    set(wxID_COPY, wxString(), record || type == qvItemConditionGroup || type == qvItemActionGroup);
-    set(wxID_DUPLICATE, wxString(), record);
-}
-
-wxMenu* qvFlarewick::CreateContextMenu() {
-    auto* menu = new wxMenu;
-    menu->Append(ID_BUTTON_ADD, "Add trigger");
-    menu->Append(ID_BUTTON_EDIT, "Edit");
-    menu->Append(ID_BUTTON_REMOVE, "Remove");
-    menu->AppendSeparator();
-    menu->Append(wxID_CUT, "Cu&t\tCtrl+X");
-    menu->Append(wxID_COPY, "&Copy\tCtrl+C");
-    menu->Append(wxID_PASTE, "&Paste\tCtrl+V");
-    menu->Append(wxID_DUPLICATE, "D&uplicate\tCtrl+D");
-    menu->AppendSeparator();
-    menu->Append(ID_BUTTON_UP, "Move &Up\tAlt+Up");
-    menu->Append(ID_BUTTON_DOWN, "Move &Down\tAlt+Down");
-    menu->AppendSeparator();
-    menu->Append(ID_EXPAND_ALL, "E&xpand All");
-    menu->Append(ID_COLLAPSE_ALL, "C&ollapse All");
-    UpdateRecordMenu(menu);
-    return menu;
-}
 
 void qvFlarewick::OnTreeItemMenu(wxTreeEvent& event) {
     if (event.GetItem().IsOk() && event.GetItem() != m_Tree->GetSelection())
@@ -791,85 +599,6 @@ void qvFlarewick::OnExpandAll(wxCommandEvent&) {
 
 void qvFlarewick::OnCollapseAll(wxCommandEvent&) {
     m_Tree->CollapseAllTriggers(m_Tree->GetSelection());
-}
-
-void qvFlarewick::ShowFind() {
-    if (!m_Find->IsShown()) {
-        m_Find->Show();
-        m_Find->GetParent()->Layout();
-    }
-    m_Find->SetFocus();
-    m_Find->SelectAll();
-}
-
-void qvFlarewick::HideFind() {
-    if (m_Find->IsShown()) {
-        m_Find->Hide();
-        m_Find->GetParent()->Layout();
-    }
-    m_Tree->SetFocus();
-}
-
-void qvFlarewick::MarkFindResult(bool found) {
-    // The field turns red when nothing holds its text, as search fields do.
-    m_Find->SetBackgroundColour(found ? wxNullColour : wxColour(255, 204, 204));
-    m_Find->Refresh();
-}
-
-bool qvFlarewick::FindNext(bool forward) {
-    const wxString text = m_Find->GetValue();
-    if (text.empty()) {
-        MarkFindResult(true);
-        return false;
-    }
-    const wxTreeItemId found = m_Tree->FindTitle(text, m_Tree->GetSelection(), forward);
-    MarkFindResult(found.IsOk());
-    if (!found.IsOk())
-        return false;
-    m_Tree->EnsureVisible(found);
-    m_Tree->SelectItem(found);
-    return true;
-}
-
-void qvFlarewick::OnFind(wxCommandEvent&) { ShowFind(); }
-
-void qvFlarewick::OnFindNext(wxCommandEvent&) {
-    if (!m_Find->IsShown() || m_Find->IsEmpty())
-        ShowFind();
-    else
-        FindNext(true);
-}
-
-void qvFlarewick::OnFindPrevious(wxCommandEvent&) {
-    if (!m_Find->IsShown() || m_Find->IsEmpty())
-        ShowFind();
-    else
-        FindNext(false);
-}
-
-void qvFlarewick::OnFindText(wxCommandEvent&) {
-    // Typing keeps the selection while it still matches, else goes on to the next match.
-    const wxTreeItemId selection = m_Tree->GetSelection();
-    const wxString text = m_Find->GetValue();
-    if (!text.empty() && selection.IsOk() && m_Tree->GetItemText(selection).Lower().Contains(text.Lower())) {
-        MarkFindResult(true);
-        return;
-    }
-    FindNext(true);
-}
-
-void qvFlarewick::OnFindKey(wxKeyEvent& event) {
-    switch (event.GetKeyCode()) {
-    case WXK_RETURN:
-    case WXK_NUMPAD_ENTER:
-        FindNext(!event.ShiftDown());
-        return;
-    case WXK_ESCAPE:
-        HideFind();
-        return;
-    default:
-        event.Skip();
-    }
 }
 
 void qvFlarewick::RememberFile(const wxString& path) {
@@ -924,115 +653,10 @@ void qvFlarewick::OnRecentFile(wxCommandEvent& event) {
         OpenFile(path);
 }
 
-wxString qvFlarewick::GetFindingsSummary() const {
-    const qvFileChecker& check = m_Tree->GetLoadCheck();
-    const qvLoadSummary& summary = m_Tree->GetLoadSummary();
-    if (summary.stopLine > 0)
-        return StoppedLoadText(summary, "this file");
-    wxArrayString parts;
-    const int dropped = check.Count(qvFinding::DroppedLine) + check.Count(qvFinding::DroppedComment);
-    if (dropped > 0)
-        parts.push_back(Counted(dropped, "line is", "lines are", "dropped"));
-    if (const int includes = check.Count(qvFinding::Include))
-        parts.push_back(Counted(includes, "included file is", "included files are", "written inline"));
-    if (const int cut = check.Count(qvFinding::LongLine))
-        parts.push_back(Counted(cut, "long line is", "long lines are", "cut"));
-    if (const int changed = check.Count(qvFinding::Changed))
-        parts.push_back(Counted(changed, "line is", "lines are", "written differently"));
-    if (parts.empty())
-        return wxString();
-    wxString text = "Saving will change this file: " + wxJoin(parts, ',', 0).Trim() + ".";
-    text.Replace(",", ", ");
-    return text;
-}
-
-void qvFlarewick::ShowBar() {
-    wxArrayString sentences;
-    const wxString findings = GetFindingsSummary();
-    if (!findings.empty())
-        sentences.push_back(findings);
-    if (m_DiskChangeShown)
-        sentences.push_back(
-            wxString::Format(L"\u201c%s\u201d has changed on disk since it was opened.", GetDocumentName()));
-    if (m_RecoveryFailureSaid && !m_RecoveryFailure.empty()) {
-        wxString reason = m_RecoveryFailure;
-        if (reason.EndsWith("."))
-            reason.RemoveLast();
-        sentences.push_back("Unsaved changes cannot be copied for recovery: " + reason + ".");
-    }
-    auto button = [this](int id, const wxString& label, bool wanted) {
-        if (wanted && !m_InfoBar->HasButtonId(id))
-            m_InfoBar->AddButton(id, label);
-        else if (!wanted && m_InfoBar->HasButtonId(id))
-            m_InfoBar->RemoveButton(id);
-    };
-    if (sentences.empty()) {
-        m_InfoBarText.clear();
-        HideInfoBar();
-        return;
-    }
-    button(ID_INFOBAR_DETAILS, "Details...", !findings.empty());
-    button(ID_INFOBAR_RELOAD, "Reload", m_DiskChangeShown);
-    m_InfoBarText = wxJoin(sentences, ' ', 0);
-    const bool stopped = m_Tree->GetLoadSummary().stopLine > 0;
-    m_InfoBar->ShowMessage(m_InfoBarText, stopped ? wxICON_ERROR : wxICON_WARNING);
-}
-
-void qvFlarewick::HideInfoBar() {
-    if (m_InfoBar->IsShown())
-        m_InfoBar->Dismiss();
-}
-
-wxString qvFlarewick::GetInfoBarText() const {
-    return m_InfoBar->IsShown() ? m_InfoBarText : wxString();
-}
-
-wxString qvFlarewick::GetFindingsText() const {
-    wxString text;
-    for (const qvFinding& finding : m_Tree->GetLoadCheck().GetFindings())
-        text << qvFormatFinding(finding) << "\n";
-    return text;
-}
-
-void qvFlarewick::OnInfoBarDetails(wxCommandEvent&) {
-    wxDialog dialog(this, wxID_ANY, "What saving will change", wxDefaultPosition, wxSize(640, 360),
-                    wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(new wxTextCtrl(&dialog, wxID_ANY, GetFindingsText(), wxDefaultPosition, wxDefaultSize,
-                              wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP),
-               1, wxEXPAND | wxALL, 8);
-    sizer->Add(dialog.CreateStdDialogButtonSizer(wxCLOSE), 0, wxEXPAND | wxALL, 8);
-    dialog.SetSizer(sizer);
-    dialog.SetEscapeId(wxID_CLOSE);
-    dialog.SetAffirmativeId(wxID_CLOSE);
-    dialog.ShowModal();
-}
-
 void qvFlarewick::OnActivate(wxActivateEvent& event) {
     event.Skip();
     if (event.GetActive())
         CallAfter(&qvFlarewick::CheckDiskChange); // not inside the activation itself
-}
-
-void qvFlarewick::CheckDiskChange() {
-    // Once dismissed, the offer comes back at the next look while the file still differs.
-    if (m_Document.loadedPath.empty() || (m_DiskChangeShown && m_InfoBar->IsShown()) ||
-        !m_Document.onDisk.ChangedOnDisk(m_Document.loadedPath))
-        return;
-    m_DiskChangeShown = true;
-    ShowBar();
-}
-
-void qvFlarewick::OnInfoBarReload(wxCommandEvent&) {
-    if (IsModified() &&
-        !AskYesNo(this,
-                  wxString::Format(L"Reloading \u201c%s\u201d drops your unsaved changes. Reload it?",
-                                   GetDocumentName()),
-                  "Reload"))
-        return;
-    if (!m_Document.loadedPath.empty())
-        OpenFile(m_Document.loadedPath);
-    m_Tree->SetFocus(); // the bar and its button are gone: the keys go on to the tree
 }
 
 void qvFlarewick::OnTreeItemActivated(wxTreeEvent& event) {
@@ -1047,15 +671,24 @@ void qvFlarewick::OnTreeItemActivated(wxTreeEvent& event) {
     m_Tree->EditTreeItem();
 }
 
-void qvFlarewick::OnTreeKeyDown(wxTreeEvent& event) {
-    const wxKeyEvent& key = event.GetKeyEvent();
-    const int modifiers = key.GetModifiers();
-    if (key.GetKeyCode() == WXK_DELETE && modifiers == wxMOD_NONE)
-        m_Tree->RemoveTreeItem();
-    else if (key.GetKeyCode() == WXK_UP && modifiers == wxMOD_ALT)
-        m_Tree->MoveItemUp();
-    else if (key.GetKeyCode() == WXK_DOWN && modifiers == wxMOD_ALT)
-        m_Tree->MoveItemDown();
-    else
-        event.Skip();
+void qvFlarewick::OnCheckProblems(wxCommandEvent&) { ShowProblems(!IsProblemsShown()); }
+
+void qvFlarewick::OnUndo(wxCommandEvent&) { m_Tree->GetHistory().Undo(); }
+
+void qvFlarewick::OnRedo(wxCommandEvent&) { m_Tree->GetHistory().Redo(); }
+
+qvScheduleWindow* qvFlarewick::ShowSchedule() {
+    if (!m_Schedule)
+        m_Schedule = new qvScheduleWindow(this, *m_Views);
+    m_Schedule->Show();
+    m_Schedule->Raise();
+    return m_Schedule;
+}
+
+qvSimulateDialog* qvFlarewick::ShowSimulate() {
+    if (!m_Simulate)
+        m_Simulate = new qvSimulateDialog(this, *m_Views);
+    m_Simulate->Show();
+    m_Simulate->Raise();
+    return m_Simulate;
 }

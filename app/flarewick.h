@@ -1,17 +1,22 @@
 #pragma once
 
-#include "model/fileidentity.h"
+#include "app/ids.h"
 #include "model/recoveryfile.h"
 
 #include <wx/aboutdlg.h>
 #include <wx/filehistory.h>
 #include <wx/frame.h>
-#include <wx/infobar.h> // not declared ahead: on Windows the name is a macro for the generic bar
 #include <wx/timer.h>
 
 #include <functional>
+#include <memory>
 
+class qvDocumentBar;
+class qvDocumentSession;
+class qvDocumentViews;
+class qvFindBar;
 class qvProblemsPanel;
+class qvProblemsSplitter;
 class qvScheduleWindow;
 class qvSimulateDialog;
 class qvTriggerTreeCtrl;
@@ -21,40 +26,20 @@ class wxSearchCtrl;
 class wxMenu;
 class wxDropFilesEvent;
 class wxTreeEvent;
-
-// Window and command ids; the menus use the toolkit's standard ids.
-enum {
-    ID_TRIGGER_TREE = 6000,
-    ID_BUTTON_ADD = 6001,
-    ID_BUTTON_EDIT = 6002,
-    ID_BUTTON_REMOVE = 6003,
-    ID_BUTTON_UP = 6004,
-    ID_BUTTON_DOWN = 6005,
-    ID_INFOBAR_DETAILS = 6010,
-    ID_INFOBAR_RELOAD = 6011,
-    ID_FIND_NEXT = 6012,
-    ID_FIND_PREVIOUS = 6013,
-    ID_EXPAND_ALL = 6014,
-    ID_COLLAPSE_ALL = 6015,
-    ID_FIND_FIELD = 6016,
-    ID_CHECK_PROBLEMS = 6020,
-    ID_CHECK_SCHEDULE = 6021,
-    ID_CHECK_SIMULATE = 6022,
-};
+class wxUpdateUIEvent;
 
 // The main window: the trigger tree above five buttons, the problems panel below the
-// tree, the File, Edit, Check and Help menus, and the path of the current file, from
-// which the title is composed. The tree is the
-// document and keeps its edit history; the window watches over the user's work: it
-// asks before unsaved edits are dropped, says what a save would lose, notices a file
-// changed by another program and keeps a recovery copy while there are unsaved edits.
+// tree, the File, Edit, Check and Help menus, and the title composed from the document's
+// file. It wires the document (the tree, its history and its session) to what shows it:
+// the bar above the tree, the find field, the problems panel and the schedule and
+// simulate windows, and it keeps the file commands' handlers and their questions.
 class qvFlarewick : public wxFrame {
 public:
     qvFlarewick(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& position,
                 const wxSize& size, long style);
     ~qvFlarewick() override;
 
-    // Composes the title from the current path and sets it.
+    // Composes the title from the document's path and sets it.
     void SetTitle();
     void CreateMenubar();
 
@@ -66,8 +51,6 @@ public:
     void OnUndo(wxCommandEvent& event);
     void OnRedo(wxCommandEvent& event);
     void OnTreeEdited(wxCommandEvent& event);
-    void OnInfoBarDetails(wxCommandEvent& event);
-    void OnInfoBarReload(wxCommandEvent& event);
     void OnRecoveryTimer(wxTimerEvent& event);
     void OnDropFiles(wxDropFilesEvent& event);
     void OnCut(wxCommandEvent& event);
@@ -77,8 +60,6 @@ public:
     void OnFind(wxCommandEvent& event);
     void OnFindNext(wxCommandEvent& event);
     void OnFindPrevious(wxCommandEvent& event);
-    void OnFindText(wxCommandEvent& event);
-    void OnFindKey(wxKeyEvent& event);
     void OnExpandAll(wxCommandEvent& event);
     void OnCollapseAll(wxCommandEvent& event);
     void OnTreeItemMenu(wxTreeEvent& event);
@@ -100,6 +81,9 @@ public:
     // Delete key removes it, Alt+Up and Alt+Down move it.
     void OnTreeItemActivated(wxTreeEvent& event);
     void OnTreeKeyDown(wxTreeEvent& event);
+    // The record commands' labels and states in the menus, for the selection.
+    void OnUpdateCommand(wxUpdateUIEvent& event);
+    void OnInfoBarReload();
 
     // Refreshes the Add, Edit and Remove labels, and the Edit menu, from the tree's
     // selection.
@@ -123,7 +107,7 @@ public:
     // Writes the recovery file now; the timer does it every period while modified.
     bool WriteRecovery();
     void SetRecoveryPeriod(int milliseconds) { m_RecoveryPeriod = milliseconds; }
-    const qvRecoveryFile& GetRecoveryFile() const { return m_Recovery; }
+    const qvRecoveryFile& GetRecoveryFile() const;
     // What the bar above the tree says, empty when it is hidden.
     wxString GetInfoBarText() const;
     // The list behind the bar's Details button, one finding a line.
@@ -135,7 +119,7 @@ public:
     void ShowFind();
     void HideFind();
     bool FindNext(bool forward);
-    wxSearchCtrl* GetFindField() const { return m_Find; }
+    wxSearchCtrl* GetFindField() const;
     // The labels and states of the record commands in `menu` (the Edit menu, the
     // context menu), as the buttons have them for the selection.
     void UpdateRecordMenu(wxMenu* menu);
@@ -147,13 +131,15 @@ public:
     void ShowProblems(bool show, bool remember = true);
     bool IsProblemsShown() const;
     qvProblemsPanel* GetProblemsPanel() const { return m_Problems; }
-    wxSplitterWindow* GetSplitter() const { return m_Splitter; }
+    wxSplitterWindow* GetSplitter() const;
     // The schedule window and the simulate dialog: made on first use, then shown and
     // raised; closing them hides them. Null until then.
     qvScheduleWindow* ShowSchedule();
     qvSimulateDialog* ShowSimulate();
     qvScheduleWindow* GetSchedule() const { return m_Schedule; }
     qvSimulateDialog* GetSimulate() const { return m_Simulate; }
+    // What feeds the views of the document (the panel, the schedule, simulate).
+    qvDocumentViews& GetDocumentViews() { return *m_Views; }
 
     // Runs `then` once, after the window was first painted (at once when it was).
     void WhenPainted(std::function<void()> then);
@@ -163,77 +149,38 @@ public:
     // What the About box shows.
     static wxAboutDialogInfo GetAboutInfo();
 
-    const wxString& GetCurrentPath() const { return m_Document.path; }
+    const wxString& GetCurrentPath() const;
     qvTriggerTreeCtrl* GetTree() const { return m_Tree; }
 
 private:
-    // What the bar says of what a save would change; empty when nothing.
-    wxString GetFindingsSummary() const;
-    void HideInfoBar();
-    // The windows that show what the document does follow it: after every edit, undo,
-    // redo, open, new document and save.
-    void UpdateShowWindows();
-    void RememberProblemsPanel();
-    // Where the splitter's sash goes for the panel's height in the window as it is now.
-    int GetProblemsSashPosition() const;
-    // True when the user agrees that saving over the file as read may drop or change
-    // what the bar says, and overwrite a change made on disk.
+    qvDocumentSession& Session() const;
+    // After every transition of the document (new, open, save, recover): the bar, the
+    // title, the menus, the recovery timer and the views follow.
+    void DocumentChanged();
+    // The recovery timer runs while the document wants copies.
+    void FollowRecoveryTimer();
+    // True when the user agrees to every question the document has before saving over
+    // `path` (what a save drops, a load that stopped, a change on disk).
     bool ConfirmSaveOver(const wxString& path);
-    // What a recovery copy keeps besides the text.
-    qvRecoveryInfo RecoveryInfo() const;
-    wxString GetDocumentName() const;
-
-    // What the window knows of the document besides the tree's records and history.
-    // Each transition (new, opened, open failed, saved, recovered) sets all of it at
-    // once through SetDocument, so none of a previous document's state stays behind.
-    struct Document {
-        wxString path;         // the file the title names and Save writes
-        wxString loadedPath;   // the file the tree was last read from or written to
-        qvFileIdentity onDisk; // that file as it was then
-        // From a recovery copy: modified, though its history is empty.
-        bool recovered = false;
-        // The path names a file that could not be read: Save must not write over it.
-        bool openFailed = false;
-        // Loading stopped at an error: every Save over the file asks.
-        bool loadStopped = false;
-        // Saving would drop or change lines of the file: the first Save over it asks.
-        bool askBeforeSave = false;
-    };
-    // Makes `document` the window's document: the bar, the title, the recovery copy, the
-    // menus and the views follow. The tree must already hold its records.
-    void SetDocument(const Document& document);
-    // The bar above the tree, composed from what there is to say: what a save would
-    // change, a change on disk, a recovery copy that could not be written.
-    void ShowBar();
+    bool AskBeforeReplacing(const wxString& path);
     void RememberFile(const wxString& path);
     void RefreshRecentLabels();
-    void MarkFindResult(bool found);
-    bool AskBeforeReplacing(const wxString& path);
 
-    Document m_Document;
-    wxInfoBar* m_InfoBar = nullptr;
-    wxSearchCtrl* m_Find = nullptr;
-    wxFileHistory m_FileHistory{9};
-    wxString m_InfoBarText;
-    wxMenu* m_EditMenu = nullptr;
-    wxMenu* m_CheckMenu = nullptr;
-    wxSplitterWindow* m_Splitter = nullptr;
+    qvTriggerTreeCtrl* m_Tree = nullptr;
+    std::unique_ptr<qvDocumentViews> m_Views;
+    qvDocumentBar* m_Bar = nullptr;
+    qvFindBar* m_Find = nullptr;
+    qvProblemsSplitter* m_Splitter = nullptr;
     qvProblemsPanel* m_Problems = nullptr;
     qvScheduleWindow* m_Schedule = nullptr; // children of the window: they go with it
     qvSimulateDialog* m_Simulate = nullptr;
-    int m_ProblemsHeight = 0;     // the problems panel's height, kept when the window is resized
-    bool m_SashDragged = false;
-    bool m_ProblemsStale = false; // edits since the hidden panel was last brought up to date
+    wxFileHistory m_FileHistory{9};
+    wxMenu* m_EditMenu = nullptr;
+    wxMenu* m_CheckMenu = nullptr;
     std::function<void()> m_WhenPainted;
     bool m_Painted = false;
-    bool m_DiskChangeShown = false; // the bar says the file changed on disk
-    wxString m_RecoveryFailure;     // why the last recovery copy could not be written
-    bool m_RecoveryFailureSaid = false;
-    qvRecoveryFile m_Recovery;
     wxTimer m_RecoveryTimer;
     int m_RecoveryPeriod = 30000;
-    bool m_RecoveryStale = false; // edits since the recovery file was last written
-    qvTriggerTreeCtrl* m_Tree = nullptr;
     wxButton* m_AddButton = nullptr;
     wxButton* m_EditButton = nullptr;
     wxButton* m_RemoveButton = nullptr;

@@ -46,14 +46,16 @@ public:
           m_Panel(panel) {}
 
     wxString OnGetItemText(long item, long column) const override {
-        if (m_Panel.GetRowCount() == 0) // the one row an empty list shows
+        // Drawn from the rows as they stand: an edit's reading follows its paint.
+        if (m_Panel.m_Problems.GetRows().empty()) // the one row an empty list shows
             return column == ColumnRecord ? wxString(NoProblemsText) : wxString();
-        return m_Panel.GetRowText(static_cast<size_t>(item), static_cast<int>(column));
+        return m_Panel.RowText(static_cast<size_t>(item), static_cast<int>(column));
     }
     int OnGetItemColumnImage(long item, long column) const override {
-        if (column != ColumnRecord || static_cast<size_t>(item) >= m_Panel.GetRowCount())
+        const auto& rows = m_Panel.m_Problems.GetRows();
+        if (column != ColumnRecord || static_cast<size_t>(item) >= rows.size())
             return -1;
-        return IconOf(m_Panel.GetFinding(static_cast<size_t>(item)).kind);
+        return IconOf(m_Panel.m_Problems.GetFinding(rows[static_cast<size_t>(item)]).kind);
     }
     int OnGetItemImage(long item) const override { return OnGetItemColumnImage(item, ColumnRecord); }
 
@@ -61,8 +63,9 @@ private:
     const qvProblemsPanel& m_Panel;
 };
 
-qvProblemsPanel::qvProblemsPanel(wxWindow* parent, qvTriggerTreeCtrl* tree)
-    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER), m_Tree(tree) {
+qvProblemsPanel::qvProblemsPanel(wxWindow* parent, qvDocumentViews& document)
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER),
+      qvDocumentView(this, document), m_Tree(document.GetTree()) {
     m_List = new List(this, *this);
     const wxSize iconSize = FromDIP(wxSize(16, 16));
     auto* icons = new wxImageList(iconSize.x, iconSize.y, true, 3);
@@ -86,76 +89,31 @@ qvProblemsPanel::qvProblemsPanel(wxWindow* parent, qvTriggerTreeCtrl* tree)
     SetSizer(sizer);
 }
 
-void qvProblemsPanel::UpdateProblems() {
-    qvTreeReading& reading = m_Reading;
-    const qvTriggerViews& views = m_Views;
-    qvReadTree(*m_Tree, m_Views, &m_Reading);
-    m_Problems = m_Finder.FindKept(views, reading.stamps);
-    m_MainFile = views.files.front();
-
-    // Each problem's record, found in the tree's order, which is the finder's.
-    std::vector<qvReadingOrder> orders(m_Problems.size());
-    std::vector<int> problemPlaces(m_Problems.size(), -1);
-    std::vector<const qvFinding*> problems(m_Problems.size());
-    size_t cursor = 0;
-    for (size_t i = 0; i < m_Problems.size(); ++i) {
-        problems[i] = &m_Problems[i]->finding;
-        const qvObject* record = m_Problems[i]->record;
-        const size_t start = cursor;
-        while (cursor < reading.records.size() && reading.records[cursor].object != record)
-            ++cursor;
-        if (cursor == reading.records.size()) { // not in order after all: look everywhere once
-            cursor = 0;
-            while (cursor < start && reading.records[cursor].object != record)
-                ++cursor;
-            if (cursor == start)
-                continue;
-        }
-        orders[i] = reading.records[cursor].order;
-        problemPlaces[i] = static_cast<int>(cursor);
-    }
-
-    // The load's findings of the file as opened; a record's own (a line saved
-    // differently) only while that record is in the tree as it was read. Each goes to
-    // the record read after it.
-    if (m_LoadVersion != m_Tree->GetPlacesVersion()) {
-        m_LoadFindings = m_Tree->GetLoadCheck().GetFindings();
-        m_LoadVersion = m_Tree->GetPlacesVersion();
-    }
-    const std::vector<qvFinding>& findings = m_LoadFindings;
-    const auto& loaded = m_Tree->GetLoadedRecords();
-    m_Load.clear();
-    std::vector<int> loadPlaces;
-    for (size_t i = 0; i < findings.size(); ++i) {
-        const auto after = std::upper_bound(loaded.begin(), loaded.end(), i,
-                                            [](size_t index, const qvTriggerTreeCtrl::LoadedRecord& record) {
-                                                return index < record.findingsBefore;
-                                            });
-        const int place = after == loaded.end() ? -1 : reading.loaded[static_cast<size_t>(after - loaded.begin())];
-        if (findings[i].kind == qvFinding::Changed && place < 0)
-            continue;
-        m_Load.push_back(&findings[i]);
-        loadPlaces.push_back(place);
-    }
-
-    m_Rows.clear();
-    for (const qvListEntry& entry : qvMergeFindings(m_Load, problems, orders)) {
-        const int place = entry.load ? loadPlaces[entry.index] : problemPlaces[entry.index];
-        Row row{entry.load, static_cast<uint32_t>(entry.index), place >= 0, {}};
-        if (place >= 0)
-            row.place = reading.records[static_cast<size_t>(place)];
-        m_Rows.push_back(row);
-    }
+void qvProblemsPanel::ShowReading(const qvDocumentReading& reading) {
+    const qvDocumentSession& session = m_Tree->GetSession();
+    m_Problems.Update(reading.views, reading.places, session.GetLoadCheck().GetFindings(),
+                      session.GetLoadedRecords(), session.GetPlacesVersion());
     // An empty panel says so, rather than looking like one that was never filled.
-    m_List->SetItemCount(std::max<long>(1, static_cast<long>(m_Rows.size())));
+    m_List->SetItemCount(std::max<long>(1, static_cast<long>(m_Problems.GetRows().size())));
     m_List->Refresh();
 }
 
+const qvProblemList& qvProblemsPanel::Current() const {
+    // Between an edit and the reading that follows it, a caller still gets today's rows.
+    const_cast<qvProblemsPanel*>(this)->FollowNow();
+    return m_Problems;
+}
+
 wxString qvProblemsPanel::GetRowText(size_t row, int column) const {
-    if (row >= m_Rows.size())
+    Current();
+    return RowText(row, column);
+}
+
+wxString qvProblemsPanel::RowText(size_t row, int column) const {
+    if (row >= m_Problems.GetRows().size())
         return wxString();
-    const Row& r = m_Rows[row];
-    const qvFinding& finding = FindingOf(r);
+    const qvProblemList::Row& r = m_Problems.GetRows()[row];
+    const qvFinding& finding = m_Problems.GetFinding(r);
     switch (column) {
     case ColumnRecord: {
         // What opening the file met is about lines; a line saved differently is its record's.
@@ -171,7 +129,7 @@ wxString qvProblemsPanel::GetRowText(size_t row, int column) const {
             return wxString();
         wxString line;
         line << finding.line;
-        if (!finding.file.empty() && finding.file != m_MainFile)
+        if (!finding.file.empty() && finding.file != m_Problems.GetMainFile())
             line = wxFileName(finding.file).GetFullName() + ":" + line;
         return line;
     }
@@ -180,14 +138,11 @@ wxString qvProblemsPanel::GetRowText(size_t row, int column) const {
     }
 }
 
-wxTreeItemId qvProblemsPanel::FindItem(const Row& row) const {
-    return row.hasPlace ? m_Tree->GetItemAt(qvTreeReading::PathOf(row.place)) : wxTreeItemId();
-}
-
 bool qvProblemsPanel::GoTo(size_t row) {
-    if (row >= m_Rows.size())
+    if (row >= GetRowCount())
         return false;
-    const wxTreeItemId item = FindItem(m_Rows[row]);
+    const qvProblemList::Row& r = m_Problems.GetRows()[row];
+    const wxTreeItemId item = r.hasPlace ? m_Tree->GetItemAt(qvTreeReading::PathOf(r.place)) : wxTreeItemId();
     if (!item.IsOk())
         return false;
     m_Tree->SelectItem(item);

@@ -87,9 +87,9 @@ const size_t qvScheduleWindow::DefaultFiringLimit = 1000000;
 // The clipboard must hold the whole text at once; 64 MB is about half a million firings.
 const size_t qvScheduleWindow::DefaultCopyLimit = 64u << 20;
 
-qvScheduleWindow::qvScheduleWindow(wxWindow* parent, qvTriggerTreeCtrl* tree)
+qvScheduleWindow::qvScheduleWindow(wxWindow* parent, qvDocumentViews& document)
     : wxFrame(parent, wxID_ANY, _("Schedule"), wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE),
-      m_Tree(tree) {
+      qvDocumentView(this, document) {
     auto* panel = new wxPanel(this);
     auto* top = new wxBoxSizer(wxHORIZONTAL);
     m_Date = new wxDatePickerCtrl(panel, wxID_ANY, wxDateTime::Today(), wxDefaultPosition, wxDefaultSize,
@@ -126,12 +126,10 @@ qvScheduleWindow::qvScheduleWindow(wxWindow* parent, qvTriggerTreeCtrl* tree)
     m_Span->Bind(wxEVT_CHOICE, &qvScheduleWindow::OnSpan, this);
     m_Copy->Bind(wxEVT_BUTTON, &qvScheduleWindow::OnCopy, this);
     m_List->Bind(wxEVT_LIST_ITEM_ACTIVATED, &qvScheduleWindow::OnActivated, this);
-    Bind(wxEVT_SHOW, &qvScheduleWindow::OnShow, this);
-    Bind(wxEVT_CLOSE_WINDOW, &qvScheduleWindow::OnClose, this);
 
     m_From = MomentOf(m_Date->GetValue());
     m_Days = SpanDays(m_From, SpanWeek);
-    Recompute();
+    FollowNow();
 }
 
 int qvScheduleWindow::SpanDays(const qvMoment& from, Span span) {
@@ -149,21 +147,15 @@ int qvScheduleWindow::SpanDays(const qvMoment& from, Span span) {
 }
 
 void qvScheduleWindow::Rebuild() {
-    if (m_RebuildQueued)
-        return;
-    m_RebuildQueued = true;
-    CallAfter([this] {
-        m_RebuildQueued = false;
-        if (IsShown())
-            Recompute();
-        else
-            m_Stale = true;
-    });
+    if (qvDocumentViews* document = GetDocument())
+        document->Changed();
 }
+
+void qvScheduleWindow::ShowReading(const qvDocumentReading& reading) { Recompute(reading.views); }
 
 void qvScheduleWindow::SetFiringLimit(size_t firings) {
     m_FiringLimit = firings;
-    Recompute();
+    ShowAgain();
 }
 
 qvScheduleIndex qvScheduleWindow::MakeIndex(const qvTriggerViews& views, const qvMoment& from,
@@ -176,15 +168,13 @@ void qvScheduleWindow::Clear() {
     m_List->SetSchedule(qvScheduleIndex(), {});
 }
 
-void qvScheduleWindow::Recompute() {
-    m_Stale = false;
+void qvScheduleWindow::Recompute(const qvTriggerViews& views) {
     // The rows shown are let go first: the old and the new are never held together.
     Clear();
     const long long first = qvDaysFromCivil(m_From.year, m_From.month, m_From.day);
     const wxString range =
         m_Days == 1 ? DateText(first) : DateText(first) + " - " + DateText(first + m_Days - 1);
     try {
-        const qvTriggerViews views = qvViewsOfTree(*m_Tree);
         qvScheduleIndex firings = MakeIndex(views, m_From, m_Days);
         qvScheduleIndex week = MakeIndex(views, m_From, 7);
 
@@ -235,12 +225,12 @@ void qvScheduleWindow::OnDate(wxDateEvent& event) {
         return;
     m_From = MomentOf(event.GetDate());
     m_Days = SpanDays(m_From, static_cast<Span>(m_Span->GetSelection()));
-    Recompute();
+    ShowAgain();
 }
 
 void qvScheduleWindow::OnSpan(wxCommandEvent&) {
     m_Days = SpanDays(m_From, static_cast<Span>(m_Span->GetSelection()));
-    Recompute();
+    ShowAgain();
 }
 
 void qvScheduleWindow::OnCopy(wxCommandEvent&) {
@@ -250,8 +240,10 @@ void qvScheduleWindow::OnCopy(wxCommandEvent&) {
                      _("Schedule"), wxOK | wxICON_WARNING | wxCENTRE, this);
     };
     try {
-        // The tree as it is now, even when an edit's Rebuild has not come yet.
-        const qvTriggerViews views = qvViewsOfTree(*m_Tree);
+        // The document as it is now, even when an edit's reading has not come yet.
+        if (!GetDocument())
+            return;
+        const qvTriggerViews& views = GetDocument()->GetReading().views;
         const qvScheduleIndex firings = MakeIndex(views, m_From, m_Days);
         if (firings.IsOverLimit()) {
             refuse(wxString::Format(_("more than %s"), Count(m_FiringLimit)));
@@ -280,9 +272,9 @@ void qvScheduleWindow::OnCopy(wxCommandEvent&) {
 
 void qvScheduleWindow::JumpTo(size_t trigger) {
     // Between an edit and its Rebuild the positions may be old: better no jump than a wrong one.
-    if (m_RebuildQueued || m_Stale)
+    if (!IsCurrent() || !GetDocument())
         return;
-    qvSelectTrigger(*m_Tree, trigger);
+    qvSelectTrigger(*GetDocument()->GetTree(), trigger);
 }
 
 void qvScheduleWindow::OnActivated(wxListEvent& event) {
@@ -298,18 +290,4 @@ void qvScheduleWindow::OnWeekClick(size_t index, bool twice) {
         m_List->SelectRow(m_List->GetRowOfFiring(index));
     if (twice || !listed)
         JumpTo(week.TriggerOf(index));
-}
-
-void qvScheduleWindow::OnShow(wxShowEvent& event) {
-    if (event.IsShown() && m_Stale)
-        Recompute();
-    event.Skip();
-}
-
-void qvScheduleWindow::OnClose(wxCloseEvent& event) {
-    if (event.CanVeto()) {
-        Hide();
-        return;
-    }
-    event.Skip();
 }

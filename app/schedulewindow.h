@@ -2,6 +2,7 @@
 
 #include "analysis/readings.h"
 #include "analysis/schedule.h"
+#include "app/documentviews.h"
 
 #include <wx/frame.h>
 
@@ -20,14 +21,14 @@ class wxStaticText;
 // main window; it follows the tree's edits and closes by hiding, so the main window can
 // show it again. A span is shown only up to a number of firings, and copied only up to a
 // size of text, so that memory stays bounded whatever the file.
-class qvScheduleWindow : public wxFrame {
+class qvScheduleWindow : public wxFrame, public qvDocumentView {
 public:
     enum Span { SpanDay, SpanWeek, SpanMonth, SpanYear };
 
-    qvScheduleWindow(wxWindow* parent, qvTriggerTreeCtrl* tree);
+    qvScheduleWindow(wxWindow* parent, qvDocumentViews& document);
 
-    // The tree changed: read it again when the events of the edit are done (several edits
-    // in a row are read once), or when the window is next shown.
+    // The document changed: it is read again when the events of the edit are done
+    // (several edits in a row are read once), or when the window is next shown.
     void Rebuild();
 
     // The first day and the number of days listed. A month is the days before the same
@@ -52,23 +53,21 @@ public:
     wxButton* GetCopyButton() const { return m_Copy; }
 
 protected:
+    void ShowReading(const qvDocumentReading& reading) override;
     // The firings of `days` days from `from` up to the firing limit; the one place where
     // the window's schedule is made.
     virtual qvScheduleIndex MakeIndex(const qvTriggerViews& views, const qvMoment& from, int days) const;
 
 private:
-    void Recompute();
+    void Recompute(const qvTriggerViews& views);
     void Clear();
     void OnDate(wxDateEvent& event);
     void OnSpan(wxCommandEvent& event);
     void OnCopy(wxCommandEvent& event);
     void OnActivated(wxListEvent& event);
-    void OnShow(wxShowEvent& event);
-    void OnClose(wxCloseEvent& event);
     void OnWeekClick(size_t index, bool twice);
     void JumpTo(size_t trigger);
 
-    qvTriggerTreeCtrl* m_Tree;
     wxDatePickerCtrl* m_Date = nullptr;
     wxChoice* m_Span = nullptr;
     wxStaticText* m_Summary = nullptr;
@@ -79,6 +78,4 @@ private:
     int m_Days = 7;
     size_t m_FiringLimit = DefaultFiringLimit;
     size_t m_CopyLimit = DefaultCopyLimit;
-    bool m_RebuildQueued = false; // a Rebuild waits for the edit's events to end
-    bool m_Stale = false;         // the tree changed while the window was hidden
 };

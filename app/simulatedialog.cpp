@@ -67,10 +67,10 @@ wxColour OutcomeColour(qvOutcome outcome) {
 
 } // namespace
 
-qvSimulateDialog::qvSimulateDialog(wxWindow* parent, qvTriggerTreeCtrl* tree)
+qvSimulateDialog::qvSimulateDialog(wxWindow* parent, qvDocumentViews& document)
     : wxDialog(parent, wxID_ANY, _("Simulate Event"), wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
-      m_Tree(tree) {
+      qvDocumentView(this, document) {
     const int gap = FromDIP(6);
     wxArrayString kinds;
     for (const qvEventKind& kind : qvEventKinds())
@@ -159,11 +159,9 @@ qvSimulateDialog::qvSimulateDialog(wxWindow* parent, qvTriggerTreeCtrl* tree)
     m_Copy->Bind(wxEVT_BUTTON, &qvSimulateDialog::OnCopy, this);
     m_Results->Bind(wxEVT_LIST_ITEM_ACTIVATED, &qvSimulateDialog::OnActivated, this);
     Bind(wxEVT_BUTTON, &qvSimulateDialog::OnCloseButton, this, wxID_CLOSE);
-    Bind(wxEVT_SHOW, &qvSimulateDialog::OnShow, this);
-    Bind(wxEVT_CLOSE_WINDOW, &qvSimulateDialog::OnClose, this);
     SetEscapeId(wxID_CLOSE);
 
-    UpdateInputs();
+    FollowNow();
     UpdateEventFields();
     m_Copy->Disable();
     m_Kind->SetFocus();
@@ -185,8 +183,8 @@ wxChoice* qvSimulateDialog::GetDmxChoice(int channel) const {
     return nullptr;
 }
 
-void qvSimulateDialog::UpdateInputs() {
-    const qvNamedInputs named = qvInputsNamed(qvViewsOfTree(*m_Tree));
+void qvSimulateDialog::UpdateInputs(const qvTriggerViews& views) {
+    const qvNamedInputs named = qvInputsNamed(views);
     std::vector<std::pair<bool, int>> wanted;
     for (const int contact : named.contacts)
         wanted.emplace_back(true, contact);
@@ -315,7 +313,9 @@ bool qvSimulateDialog::Simulate() {
             states.SetDmx(input.number, state == 1);
     }
 
-    const qvTriggerViews views = qvViewsOfTree(*m_Tree);
+    if (!GetDocument())
+        return false;
+    const qvTriggerViews& views = GetDocument()->GetReading().views;
     const std::vector<qvSimulatedTrigger> result = qvSimulate(views, event, moment, states);
     m_Text = qvSimulationText(views, result);
     int counts[3] = {0, 0, 0};
@@ -348,20 +348,14 @@ bool qvSimulateDialog::Simulate() {
 }
 
 void qvSimulateDialog::Rebuild() {
-    if (m_RebuildQueued)
-        return;
-    m_RebuildQueued = true;
-    CallAfter([this] {
-        m_RebuildQueued = false;
-        if (!IsShown()) {
-            m_Stale = true;
-            return;
-        }
-        m_Stale = false;
-        UpdateInputs();
-        if (m_Simulated)
-            Simulate();
-    });
+    if (qvDocumentViews* document = GetDocument())
+        document->Changed();
+}
+
+void qvSimulateDialog::ShowReading(const qvDocumentReading& reading) {
+    UpdateInputs(reading.views);
+    if (m_Simulated)
+        Simulate();
 }
 
 void qvSimulateDialog::OnKind(wxCommandEvent& event) {
@@ -397,27 +391,9 @@ void qvSimulateDialog::OnCopy(wxCommandEvent&) {
 void qvSimulateDialog::OnActivated(wxListEvent& event) {
     const long row = event.GetIndex();
     // Between an edit and its Rebuild the positions may be old: better no jump than a wrong one.
-    if (m_RebuildQueued || m_Stale || row < 0 || static_cast<size_t>(row) >= m_RowTriggers.size())
+    if (!IsCurrent() || !GetDocument() || row < 0 || static_cast<size_t>(row) >= m_RowTriggers.size())
         return;
-    qvSelectTrigger(*m_Tree, m_RowTriggers[static_cast<size_t>(row)]);
-}
-
-void qvSimulateDialog::OnShow(wxShowEvent& event) {
-    if (event.IsShown() && m_Stale) {
-        m_Stale = false;
-        UpdateInputs();
-        if (m_Simulated)
-            Simulate();
-    }
-    event.Skip();
-}
-
-void qvSimulateDialog::OnClose(wxCloseEvent& event) {
-    if (event.CanVeto()) {
-        Hide();
-        return;
-    }
-    event.Skip();
+    qvSelectTrigger(*GetDocument()->GetTree(), m_RowTriggers[static_cast<size_t>(row)]);
 }
 
 void qvSimulateDialog::OnCloseButton(wxCommandEvent&) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/documentviews.h"
+
 #include <wx/dialog.h>
 
 #include <string>
@@ -21,12 +23,12 @@ class wxTimePickerCtrl;
 // the inputs the file's conditions name; Simulate lists the triggers it starts as fires,
 // may fire or blocked, in the words of "triggertool simulate". One instance beside the
 // main window; it follows the tree's edits and closes by hiding.
-class qvSimulateDialog : public wxDialog {
+class qvSimulateDialog : public wxDialog, public qvDocumentView {
 public:
-    qvSimulateDialog(wxWindow* parent, qvTriggerTreeCtrl* tree);
+    qvSimulateDialog(wxWindow* parent, qvDocumentViews& document);
 
-    // The tree changed: the named inputs and the last simulation are made again when the
-    // events of the edit are done (several edits in a row once), or when next shown.
+    // The document changed: the named inputs and the last simulation are made again when
+    // the events of the edit are done (several edits in a row once), or when next shown.
     void Rebuild();
 
     // Runs the simulation the controls describe, as the Simulate button does. False, with
@@ -53,6 +55,9 @@ public:
     qvResultList* GetResultList() const { return m_Results; }
     wxStaticText* GetStatus() const { return m_Status; }
 
+protected:
+    void ShowReading(const qvDocumentReading& reading) override;
+
 private:
     struct Input {
         bool contact;
@@ -60,7 +65,7 @@ private:
         wxChoice* choice;
     };
 
-    void UpdateInputs();
+    void UpdateInputs(const qvTriggerViews& views);
     void UpdateEventFields();
     void OnKind(wxCommandEvent& event);
     // A control changed after a simulation was asked for: its result follows.
@@ -68,11 +73,8 @@ private:
     void OnSimulate(wxCommandEvent& event);
     void OnCopy(wxCommandEvent& event);
     void OnActivated(wxListEvent& event);
-    void OnShow(wxShowEvent& event);
-    void OnClose(wxCloseEvent& event);
     void OnCloseButton(wxCommandEvent& event);
 
-    qvTriggerTreeCtrl* m_Tree;
     wxChoice* m_Kind = nullptr;
     wxSpinCtrl* m_Number = nullptr;
     wxChoice* m_Button = nullptr;
@@ -91,6 +93,4 @@ private:
     bool m_Simulated = false;     // a simulation is shown: an edit runs it again
     bool m_Live = false;          // Simulate was pressed: the controls' changes run it again
     bool m_ResimulateQueued = false;
-    bool m_RebuildQueued = false; // a Rebuild waits for the edit's events to end
-    bool m_Stale = false;         // the tree changed while the dialog was hidden
 };

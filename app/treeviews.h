@@ -1,6 +1,6 @@
 #pragma once
 
-#include "analysis/problemfinder.h"
+#include "analysis/problemlist.h"
 #include "analysis/triggerview.h"
 #include "tree/treecommands.h"
 
@@ -11,23 +11,8 @@
 
 class qvTriggerTreeCtrl;
 
-// Where the tree's records stand: for each, its item's place and its place in the
-// reading order of the file as last read or saved (a record made since stands where the
-// record before it in the tree does); which of the file's records are still in the tree
-// as they were read; and for each trigger a stamp that changes whenever anything of it
-// changes (what the problem finder keeps its findings by).
-struct qvTreeReading {
-    struct Record {
-        const qvObject* object;
-        qvReadingOrder order;
-        uint32_t trigger; // the trigger's position
-        int32_t group;    // -1 for the trigger itself, 0 its conditions, 1 its actions
-        uint32_t index;   // within the group
-    };
-    std::vector<Record> records;  // in the tree's order
-    std::vector<int> loaded;      // by load place: the position in `records`, -1 when gone
-    std::vector<uint64_t> stamps; // by trigger
-
+// Where the tree's records stand, with the tree place of each.
+struct qvTreeReading : qvRecordPlaces {
     static qvTreePath PathOf(const Record& record);
 };
 

@@ -134,7 +134,7 @@ void BenchWindows(qvFlarewick* frame, int triggers = 10000) {
         Pump();
     };
     auto openSchedule = [&] {
-        schedule = new qvScheduleWindow(frame, tree);
+        schedule = new qvScheduleWindow(frame, frame->GetDocumentViews());
         schedule->Show();
         Pump(); // the toolkit maps and paints it
         Paint(schedule);
@@ -178,7 +178,7 @@ void BenchWindows(qvFlarewick* frame, int triggers = 10000) {
         Pump();
     };
     auto openSimulate = [&] {
-        simulate = new qvSimulateDialog(frame, tree);
+        simulate = new qvSimulateDialog(frame, frame->GetDocumentViews());
         simulate->Show();
         Pump();
         Paint(simulate);
@@ -219,7 +219,7 @@ int BenchScheduleYear(const std::string& kind, int triggers) {
     long rssBefore = PeakRssKb();
     size_t heapBefore = HeapInUse();
     auto start = Clock::now();
-    auto* schedule = new qvScheduleWindow(frame, tree);
+    auto* schedule = new qvScheduleWindow(frame, frame->GetDocumentViews());
     schedule->Show();
     Pump();
     Paint(schedule);
@@ -271,13 +271,90 @@ int BenchScheduleYear(const std::string& kind, int triggers) {
     return 0;
 }
 
+// Remove, Move, undo and redo in the middle of the 10k file with every view of the document
+// open (the problems panel, a week's schedule, the simulate dialog with a simulation shown),
+// against the same edits with every view closed: the main window painted after the edit,
+// then the views brought up to date (they follow once the edit's events are done).
+void BenchEveryWindow(qvFlarewick* frame, int triggers = 10000) {
+    qvTriggerTreeCtrl* tree = frame->GetTree();
+    const std::string path = WriteFile("every.txt", GenerateTriggerFile(triggers));
+    frame->OpenFile(path);
+    Paint(frame);
+    Pump();
+    qvTreeHistory& history = tree->GetHistory();
+    const size_t middle = static_cast<size_t>(triggers / 2);
+    struct Step {
+        const char* name;
+        std::function<void()> run;
+    };
+    const std::vector<Step> steps = {
+        {"Remove", [&] {
+             tree->SelectItem(tree->GetItemAt({middle}));
+             tree->RemoveTreeItem();
+         }},
+        {"undo", [&] { history.Undo(); }},
+        {"Move", [&] {
+             tree->SelectItem(tree->GetItemAt({middle}));
+             tree->MoveItemDown();
+         }},
+        {"undo", [&] { history.Undo(); }},
+        {"redo", [&] { history.Redo(); }},
+        {"undo", [&] { history.Undo(); }},
+    };
+    // The medians over the steps, each step five times: the edit to the painted window,
+    // and the views' update after it.
+    auto measure = [&](double& edit, double& views) {
+        std::vector<double> edits, updates;
+        for (int run = 0; run < 5; ++run)
+            for (const Step& step : steps) {
+                auto start = Clock::now();
+                step.run();
+                Paint(frame);
+                edits.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+                start = Clock::now();
+                frame->GetDocumentViews().UpdateNow();
+                if (frame->GetSchedule() && frame->GetSchedule()->IsShown())
+                    Paint(frame->GetSchedule());
+                if (frame->GetSimulate() && frame->GetSimulate()->IsShown())
+                    Paint(frame->GetSimulate());
+                Paint(frame);
+                updates.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+                Pump();
+            }
+        edit = Median(edits);
+        views = Median(updates);
+    };
+    frame->ShowProblems(false, false);
+    double closedEdit = 0, closedViews = 0;
+    measure(closedEdit, closedViews);
+    frame->ShowProblems(true, false);
+    frame->ShowSchedule();
+    qvSimulateDialog* simulate = frame->ShowSimulate();
+    simulate->GetEventChoice()->SetSelection(1); // a contact closing
+    simulate->Simulate();
+    Pump();
+    double openEdit = 0, openViews = 0;
+    measure(openEdit, openViews);
+    Report(("edit with every window open, " + std::to_string(triggers) + " triggers").c_str(), openEdit);
+    Report("  then the views updated", openViews);
+    Report("  the same edit with every view closed (reference)", closedEdit);
+    std::printf("  ratio: %.2f\n", openEdit / closedEdit);
+    frame->GetSchedule()->Hide();
+    simulate->Hide();
+    frame->ShowProblems(false, false);
+    Pump();
+    std::remove(path.c_str());
+}
+
 int Run(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "--schedule") == 0)
         return BenchScheduleYear(argv[2], std::atoi(argv[3]));
 
     // A separate process per file size keeps each peak memory figure its own.
-    if (argc == 3 && std::strcmp(argv[1], "--rss") == 0) {
+    // "--rss N all": with every view of the document open as well.
+    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--rss") == 0) {
         const int triggers = std::atoi(argv[2]);
+        const bool every = argc == 4 && std::strcmp(argv[3], "all") == 0;
         const std::string text = GenerateTriggerFile(triggers);
         const std::string path = WriteFile("rss.txt", text);
         qvFlarewick* frame = qvShowMainWindow(wxArrayString());
@@ -288,13 +365,28 @@ int Run(int argc, char** argv) {
         frame->OpenFile(path);
         Paint(frame);
         Pump();
+        if (every) {
+            frame->ShowProblems(true, false);
+            Paint(frame->ShowSchedule());
+            Paint(frame->ShowSimulate());
+            Pump();
+        }
         const size_t heapAfter = mallinfo2().uordblks + mallinfo2().hblkhd;
-        std::printf("%d triggers, %zu bytes on disk\n", triggers, text.size());
+        std::printf("%d triggers, %zu bytes on disk%s\n", triggers, text.size(),
+                    every ? ", every window open" : "");
         std::printf("  peak RSS: %ld KB, of which %ld KB since the window was shown (%.1f x the file)\n", PeakRssKb(),
                     PeakRssKb() - before, (PeakRssKb() - before) * 1024.0 / static_cast<double>(text.size()));
         std::printf("  heap held by the loaded tree: %zu KB (%.1f x the file)\n", (heapAfter - heapBefore) / 1024,
                     static_cast<double>(heapAfter - heapBefore) / static_cast<double>(text.size()));
         std::remove(path.c_str());
+        return 0;
+    }
+
+    if ((argc == 2 || argc == 3) && std::strcmp(argv[1], "--every-window") == 0) {
+        qvFlarewick* frame = qvShowMainWindow(wxArrayString());
+        BenchEveryWindow(frame, argc == 3 ? std::atoi(argv[2]) : 10000);
+        frame->Destroy();
+        Pump();
         return 0;
     }
 
@@ -383,10 +475,14 @@ int Run(int argc, char** argv) {
             history.Undo();
         }
         if (triggers == 10000) {
-            Report("problems panel: finding them again, 10000 triggers",
-                   Time({}, [&] { frame->GetProblemsPanel()->UpdateProblems(); }));
+            // The document read again and the panel's rows found again, as after an edit.
+            auto refresh = [&] {
+                frame->GetDocumentViews().Changed();
+                frame->GetDocumentViews().UpdateNow();
+            };
+            Report("problems panel: finding them again, 10000 triggers", Time({}, refresh));
             Report("problems panel: the window painted after it", Time({}, [&] {
-                       frame->GetProblemsPanel()->UpdateProblems();
+                       refresh();
                        Paint(frame);
                    }));
         }
@@ -409,6 +505,7 @@ int Run(int argc, char** argv) {
         std::remove(path.c_str());
     }
     BenchWindows(frame);
+    BenchEveryWindow(frame);
 
     frame->Destroy(); // not through Close: the bench's edits are nobody's to save
     Pump();

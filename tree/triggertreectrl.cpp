@@ -103,7 +103,7 @@ size_t IndexOf(const qvTriggerTreeCtrl& tree, wxTreeItemId item) { return tree.G
 
 qvTriggerTreeCtrl::qvTriggerTreeCtrl(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size,
                                      long style)
-    : qvTreeCtrl(parent, id, position, size, style), m_DragScroll(this) {
+    : qvTreeCtrl(parent, id, position, size, style), m_DragScroll(this), m_Session(wxGetProcessId()) {
     SetItemData(GetRootItem(), new qvTreeItemData(new qvTriggerGroupObject));
     Bind(wxEVT_TIMER, &qvTriggerTreeCtrl::OnDragScrollTimer, this, m_DragScroll.GetId());
     Bind(wxEVT_LEFT_DOWN, &qvTriggerTreeCtrl::OnLeftDown, this);
@@ -113,6 +113,7 @@ qvTriggerTreeCtrl::qvTriggerTreeCtrl(wxWindow* parent, wxWindowID id, const wxPo
         edited.SetEventObject(this);
         ProcessWindowEvent(edited);
     });
+    m_Session.SetHistoryDirty([this] { return m_History->IsDirty(); });
 }
 
 wxString qvTriggerTreeCtrl::GetRecordWord(int type) {
@@ -207,7 +208,7 @@ void qvTriggerTreeCtrl::InsertSnapshotChildren(wxTreeItemId item, const qvTreeSn
 int qvTriggerTreeCtrl::GetLoadIndex(wxTreeItemId item) const {
     const auto* data = item.IsOk() ? static_cast<qvTreeItemData*>(GetItemData(item)) : nullptr;
     // Places of an earlier load (kept by the history) are no longer any.
-    return data && data->m_Loaded >= 0 && static_cast<size_t>(data->m_Loaded) < m_Loaded.size() ? data->m_Loaded
+    return data && data->m_Loaded >= 0 && static_cast<size_t>(data->m_Loaded) < GetLoadedRecords().size() ? data->m_Loaded
                                                                                                  : -1;
 }
 
@@ -261,17 +262,16 @@ bool qvTriggerTreeCtrl::OpenFile(wxString path) {
     const wxTreeItemId root = GetRootItem();
     DeleteChildren(root);
     m_History->ClearCommands();
-    ClearLoadCheck();
+    m_Session.BeginLoad();
     m_FindOrder.clear();
 
     wxTreeItemId conditions;
     wxTreeItemId actions;
-    std::map<wxString, int> files; // the positions of the load's files in m_LoadedFiles
     // The reader's errors wait until the tree is filled and shown: a box over a window
     // that is frozen half-way would stand on an unpainted window.
     std::vector<qvConfigFileReport> errors;
     const qvScopedReportHook hook([&](const qvConfigFileReport& report) {
-        m_LoadCheck.OnReport(report);
+        m_Session.OnReport(report);
         if (report.kind == qvConfigFileReport::Error)
             errors.push_back(report);
     });
@@ -279,41 +279,38 @@ bool qvTriggerTreeCtrl::OpenFile(wxString path) {
     const bool opened = qvLoadTriggerFile(
         path,
         [&](qvLoadEvent event, std::unique_ptr<qvObject> record, const qvConfigFile& reader) {
-            const size_t findings = m_LoadCheck.GetFindings().size();
-            m_LoadCheck.OnLoad(event, record.get(), reader);
-            if (record)
-                PlaceRecord(reader.GetCurrentReader(), findings, files);
+            const int place = m_Session.OnLoad(event, record.get(), reader);
             switch (event) {
             case qvLoadEvent::Trigger: {
                 const wxString title = static_cast<qvTriggerObject*>(record.get())->GetTitle();
-                const wxTreeItemId trigger = AppendLoaded(root, title, record.release());
+                const wxTreeItemId trigger = AppendLoaded(root, title, record.release(), place);
                 conditions = AppendRecord(trigger, ConditionsText, new qvConditionGroupObject);
                 actions = AppendRecord(trigger, ActionsText, new qvActionGroupObject);
                 break;
             }
             case qvLoadEvent::Condition: {
                 const wxString title = static_cast<qvConditionObject*>(record.get())->GetTitle();
-                AppendLoaded(conditions, title, record.release());
+                AppendLoaded(conditions, title, record.release(), place);
                 break;
             }
             case qvLoadEvent::Action: {
                 const wxString title = static_cast<qvActionObject*>(record.get())->GetTitle();
-                AppendLoaded(actions, title, record.release());
+                AppendLoaded(actions, title, record.release(), place);
                 break;
             }
             default: // dropped lines
                 break;
             }
         },
-        &m_LoadSummary);
+        m_Session.GetLoadSummaryForReading());
     Thaw();
     if (!opened) {
-        ClearLoadCheck();
+        m_Session.OpenFailed(path);
         qvShowMessageBox(nullptr, "Unable to find trigger file\n" + qvDescribeOpenFailure(path), "Message",
                          wxOK | wxCENTRE);
         return false;
     }
-    m_LoadCheck.Finish(path, m_LoadSummary);
+    m_Session.Opened(path);
     if (!errors.empty()) {
         wxSafeYield(nullptr, true); // paints the window, taking no input meanwhile
         for (const qvConfigFileReport& report : errors)
@@ -322,18 +319,11 @@ bool qvTriggerTreeCtrl::OpenFile(wxString path) {
     return true;
 }
 
-void qvTriggerTreeCtrl::ClearLoadCheck() {
-    m_LoadCheck = qvFileChecker();
-    m_LoadSummary = qvLoadSummary();
-    m_Loaded.clear();
-    m_LoadedFiles.clear();
-    ++m_PlacesVersion;
-}
-
-void qvTriggerTreeCtrl::RestoreLoadCheck(std::vector<qvFinding> findings, const qvLoadSummary& summary) {
-    ClearLoadCheck();
-    m_LoadCheck.Restore(std::move(findings));
-    m_LoadSummary = summary;
+void qvTriggerTreeCtrl::NewDocument() {
+    DeleteChildren(GetRootItem());
+    m_History->ClearCommands();
+    m_FindOrder.clear();
+    m_Session.New();
 }
 
 uint64_t qvTriggerTreeCtrl::GetSerial(wxTreeItemId item) const {
@@ -348,18 +338,18 @@ bool qvTriggerTreeCtrl::SaveFile(wxString path) {
     WriteChildren(GetRootItem(), file, &lines);
     wxString error;
     if (qvWriteFileSafely(path, file.TakeText(), &error)) {
-        ClearLoadCheck();
-        m_LoadedFiles.push_back(path);
-        m_Loaded.resize(lines.size());
+        std::vector<int> savedLines(lines.size());
         for (size_t i = 0; i < lines.size(); ++i) {
-            m_Loaded[i].place.line = lines[i].second;
+            savedLines[i] = lines[i].second;
             auto* data = static_cast<qvTreeItemData*>(GetItemData(lines[i].first));
             data->m_Loaded = static_cast<int>(i);
             data->m_Line.clear(); // a pasted record now stands at its saved line, as loaded ones do
         }
+        m_Session.Saved(path, savedLines);
         // The places the history keeps are of the reading before: they would name lines
         // of other records now.
         m_History->ForgetLoadPlaces();
+        m_History->MarkAsSaved();
         return true;
     }
     wxMessageBox(wxString::Format("The trigger file could not be saved:\n%s\n\n%s", path, error),
@@ -396,27 +386,11 @@ wxTreeItemId qvTriggerTreeCtrl::AppendRecord(wxTreeItemId parent, const wxString
     return AppendItem(parent, text, -1, -1, new qvTreeItemData(object));
 }
 
-wxTreeItemId qvTriggerTreeCtrl::AppendLoaded(wxTreeItemId parent, const wxString& text, qvObject* object) {
+wxTreeItemId qvTriggerTreeCtrl::AppendLoaded(wxTreeItemId parent, const wxString& text, qvObject* object,
+                                             int place) {
     auto* data = new qvTreeItemData(object);
-    data->m_Loaded = static_cast<int>(m_Loaded.size()) - 1;
+    data->m_Loaded = place;
     return AppendItem(parent, text, -1, -1, data);
-}
-
-void qvTriggerTreeCtrl::PlaceRecord(const qvConfigFile& reader, size_t findingsBefore, std::map<wxString, int>& files) {
-    const auto file = files.emplace(reader.GetFileName(), static_cast<int>(m_LoadedFiles.size()));
-    if (file.second)
-        m_LoadedFiles.push_back(reader.GetFileName());
-    LoadedRecord loaded;
-    loaded.place.file = file.first->second;
-    loaded.place.line = reader.GetLineIndex();
-    // The line's text is kept only where the record is saved differently: elsewhere it
-    // is the record's own saved text, and a large file's lines would double its memory.
-    const std::vector<qvFinding>& findings = m_LoadCheck.GetFindings();
-    for (size_t i = findingsBefore; i < findings.size(); ++i)
-        if (findings[i].kind == qvFinding::Changed && findings[i].line == loaded.place.line)
-            loaded.place.text = reader.GetLine(static_cast<size_t>(loaded.place.line - 1));
-    loaded.findingsBefore = findings.size();
-    m_Loaded.push_back(std::move(loaded));
 }
 
 wxArrayString qvTriggerTreeCtrl::GetTypeString() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/documentsession.h"
 #include "model/triggercheck.h"
 #include "tree/treecommands.h"
 #include "tree/treectrl.h"
@@ -33,34 +34,29 @@ public:
     // Replaces the tree by the file's records. False, after a message box, when the
     // file cannot be opened; reader errors show their own boxes once the tree is filled.
     bool OpenFile(wxString path);
+    // The document besides its records and their history: its file, what reading it met
+    // and where each record came from, its flags, its recovery copy. Every transition of
+    // the document (open, save, a new document) goes through it.
+    qvDocumentSession& GetSession() { return m_Session; }
+    const qvDocumentSession& GetSession() const { return m_Session; }
+    // An empty document: no records, no history, no file.
+    void NewDocument();
     // What the last OpenFile met and what a save would change of that file.
-    const qvFileChecker& GetLoadCheck() const { return m_LoadCheck; }
-    const qvLoadSummary& GetLoadSummary() const { return m_LoadSummary; }
-    // Forgets them (a new document, or one just saved), and the load places.
-    void ClearLoadCheck();
-    // Takes what an earlier load of the document's file met (kept with a recovery copy)
-    // as what a save of it would change; the records have no load places then.
-    void RestoreLoadCheck(std::vector<qvFinding> findings, const qvLoadSummary& summary);
-    // Where each record of the file as last read came from, in reading order, with how
-    // many of the load's findings came before it (as the check lists them). Items keep
-    // their record's position in it while the record is not changed.
-    struct LoadedRecord {
-        qvRecordPlace place;
-        size_t findingsBefore = 0;
-    };
-    const std::vector<LoadedRecord>& GetLoadedRecords() const { return m_Loaded; }
-    // The files those places name (the file and those it includes).
-    const std::vector<wxString>& GetLoadedFiles() const { return m_LoadedFiles; }
+    const qvFileChecker& GetLoadCheck() const { return m_Session.GetLoadCheck(); }
+    const qvLoadSummary& GetLoadSummary() const { return m_Session.GetLoadSummary(); }
+    using LoadedRecord = qvLoadedRecord;
+    const std::vector<LoadedRecord>& GetLoadedRecords() const { return m_Session.GetLoadedRecords(); }
+    const std::vector<wxString>& GetLoadedFiles() const { return m_Session.GetLoadedFiles(); }
     // The position in GetLoadedRecords() of the item's record; -1 for none.
     int GetLoadIndex(wxTreeItemId item) const;
     // Changes whenever the load places do (an open, a save, a new document).
-    uint64_t GetPlacesVersion() const { return m_PlacesVersion; }
+    uint64_t GetPlacesVersion() const { return m_Session.GetPlacesVersion(); }
     // The item's payload serial (qvTreeItemData::m_Serial); 0 for none.
     uint64_t GetSerial(wxTreeItemId item) const;
     // Writes the whole tree to the file. False, after a message box naming the path,
     // when it could not be saved; the file on disk is then as it was. Once saved, the
-    // file is what the tree was read from: the load check is forgotten and each record
-    // stands at its line in the saved file.
+    // file is what the tree was read from: the load check is forgotten, each record
+    // stands at its line in the saved file and the document is not modified.
     bool SaveFile(wxString path);
     // With `lines`, each record item with the line its record ends on.
     void WriteChildren(wxTreeItemId parent, qvTriggerFileWriter& file,
@@ -155,10 +151,8 @@ private:
     void InsertSnapshotChildren(wxTreeItemId item, const qvTreeSnapshot& snapshot);
     template <class Wizard, class Record> void RunWizard(wxTreeItemId item, qvObject* object);
     wxTreeItemId AppendRecord(wxTreeItemId parent, const wxString& text, qvObject* object);
-    // Appends a record just read, at the load place last added.
-    wxTreeItemId AppendLoaded(wxTreeItemId parent, const wxString& text, qvObject* object);
-    // Adds the place of the record `reader` stands on to the load places.
-    void PlaceRecord(const qvConfigFile& reader, size_t findingsBefore, std::map<wxString, int>& files);
+    // Appends a record just read, at its load place.
+    wxTreeItemId AppendLoaded(wxTreeItemId parent, const wxString& text, qvObject* object, int place);
     void Submit(wxCommand* command);
 
     std::unique_ptr<qvTreeHistory> m_History;
@@ -168,11 +162,7 @@ private:
     wxTimer m_DragScroll;                  // runs while a drag's pointer is in the top or bottom band
     int m_DragDirection = 0;               // where it scrolls: -1 up, 1 down, 0 not at all
     std::vector<wxTreeItemId> m_FindOrder; // Find's walk, kept until the next edit
-    qvFileChecker m_LoadCheck;
-    qvLoadSummary m_LoadSummary;
-    std::vector<LoadedRecord> m_Loaded;
-    std::vector<wxString> m_LoadedFiles;
-    uint64_t m_PlacesVersion = 0;
+    qvDocumentSession m_Session;
 
     wxDECLARE_EVENT_TABLE();
 };

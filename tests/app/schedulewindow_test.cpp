@@ -66,7 +66,7 @@ public:
         EditorTest::SetUp();
         m_Path = m_Dir.Write("trigger.txt", Show);
         m_Frame->OpenFile(m_Path);
-        m_Window = new qvScheduleWindow(m_Frame, m_Tree);
+        m_Window = new qvScheduleWindow(m_Frame, m_Frame->GetDocumentViews());
         m_Window->Show();
         Pump();
     }
@@ -275,7 +275,7 @@ protected:
 
 TEST_F(ScheduleWindowTest, OutOfMemoryLeavesTheWindowEmpty) {
     m_Window->Destroy();
-    auto* window = new StarvedScheduleWindow(m_Frame, m_Tree);
+    auto* window = new StarvedScheduleWindow(m_Frame, m_Frame->GetDocumentViews());
     m_Window = window;
     window->Show();
     Span(2027, 12, 30, qvScheduleWindow::SpanWeek);

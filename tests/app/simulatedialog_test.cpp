@@ -54,7 +54,7 @@ public:
         EditorTest::SetUp();
         m_Path = m_Dir.Write("trigger.txt", Show);
         m_Frame->OpenFile(m_Path);
-        m_Dialog = new qvSimulateDialog(m_Frame, m_Tree);
+        m_Dialog = new qvSimulateDialog(m_Frame, m_Frame->GetDocumentViews());
         m_Dialog->Show();
         Pump();
     }

@@ -1,0 +1,21 @@
+#pragma once
+
+// Window and command ids; the menus use the toolkit's standard ids.
+enum {
+    ID_TRIGGER_TREE = 6000,
+    ID_BUTTON_ADD = 6001,
+    ID_BUTTON_EDIT = 6002,
+    ID_BUTTON_REMOVE = 6003,
+    ID_BUTTON_UP = 6004,
+    ID_BUTTON_DOWN = 6005,
+    ID_INFOBAR_DETAILS = 6010,
+    ID_INFOBAR_RELOAD = 6011,
+    ID_FIND_NEXT = 6012,
+    ID_FIND_PREVIOUS = 6013,
+    ID_EXPAND_ALL = 6014,
+    ID_COLLAPSE_ALL = 6015,
+    ID_FIND_FIELD = 6016,
+    ID_CHECK_PROBLEMS = 6020,
+    ID_CHECK_SCHEDULE = 6021,
+    ID_CHECK_SIMULATE = 6022,
+};

@@ -1,0 +1,146 @@
+// The problems list as the editor's panel shows it, without a window: check's findings in
+// check's order, each row with the record it goes to, following the records as they change.
+#include "analysis/problemlist.h"
+#include "testhelpers.h"
+
+#include <algorithm>
+
+#include "model/documentsession.h"
+
+namespace {
+
+const char Problems[] = "// Doors open\n"
+                        "trigger = poweron\n"
+                        "action = 1, load, 1\n"
+                        "\n"
+                        "// Stage door\n"
+                        "trigger = close, 1\n"
+                        "condition = weekday, mo, tu, wx\n"
+                        "condition = hour, 25\n"
+                        "action = 1, start, 1\n"
+                        "\n"
+                        "trigger = open, 1\n"
+                        "speed = 3\n"
+                        "trigger = close, 1\n"
+                        "condition = weekday, mo,  tu\n"
+                        "action = 5, stop\n";
+
+// A file read as the editor reads it, its records kept in a list, with the views and the
+// places the editor's reading of its tree gives.
+struct ReadDocument {
+    qvDocumentSession session{4242};
+    qvTriggerList list;
+    qvTriggerViews views;
+    qvRecordPlaces places;
+
+    explicit ReadDocument(const wxString& path) {
+        session.BeginLoad();
+        std::vector<int> placeOf;
+        {
+            const qvScopedReportHook hook([this](const qvConfigFileReport& report) { session.OnReport(report); });
+            qvLoadTriggerFile(
+                path,
+                [&](qvLoadEvent event, std::unique_ptr<qvObject> record, const qvConfigFile& reader) {
+                    const int place = session.OnLoad(event, record.get(), reader);
+                    if (event == qvLoadEvent::Trigger) {
+                        list.push_back(qvTriggerEntry{});
+                        list.back().trigger.reset(static_cast<qvTriggerObject*>(record.release()));
+                    } else if (event == qvLoadEvent::Condition) {
+                        list.back().conditions.emplace_back(static_cast<qvConditionObject*>(record.release()));
+                    } else if (event == qvLoadEvent::Action) {
+                        list.back().actions.emplace_back(static_cast<qvActionObject*>(record.release()));
+                    } else {
+                        return;
+                    }
+                    placeOf.push_back(place);
+                },
+                session.GetLoadSummaryForReading());
+        }
+        session.Opened(path);
+        Read(placeOf);
+    }
+    // The places of the records as the list holds them now; `placeOf` gives each record's
+    // load place in the list's order (-1 for one made since).
+    void Read(const std::vector<int>& placeOf) {
+        views = qvTriggerViews();
+        views.files = session.GetLoadedFiles();
+        places = qvRecordPlaces();
+        places.loaded.assign(session.GetLoadedRecords().size(), -1);
+        size_t next = 0;
+        qvReadingOrder previous;
+        uint64_t stamp = 0;
+        auto add = [&](const qvObject* object, uint32_t trigger, int32_t group, uint32_t index) {
+            const int load = placeOf[next++];
+            qvRecordPlace place;
+            if (load >= 0) {
+                const qvLoadedRecord& loaded = session.GetLoadedRecords()[static_cast<size_t>(load)];
+                places.loaded[static_cast<size_t>(load)] = static_cast<int>(places.records.size());
+                previous = {loaded.findingsBefore, static_cast<size_t>(load)};
+                place = loaded.place;
+            }
+            places.records.push_back({object, previous, trigger, group, index});
+            stamp = stamp * 31 + reinterpret_cast<uintptr_t>(object); // what the trigger holds
+            return place;
+        };
+        for (uint32_t t = 0; t < list.size(); ++t) {
+            stamp = 0;
+            qvTriggerView view;
+            view.trigger = {list[t].trigger.get(), add(list[t].trigger.get(), t, -1, 0)};
+            for (uint32_t i = 0; i < list[t].conditions.size(); ++i)
+                view.conditions.push_back({list[t].conditions[i].get(), add(list[t].conditions[i].get(), t, 0, i)});
+            for (uint32_t i = 0; i < list[t].actions.size(); ++i)
+                view.actions.push_back({list[t].actions[i].get(), add(list[t].actions[i].get(), t, 1, i)});
+            views.triggers.push_back(std::move(view));
+            places.stamps.push_back(stamp);
+        }
+    }
+    // Each row: "LINE text -> trigger.group.index" (or "-> none").
+    std::vector<std::string> Rows(qvProblemList& problems) {
+        problems.Update(views, places, session.GetLoadCheck().GetFindings(), session.GetLoadedRecords(),
+                        session.GetPlacesVersion());
+        std::vector<std::string> rows;
+        for (const qvProblemList::Row& row : problems.GetRows()) {
+            const qvFinding& finding = problems.GetFinding(row);
+            std::string text = std::to_string(finding.line) + " " + std::string(finding.text.utf8_str()) + " -> ";
+            if (row.hasPlace)
+                text += std::to_string(row.place.trigger) + "." + std::to_string(row.place.group) + "." +
+                        std::to_string(row.place.index);
+            else
+                text += "none";
+            rows.push_back(text);
+        }
+        return rows;
+    }
+};
+
+TEST(ProblemListTest, RowsGoToTheirRecordsAndFollowTheEdits) {
+    TempDir dir;
+    ReadDocument document(dir.Write("trigger.txt", Problems));
+    qvProblemList problems;
+    const std::vector<std::string> rows = {
+        "6 trigger never fires: its condition \"Hour is 25\" never holds -> 1.-1.0",
+        "7 unknown day \"wx\" is dropped -> 1.0.0",
+        "8 condition never holds: hour 25 is outside 0-23 -> 1.0.1",
+        "11 trigger has no actions -> 2.-1.0",
+        "12 line with the key \"speed\" is dropped -> 3.-1.0", // goes to the record read after it
+        "14 record is saved as \"condition = weekday, mo, tu\" -> 3.0.0",
+        "15 playback 5 is outside 1-4 -> 3.1.0",
+    };
+    EXPECT_EQ(document.Rows(problems), rows);
+
+    // The condition saved differently is removed: its finding goes with it, and the rows
+    // after it go to the records as they stand now. The first trigger moves to the end.
+    document.list[3].conditions.clear();
+    std::rotate(document.list.begin(), document.list.begin() + 1, document.list.end());
+    document.Read({2, 3, 4, 5, 6, 7, 9, 0, 1});
+    EXPECT_EQ(document.Rows(problems), (std::vector<std::string>{
+                                           "6 trigger never fires: its condition \"Hour is 25\" never holds -> 0.-1.0",
+                                           "7 unknown day \"wx\" is dropped -> 0.0.0",
+                                           "8 condition never holds: hour 25 is outside 0-23 -> 0.0.1",
+                                           "11 trigger has no actions -> 1.-1.0",
+                                           "12 line with the key \"speed\" is dropped -> 2.-1.0",
+                                           "15 playback 5 is outside 1-4 -> 2.1.0",
+                                       }));
+}
+
+} // namespace
