@@ -300,9 +300,9 @@ private:
 };
 
 // The first trigger of each event key. The keys lie side by side in one text and are
-// found by their hashes in an open table made at once for every trigger (at most half
-// of it is used): a large file's hundred thousand keys cost no allocation each, and a
-// lookup one random access instead of a node's chain.
+// found by their hashes in an open table at most half full: a large file's hundred
+// thousand keys cost no allocation each, and a lookup one random access instead of a
+// node's chain.
 class EventTable {
 public:
     explicit EventTable(size_t triggers) {
@@ -312,8 +312,7 @@ public:
         m_Slots.resize(slots);
     }
 
-    // The first trigger with `key`, or NoTrigger when `trigger` is the first. Each trigger
-    // is asked once.
+    // The first trigger with `key`, or NoTrigger when `trigger` is the first.
     size_t FirstWith(std::string_view key, size_t trigger) {
         const uint64_t hash = std::hash<std::string_view>()(key);
         for (size_t i = static_cast<size_t>(hash);; ++i) {
@@ -321,6 +320,8 @@ public:
             if (slot.trigger == NoTrigger) {
                 slot = {hash, m_Keys.size(), key.size(), trigger};
                 m_Keys.append(key);
+                if (2 * ++m_Used > m_Slots.size())
+                    Grow();
                 return NoTrigger;
             }
             if (slot.hash == hash && std::string_view(m_Keys).substr(slot.offset, slot.length) == key)
@@ -338,9 +339,36 @@ private:
         size_t trigger = NoTrigger;
     };
 
+    void Grow() {
+        std::vector<Slot> old(2 * m_Slots.size());
+        old.swap(m_Slots);
+        for (const Slot& slot : old) {
+            if (slot.trigger == NoTrigger)
+                continue;
+            size_t i = static_cast<size_t>(slot.hash);
+            while (m_Slots[i & (m_Slots.size() - 1)].trigger != NoTrigger)
+                ++i;
+            m_Slots[i & (m_Slots.size() - 1)] = slot;
+        }
+    }
+
     std::string m_Keys;
     std::vector<Slot> m_Slots; // a power of two
+    size_t m_Used = 0;
 };
+
+// What the same-event rule tells of the first trigger with an event: its place, and its
+// title when it has no line.
+struct FirstTrigger {
+    int file = 0;
+    int line = 0;
+    wxString title;
+};
+
+FirstTrigger FirstOf(const qvTriggerView& view) {
+    const qvRecordPlace& place = view.trigger.place;
+    return {place.file, place.line, place.line <= 0 ? view.trigger.record->GetTitle() : wxString()};
+}
 
 // A saved text read back: the record of the kind it was saved as (null when the first
 // line with a key is not one), and the number of lines with a key. The kind is part of
@@ -392,11 +420,25 @@ public:
             EventKeyOf(view, m_Key);
             const size_t earlier = m_Events.FirstWith(m_Key, i);
             if (earlier != NoTrigger)
-                SameEvent(view, m_Views.triggers[earlier]);
+                SameEvent(view, FirstOf(m_Views.triggers[earlier]));
             TriggerRecords(view);
         }
         return std::move(m_Problems);
     }
+
+    // The next trigger of a file read trigger by trigger: its problems are added, and only
+    // what the same-event rule needs of it is kept.
+    void RunNext(const qvTriggerView& view) {
+        TriggerOwn(view);
+        EventKeyOf(view, m_Key);
+        const size_t earlier = m_Events.FirstWith(m_Key, m_Firsts.size());
+        if (earlier != NoTrigger)
+            SameEvent(view, m_Firsts[earlier]);
+        else
+            m_Firsts.push_back(FirstOf(view));
+        TriggerRecords(view);
+    }
+    std::vector<qvProblem>& Problems() { return m_Problems; }
 
     // The not-understood words of one record read from `line`, which no file holds.
     void LineWords(const qvObject& record, const wxString& line) {
@@ -445,7 +487,7 @@ public:
             const size_t earlier = m_Events.FirstWith(kept.eventKey, i);
             if (earlier != NoTrigger) {
                 if (kept.sameEvent.empty() || kept.sameAs != stamps[earlier]) {
-                    SameEvent(view, m_Views.triggers[earlier]);
+                    SameEvent(view, FirstOf(m_Views.triggers[earlier]));
                     kept.sameEvent = std::move(m_Problems);
                     m_Problems.clear();
                     kept.sameAs = stamps[earlier];
@@ -692,13 +734,12 @@ private:
 
     static constexpr size_t NoTrigger = EventTable::NoTrigger;
 
-    void SameEvent(const qvTriggerView& view, const qvTriggerView& first) {
-        const qvRecordPlace& earlier = first.trigger.place;
+    void SameEvent(const qvTriggerView& view, const FirstTrigger& earlier) {
         const qvRecordPlace& place = view.trigger.place;
         // The editor's own records have no line: the earlier one is named by its title.
         wxString which;
         if (earlier.line <= 0) {
-            which = Quoted(first.trigger.record->GetTitle());
+            which = Quoted(earlier.title);
         } else {
             which = Concat(L"on line ", earlier.line);
             if (earlier.file != place.file && static_cast<size_t>(earlier.file) < m_Views.files.size())
@@ -945,6 +986,7 @@ private:
     std::vector<qvProblem> m_Problems;
     std::vector<wxString> m_WhyNever; // of the trigger's conditions, from TriggerOwn to TriggerRecords
     EventTable m_Events;
+    std::vector<FirstTrigger> m_Firsts; // RunNext's triggers that were the first of their event
     std::string m_Key; // the key of the trigger being looked at; its room is kept
     std::vector<std::string> m_ConditionKeys;
     std::unordered_map<std::string, ReadBack>& m_ReadBack;
@@ -1015,6 +1057,28 @@ const std::vector<const qvProblem*>& qvProblemFinder::FindKept(const qvTriggerVi
     }
     Finder(views, *m_Memory).RunKept(stamps, m_Memory->list);
     return m_Memory->list;
+}
+
+struct qvProblemStream::State {
+    explicit State(const std::vector<wxString>& files) : finder(views, memory) { views.files = files; }
+    qvTriggerViews views; // the files alone
+    qvProblemFinder::Memory memory;
+    Finder finder;
+};
+
+qvProblemStream::qvProblemStream(const std::vector<wxString>& files)
+    : m_State(std::make_unique<State>(files)) {}
+
+qvProblemStream::~qvProblemStream() = default;
+
+std::vector<qvProblem>& qvProblemStream::Add(const qvTriggerView& view, const std::vector<wxString>& files) {
+    std::vector<wxString>& known = m_State->views.files;
+    for (size_t i = known.size(); i < files.size(); ++i)
+        known.push_back(files[i]);
+    std::vector<qvProblem>& problems = m_State->finder.Problems();
+    problems.clear();
+    m_State->finder.RunNext(view);
+    return problems;
 }
 
 std::vector<qvListEntry> qvMergeFindings(const std::vector<const qvFinding*>& load,

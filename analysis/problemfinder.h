@@ -21,6 +21,26 @@ struct qvProblem {
 // every edit.
 std::vector<qvProblem> qvFindProblems(const qvTriggerViews& views);
 
+// qvFindProblems for a file read trigger by trigger (check of a large file): the same
+// problems in the same order, each trigger's as soon as it is whole. Of a trigger only
+// what the same-event rule needs is kept, so the records need not all be held at once.
+class qvProblemStream {
+public:
+    // `files` are those the places name so far.
+    explicit qvProblemStream(const std::vector<wxString>& files);
+    ~qvProblemStream();
+    qvProblemStream(const qvProblemStream&) = delete;
+    qvProblemStream& operator=(const qvProblemStream&) = delete;
+
+    // The problems of the next trigger, whose places name `files` (those given before,
+    // and any read since); the caller may take them, until the next call.
+    std::vector<qvProblem>& Add(const qvTriggerView& view, const std::vector<wxString>& files);
+
+private:
+    struct State;
+    std::unique_ptr<State> m_State;
+};
+
 // check's not-understood findings of records read from lines alone (pasted text: each
 // record with its line), as their texts in that order; none where a line is its record's
 // saved text.

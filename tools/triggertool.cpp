@@ -13,10 +13,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <deque>
 #include <map>
 #include <set>
-#include <unordered_map>
 
 namespace {
 
@@ -148,7 +146,7 @@ int UsageError(std::string& err, const wxString& text) {
 // The options and words of agenda and simulate. 0, or the exit status of bad usage.
 int ParseRequest(Command command, const wxArrayString& args, wxString& path, Request& request,
                  std::string& err) {
-    std::vector<wxString> words;
+    wxArrayString words; // (a std::vector here, inlined, makes GCC 12 warn of a free of no heap object)
     bool haveAt = false;
     const wxDateTime today = wxDateTime::Today();
     request.from = qvMoment{today.GetYear(), static_cast<int>(today.GetMonth()) + 1, today.GetDay(), 0, 0, 0};
@@ -218,39 +216,102 @@ int ParseRequest(Command command, const wxArrayString& args, wxString& path, Req
     return 0;
 }
 
-// The records of a whole file, each with where it was read and how many of the load's
-// findings came before it, so that its problems are printed in reading order.
-struct LoadedFile {
-    qvTriggerList list;
-    qvTriggerViews views;
-    struct Record {
-        qvRecordPlace place;
-        size_t findingsBefore;
-    };
-    std::deque<Record> records;                         // in reading order; never moved
-    std::unordered_map<const qvObject*, size_t> orders; // a record's place in `records`
-};
-
-// check: the load's findings with the records' problems among them, in reading order. A
-// record's not-understood words replace the general saved-differently finding of its line.
-bool PrintWithProblems(const std::vector<qvFinding>& findings, const LoadedFile& file, std::string& err) {
-    const std::vector<qvProblem> problems = qvFindProblems(file.views);
-    std::vector<qvReadingOrder> orders;
-    std::vector<const qvFinding*> found;
-    orders.reserve(problems.size());
-    found.reserve(problems.size());
-    for (const qvProblem& problem : problems) {
-        const size_t order = file.orders.at(problem.record);
-        orders.push_back({file.records[order].findingsBefore, order});
-        found.push_back(&problem.finding);
+// check: each trigger's problems are found as soon as the trigger is whole, and its
+// records let go, so that a large file is never held whole; each problem keeps its
+// record's place in reading order (how many of the load's findings came before it, and
+// its position among the records) to be printed among the load's findings.
+class CheckedRecords {
+public:
+    void Add(qvLoadEvent event, std::unique_ptr<qvObject> record, const qvConfigFile& reader,
+             const std::vector<qvFinding>& findings, size_t findingsBefore) {
+        if (!record)
+            return;
+        if (event == qvLoadEvent::Trigger)
+            Finish();
+        const qvConfigFile& current = reader.GetCurrentReader();
+        // Records come in runs from one file: the map is asked when the file changes.
+        if (m_LastFile < 0 || m_Files[static_cast<size_t>(m_LastFile)] != current.GetFileName()) {
+            const auto file = m_FileIndex.find(current.GetFileName());
+            if (file != m_FileIndex.end()) {
+                m_LastFile = file->second;
+            } else {
+                m_LastFile = static_cast<int>(m_Files.size());
+                m_FileIndex.emplace(current.GetFileName(), m_LastFile);
+                m_Files.push_back(current.GetFileName());
+            }
+        }
+        qvRecordPlace place{m_LastFile, current.GetLineIndex(), wxString()};
+        // The line's text is kept only where the record is saved differently (its words
+        // are read again there): elsewhere it is the record's saved text.
+        for (size_t i = findingsBefore; i < findings.size(); ++i)
+            if (findings[i].kind == qvFinding::Changed && findings[i].line == place.line)
+                place.text = current.GetLine(static_cast<size_t>(place.line - 1));
+        m_Orders.push_back({record.get(), {findings.size(), m_Records++}});
+        switch (event) {
+        case qvLoadEvent::Trigger:
+            m_View.trigger = {static_cast<const qvTriggerObject*>(record.get()), place};
+            break;
+        case qvLoadEvent::Condition:
+            m_View.conditions.push_back({static_cast<const qvConditionObject*>(record.get()), place});
+            break;
+        default:
+            m_View.actions.push_back({static_cast<const qvActionObject*>(record.get()), place});
+            break;
+        }
+        qvAppendToTriggerList(m_Trigger, event, std::move(record));
     }
-    const std::vector<const qvFinding*> load = Pointers(findings);
-    std::vector<const qvFinding*> list;
-    list.reserve(findings.size() + problems.size());
-    for (const qvListEntry& entry : qvMergeFindings(load, found, orders))
-        list.push_back(entry.load ? load[entry.index] : found[entry.index]);
-    return PrintFindings(list, Command::Check, err);
-}
+
+    // The problems of the trigger read last.
+    void Finish() {
+        if (m_Trigger.empty())
+            return;
+        std::vector<qvProblem>& found = m_Stream.Add(m_View, m_Files);
+        // A trigger's problems come record by record in the order of m_Orders, but any
+        // record is looked for from the start when they do not.
+        size_t at = 0;
+        for (qvProblem& problem : found) {
+            if (at >= m_Orders.size() || m_Orders[at].first != problem.record)
+                at = 0;
+            while (m_Orders[at].first != problem.record)
+                ++at;
+            qvRoomForOneMore(m_Problems, qvSwapFindings);
+            m_Problems.emplace_back();
+            qvSwapFindings(m_Problems.back(), problem.finding);
+            m_ProblemOrders.push_back(m_Orders[at].second);
+        }
+        m_Trigger.clear();
+        m_Orders.clear();
+        m_View.conditions.clear();
+        m_View.actions.clear();
+    }
+
+    // The load's findings with the problems among them, in reading order. A record's
+    // not-understood words replace the general saved-differently finding of its line.
+    bool Print(const std::vector<qvFinding>& findings, std::string& err) const {
+        std::vector<const qvFinding*> problems;
+        problems.reserve(m_Problems.size());
+        for (const qvFinding& problem : m_Problems)
+            problems.push_back(&problem);
+        const std::vector<const qvFinding*> load = Pointers(findings);
+        std::vector<const qvFinding*> list;
+        list.reserve(findings.size() + problems.size());
+        for (const qvListEntry& entry : qvMergeFindings(load, problems, m_ProblemOrders))
+            list.push_back(entry.load ? load[entry.index] : problems[entry.index]);
+        return PrintFindings(list, Command::Check, err);
+    }
+
+private:
+    std::vector<wxString> m_Files; // as the findings name them
+    std::map<wxString, int> m_FileIndex;
+    int m_LastFile = -1;
+    size_t m_Records = 0;
+    qvTriggerList m_Trigger; // the trigger being read, with its records
+    qvTriggerView m_View;    // the same, with their places
+    std::vector<std::pair<const qvObject*, qvReadingOrder>> m_Orders; // of its records, in reading order
+    qvProblemStream m_Stream{m_Files};
+    std::vector<qvFinding> m_Problems;
+    std::vector<qvReadingOrder> m_ProblemOrders;
+};
 
 } // namespace
 
@@ -283,9 +344,8 @@ int qvRunTriggerTool(const wxArrayString& args, std::string& out, std::string& e
     }
     if (command == Command::Dump || command == Command::Format || command == Command::Check)
         path = args[1];
-    // check, agenda and simulate look at the whole file; dump and format go trigger by trigger.
-    const bool whole =
-        command == Command::Check || command == Command::Agenda || command == Command::Simulate;
+    // agenda and simulate look at the whole file; dump, format and check go trigger by trigger.
+    const bool whole = command == Command::Agenda || command == Command::Simulate;
 
     qvFileChecker checker(command == Command::Check);
     qvScopedReportHook hook([&checker](const qvConfigFileReport& report) { checker.OnReport(report); });
@@ -303,47 +363,20 @@ int qvRunTriggerTool(const wxArrayString& args, std::string& out, std::string& e
         if (emit && out.size() >= 64 * 1024)
             outputFailed = !emit(out);
     });
-    LoadedFile loaded;
-    std::map<wxString, int> fileIndex;
-    int lastFile = -1;
+    CheckedRecords checked;
+    qvTriggerList list; // agenda and simulate: the whole file
     qvLoadSummary summary;
     const bool opened = qvLoadTriggerFile(
         path,
         [&](qvLoadEvent event, std::unique_ptr<qvObject> record, const qvConfigFile& reader) {
             const size_t findingsBefore = checker.GetFindings().size();
             checker.OnLoad(event, record.get(), reader);
-            if (!whole) {
+            if (command == Command::Check)
+                checked.Add(event, std::move(record), reader, checker.GetFindings(), findingsBefore);
+            else if (!whole)
                 triggers.Add(event, std::move(record));
-                return;
-            }
-            if (!record)
-                return;
-            if (command == Command::Check) {
-                const qvConfigFile& current = reader.GetCurrentReader();
-                // Records come in runs from one file: the map is asked when the file changes.
-                if (lastFile < 0 ||
-                    loaded.views.files[static_cast<size_t>(lastFile)] != current.GetFileName()) {
-                    const auto file = fileIndex.find(current.GetFileName());
-                    if (file != fileIndex.end()) {
-                        lastFile = file->second;
-                    } else {
-                        lastFile = static_cast<int>(loaded.views.files.size());
-                        fileIndex.emplace(current.GetFileName(), lastFile);
-                        loaded.views.files.push_back(current.GetFileName());
-                    }
-                }
-                LoadedFile::Record placed{{lastFile, current.GetLineIndex(), wxString()},
-                                          checker.GetFindings().size()};
-                // The line's text is kept only where the record is saved differently (its
-                // words are read again there): elsewhere it is the record's saved text.
-                const std::vector<qvFinding>& findings = checker.GetFindings();
-                for (size_t i = findingsBefore; i < findings.size(); ++i)
-                    if (findings[i].kind == qvFinding::Changed && findings[i].line == placed.place.line)
-                        placed.place.text = current.GetLine(static_cast<size_t>(placed.place.line - 1));
-                loaded.orders.emplace(record.get(), loaded.records.size());
-                loaded.records.push_back(std::move(placed));
-            }
-            qvAppendToTriggerList(loaded.list, event, std::move(record));
+            else if (record)
+                qvAppendToTriggerList(list, event, std::move(record));
         },
         &summary);
     if (!opened) {
@@ -351,40 +384,18 @@ int qvRunTriggerTool(const wxArrayString& args, std::string& out, std::string& e
         return 1;
     }
     triggers.Finish();
+    checked.Finish();
     checker.Finish(path, summary);
+    if (command == Command::Check)
+        return checked.Print(checker.GetFindings(), err) ? 2 : 0;
     if (!whole)
         return PrintFindings(Pointers(checker.GetFindings()), command, err) ? 2 : 0;
 
-    loaded.views = [&] {
-        qvTriggerViews views = qvViewsOf(loaded.list);
-        views.files = loaded.views.files;
-        if (views.files.empty())
-            views.files.emplace_back();
-        for (qvTriggerView& view : views.triggers) {
-            auto place = [&loaded](const qvObject* record, qvRecordPlace& at) {
-                const auto found = loaded.orders.find(record);
-                if (found == loaded.orders.end())
-                    return;
-                qvRecordPlace& read = loaded.records[found->second].place;
-                at.file = read.file;
-                at.line = read.line;
-                at.text.swap(read.text);
-            };
-            place(view.trigger.record, view.trigger.place);
-            for (auto& condition : view.conditions)
-                place(condition.record, condition.place);
-            for (auto& action : view.actions)
-                place(action.record, action.place);
-        }
-        return views;
-    }();
+    const qvTriggerViews views = qvViewsOf(list);
     if (command == Command::Agenda)
-        qvWriteAgenda(loaded.views, request.from, request.days, out, emit);
-    else if (command == Command::Simulate)
-        out += qvSimulationText(loaded.views,
-                                qvSimulate(loaded.views, request.event, request.at, request.inputs));
-    if (command == Command::Check)
-        return PrintWithProblems(checker.GetFindings(), loaded, err) ? 2 : 0;
+        qvWriteAgenda(views, request.from, request.days, out, emit);
+    else
+        out += qvSimulationText(views, qvSimulate(views, request.event, request.at, request.inputs));
     return PrintFindings(Pointers(checker.GetFindings()), command, err) ? 2 : 0;
 }
 

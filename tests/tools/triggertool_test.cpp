@@ -174,6 +174,47 @@ TEST(TriggerToolTest, CheckReportsCommentsThatNameNothing) {
                   where + ":10:1: warning: comment is dropped [comment-dropped]\n");
 }
 
+// A trigger's records may come from several files, and the file of each problem and of
+// the earlier trigger it names is the one its record was read from, also after going
+// back to a file read before and reading an include again.
+TEST(TriggerToolTest, CheckNamesTheFileOfEachProblemAcrossIncludes) {
+    TempDir dir;
+    dir.Write("a.txt", "trigger = open, 3\n"   // 1
+                       "action = 1, strat\n"); // 2: not-understood
+    dir.Write("b.txt", "action = 2, stop\n"    // 1: the main file's second trigger's
+                       "trigger = close, 2\n"  // 2: same-event as the main file's line 1
+                       "action = 1, stop\n");  // 3
+    const wxString path = dir.Write("trigger.txt", "trigger = close, 2\n" // 1: no-actions
+                                                   "#include = a.txt\n"   // 2
+                                                   "trigger = close, 2\n" // 3: same-event
+                                                   "#include = b.txt\n"   // 4
+                                                   "action = 1, stpo\n"   // 5: b.txt's trigger's
+                                                   "#include = a.txt\n"); // 6: again
+    const std::string where = std::string(path.utf8_str());
+    const std::string a = std::string(dir.Dir().utf8_str()) + "//a.txt";
+    const std::string b = std::string(dir.Dir().utf8_str()) + "//b.txt";
+    const std::string w = ":1: warning: ";
+    EXPECT_EQ(
+        Tool("check", path).err,
+        where + ":1" + w + "trigger has no actions [no-actions]\n" + where + ":2" + w + "records of \"" + a +
+            "\" are saved into this file; the #include line is dropped [include-inlined]\n" + a + ":2" + w +
+            "unknown action \"strat\" is read as Load [not-understood]\n" + where + ":3" + w +
+            "trigger has the same event and conditions as the trigger on line 1: both act, in file order "
+            "[same-event]\n" +
+            where + ":4" + w + "records of \"" + b +
+            "\" are saved into this file; the #include line is dropped [include-inlined]\n" + b + ":2" + w +
+            "trigger has the same event and conditions as the trigger on line 1 of " + where +
+            ": both act, in file order [same-event]\n" + where + ":5" + w +
+            "unknown action \"stpo\" is read as Load [not-understood]\n" + where + ":6" + w +
+            "records of \"" + a +
+            "\" are saved into this file; the #include line is dropped "
+            "[include-inlined]\n" +
+            a + ":1" + w +
+            "trigger has the same event and conditions as the trigger on line 1: both act, in file order "
+            "[same-event]\n" +
+            a + ":2" + w + "unknown action \"strat\" is read as Load [not-understood]\n");
+}
+
 TEST(TriggerToolTest, CheckSaysWhatALoadThatStoppedLeavesOut) {
     TempDir dir;
     std::string text = "trigger = poweron\ntri%gger = close, 1\n";
