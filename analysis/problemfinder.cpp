@@ -736,18 +736,20 @@ private:
 
     void SameEvent(const qvTriggerView& view, const FirstTrigger& earlier) {
         const qvRecordPlace& place = view.trigger.place;
+        // Made in one piece: a large file can have a hundred thousand of these.
+        wxString text;
+        text.reserve(120 + earlier.title.length());
+        text += L"trigger has the same event and conditions as the trigger ";
         // The editor's own records have no line: the earlier one is named by its title.
-        wxString which;
         if (earlier.line <= 0) {
-            which = Quoted(earlier.title);
+            Append(text, L'"', earlier.title, L'"');
         } else {
-            which = Concat(L"on line ", earlier.line);
+            Append(text, L"on line ", earlier.line);
             if (earlier.file != place.file && static_cast<size_t>(earlier.file) < m_Views.files.size())
-                which += L" of " + m_Views.files[static_cast<size_t>(earlier.file)];
+                Append(text, L" of ", m_Views.files[static_cast<size_t>(earlier.file)]);
         }
-        Add(view.trigger.record, place, qvFinding::SameEvent,
-            L"trigger has the same event and conditions as the trigger " + which +
-                L": both act, in file order");
+        text += L": both act, in file order";
+        Add(view.trigger.record, place, qvFinding::SameEvent, text);
     }
 
     // Characters of text[start, end), as reading counts them: where wchar_t is UTF-16

@@ -59,8 +59,9 @@ void qvSetFinding(qvFinding& finding, qvFinding::Kind kind, const wxString& file
 template <class T, class Swap> void qvRoomForOneMore(std::vector<T>& list, Swap swap) {
     if (list.size() < list.capacity())
         return;
-    std::vector<T> grown(list.size());
+    std::vector<T> grown;
     grown.reserve(2 * list.size() + 16);
+    grown.resize(list.size());
     for (size_t i = 0; i < list.size(); ++i)
         swap(grown[i], list[i]);
     list.swap(grown);

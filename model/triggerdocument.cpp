@@ -82,10 +82,17 @@ bool qvLoadTriggerFile(const wxString& path, const qvLoadCallback& callback, qvL
 void qvAppendUtf8(std::string& out, const wxString& text) {
     const wchar_t* chars = text.wc_str();
     const size_t length = text.length();
+    // The ASCII start of the text (most often all of it) one byte a character, without
+    // first making room for four.
+    size_t ascii = 0;
+    while (ascii < length && static_cast<uint32_t>(chars[ascii]) < 0x80)
+        ++ascii;
     const size_t start = out.size();
-    out.resize(start + 4 * length);
+    out.resize(start + ascii + 4 * (length - ascii));
     char* p = &out[start];
-    for (size_t i = 0; i < length; ++i) {
+    for (size_t i = 0; i < ascii; ++i)
+        *p++ = static_cast<char>(chars[i]);
+    for (size_t i = ascii; i < length; ++i) {
         uint32_t c = static_cast<uint32_t>(chars[i]);
         if (c < 0x80) {
             *p++ = static_cast<char>(c);

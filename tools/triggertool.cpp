@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <set>
 
@@ -107,6 +108,12 @@ void AppendEscaped(std::string& out, const wxString& text) {
 // Every command prints the reader's errors; check also marks them and prints what a
 // save would change or lose.
 bool PrintFindings(const std::vector<const qvFinding*>& findings, Command command, std::string& err) {
+    // Room for the whole report at once (ASCII texts fill it exactly with the marks), so
+    // that a large file's report is not copied over and over while it grows.
+    size_t room = err.size();
+    for (const qvFinding* finding : findings)
+        room += finding->file.length() + finding->text.length() + finding->rule.length() + 40;
+    err.reserve(room);
     bool reported = false;
     for (const qvFinding* finding : findings) {
         const bool error = finding->kind == qvFinding::Error;
@@ -274,7 +281,6 @@ public:
                 at = 0;
             while (m_Orders[at].first != problem.record)
                 ++at;
-            qvRoomForOneMore(m_Problems, qvSwapFindings);
             m_Problems.emplace_back();
             qvSwapFindings(m_Problems.back(), problem.finding);
             m_ProblemOrders.push_back(m_Orders[at].second);
@@ -309,7 +315,7 @@ private:
     qvTriggerView m_View;    // the same, with their places
     std::vector<std::pair<const qvObject*, qvReadingOrder>> m_Orders; // of its records, in reading order
     qvProblemStream m_Stream{m_Files};
-    std::vector<qvFinding> m_Problems;
+    std::deque<qvFinding> m_Problems; // never moved: the toolkit's strings have no move
     std::vector<qvReadingOrder> m_ProblemOrders;
 };
 
