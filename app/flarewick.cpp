@@ -232,12 +232,13 @@ void qvFlarewick::OpenFile(wxString path) {
     if (opened)
         RememberFile(path);
     DocumentChanged();
-    // A file with problems shows them at once; a clean one leaves the panel as it was.
-    if (opened && !IsProblemsShown()) {
-        m_Problems->UpdateProblems();
-        if (m_Problems->GetRowCount() > 0)
-            ShowProblems(true, false);
-    }
+    // A file with problems shows them once the window shows the file; a clean one leaves
+    // the panel as it was.
+    if (opened && !IsProblemsShown())
+        CallAfter([this] {
+            if (!IsProblemsShown() && m_Problems->GetRowCount() > 0)
+                ShowProblems(true, false);
+        });
 }
 
 bool qvFlarewick::ConfirmSaveOver(const wxString& path) {
@@ -269,9 +270,9 @@ void qvFlarewick::DocumentChanged() {
     SetTitle();
     UpdateUI();
     FollowRecoveryTimer();
-    // A new document is shown whole at once; an edit's reading waits for its paint.
+    // The views read the document once the window shows it; asking them sooner (the
+    // panel's rows) brings them up to date first.
     m_Views->Changed();
-    m_Views->UpdateNow();
 }
 
 void qvFlarewick::FollowRecoveryTimer() {
