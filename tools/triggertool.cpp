@@ -108,12 +108,14 @@ void AppendEscaped(std::string& out, const wxString& text) {
 // Every command prints the reader's errors; check also marks them and prints what a
 // save would change or lose.
 bool PrintFindings(const std::vector<const qvFinding*>& findings, Command command, std::string& err) {
-    // Room for the whole report at once (ASCII texts fill it exactly with the marks), so
-    // that a large file's report is not copied over and over while it grows.
+    // Room for these findings at once (ASCII texts fill it exactly with the marks), so that
+    // a large file's report is not copied over and over while it grows; at least twice
+    // the room there was, as check prints its report trigger by trigger.
     size_t room = err.size();
     for (const qvFinding* finding : findings)
         room += finding->file.length() + finding->text.length() + finding->rule.length() + 40;
-    err.reserve(room);
+    if (room > err.capacity())
+        err.reserve(std::max(room, 2 * err.capacity()));
     bool reported = false;
     for (const qvFinding* finding : findings) {
         const bool error = finding->kind == qvFinding::Error;
@@ -226,15 +228,19 @@ int ParseRequest(Command command, const wxArrayString& args, wxString& path, Req
 // check: each trigger's problems are found as soon as the trigger is whole, and its
 // records let go, so that a large file is never held whole; each problem keeps its
 // record's place in reading order (how many of the load's findings came before it, and
-// its position among the records) to be printed among the load's findings.
+// its position among the records) to be printed among the load's findings. What comes
+// before the next trigger is printed then: nothing read later can go before it.
 class CheckedRecords {
 public:
+    // `findingsBefore` is the number of the load's findings before this record's line.
     void Add(qvLoadEvent event, std::unique_ptr<qvObject> record, const qvConfigFile& reader,
-             const std::vector<qvFinding>& findings, size_t findingsBefore) {
+             const std::vector<qvFinding>& findings, size_t findingsBefore, std::string& err) {
         if (!record)
             return;
-        if (event == qvLoadEvent::Trigger)
+        if (event == qvLoadEvent::Trigger) {
             Finish();
+            Print(findings, findingsBefore, err);
+        }
         const qvConfigFile& current = reader.GetCurrentReader();
         // Records come in runs from one file: the map is asked when the file changes.
         if (m_LastFile < 0 || m_Files[static_cast<size_t>(m_LastFile)] != current.GetFileName()) {
@@ -291,20 +297,32 @@ public:
         m_View.actions.clear();
     }
 
-    // The load's findings with the problems among them, in reading order. A record's
-    // not-understood words replace the general saved-differently finding of its line.
-    bool Print(const std::vector<qvFinding>& findings, std::string& err) const {
+    // Prints the load's findings before `end` not printed yet, with the problems found
+    // since among them, in reading order (the problems of the records read later all go
+    // after them). A record's not-understood words replace the general saved-differently
+    // finding of its line: both are of the same record, so they are printed together.
+    void Print(const std::vector<qvFinding>& findings, size_t end, std::string& err) {
+        std::vector<const qvFinding*> load;
+        load.reserve(end - m_Printed);
+        for (size_t i = m_Printed; i < end; ++i)
+            load.push_back(&findings[i]);
         std::vector<const qvFinding*> problems;
         problems.reserve(m_Problems.size());
-        for (const qvFinding& problem : m_Problems)
-            problems.push_back(&problem);
-        const std::vector<const qvFinding*> load = Pointers(findings);
+        for (size_t i = 0; i < m_Problems.size(); ++i) {
+            problems.push_back(&m_Problems[i]);
+            m_ProblemOrders[i].findingsBefore -= m_Printed;
+        }
         std::vector<const qvFinding*> list;
-        list.reserve(findings.size() + problems.size());
+        list.reserve(load.size() + problems.size());
         for (const qvListEntry& entry : qvMergeFindings(load, problems, m_ProblemOrders))
             list.push_back(entry.load ? load[entry.index] : problems[entry.index]);
-        return PrintFindings(list, Command::Check, err);
+        m_Reported |= PrintFindings(list, Command::Check, err);
+        m_Printed = end;
+        m_Problems.clear();
+        m_ProblemOrders.clear();
     }
+
+    bool Reported() const { return m_Reported; }
 
 private:
     std::vector<wxString> m_Files; // as the findings name them
@@ -315,8 +333,10 @@ private:
     qvTriggerView m_View;    // the same, with their places
     std::vector<std::pair<const qvObject*, qvReadingOrder>> m_Orders; // of its records, in reading order
     qvProblemStream m_Stream{m_Files};
-    std::deque<qvFinding> m_Problems; // never moved: the toolkit's strings have no move
+    std::deque<qvFinding> m_Problems; // not printed yet; never moved: the toolkit's strings have no move
     std::vector<qvReadingOrder> m_ProblemOrders;
+    size_t m_Printed = 0; // of the load's findings
+    bool m_Reported = false;
 };
 
 } // namespace
@@ -378,7 +398,7 @@ int qvRunTriggerTool(const wxArrayString& args, std::string& out, std::string& e
             const size_t findingsBefore = checker.GetFindings().size();
             checker.OnLoad(event, record.get(), reader);
             if (command == Command::Check)
-                checked.Add(event, std::move(record), reader, checker.GetFindings(), findingsBefore);
+                checked.Add(event, std::move(record), reader, checker.GetFindings(), findingsBefore, err);
             else if (!whole)
                 triggers.Add(event, std::move(record));
             else if (record)
@@ -392,8 +412,10 @@ int qvRunTriggerTool(const wxArrayString& args, std::string& out, std::string& e
     triggers.Finish();
     checked.Finish();
     checker.Finish(path, summary);
-    if (command == Command::Check)
-        return checked.Print(checker.GetFindings(), err) ? 2 : 0;
+    if (command == Command::Check) {
+        checked.Print(checker.GetFindings(), checker.GetFindings().size(), err);
+        return checked.Reported() ? 2 : 0;
+    }
     if (!whole)
         return PrintFindings(Pointers(checker.GetFindings()), command, err) ? 2 : 0;
 
