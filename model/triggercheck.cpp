@@ -71,6 +71,8 @@ wxString qvFindingRule(qvFinding::Kind kind) {
         return L"not-understood";
     case qvFinding::SameEvent:
         return L"same-event";
+    case qvFinding::PowerCut:
+        return L"power-cut";
     case qvFinding::Error:
         break;
     }

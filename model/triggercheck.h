@@ -37,6 +37,7 @@ struct qvFinding {
         NotReadBack,   // a record whose saved text reads back as another record
         NotUnderstood, // a word that reading replaces by a default
         SameEvent,     // a trigger with the event and conditions of an earlier one
+        PowerCut,      // a power cut would leave a playback in another state than the schedule
     };
     Kind kind;
     wxString file;

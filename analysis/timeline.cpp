@@ -1,0 +1,435 @@
+#include "analysis/timeline.h"
+
+#include "analysis/schedule.h"
+#include "analysis/showtext.h"
+
+#include <algorithm>
+#include <set>
+
+bool operator==(const qvPlaybackState& a, const qvPlaybackState& b) {
+    return a.mode == b.mode && a.show == b.show &&
+           (a.mode != qvPlaybackMode::Held || a.heldLooping == b.heldLooping);
+}
+
+wxString qvPlaybackStateText(const qvPlaybackState& state) {
+    switch (state.mode) {
+    case qvPlaybackMode::Loaded:
+        return wxString::Format(L"loaded show %d", state.show);
+    case qvPlaybackMode::Running:
+        return wxString::Format(L"running show %d", state.show);
+    case qvPlaybackMode::Looping:
+        return wxString::Format(L"looping show %d", state.show);
+    case qvPlaybackMode::Held:
+        return wxString::Format(L"held show %d", state.show);
+    default:
+        return L"stopped";
+    }
+}
+
+bool qvPlayDifferently(const qvPlaybackState& a, const qvPlaybackState& b) {
+    if (a.Plays() != b.Plays())
+        return true;
+    return a.Plays() && (a.mode != b.mode || a.show != b.show);
+}
+
+bool qvApplyAction(qvPlaybackState& state, const qvActionObject& action) {
+    const qvPlaybackMode mode = state.mode;
+    switch (action.m_Type) {
+    case ACTION_LOAD:
+    case ACTION_START:
+    case ACTION_LOOP:
+        state.mode = action.m_Type == ACTION_LOAD    ? qvPlaybackMode::Loaded
+                     : action.m_Type == ACTION_START ? qvPlaybackMode::Running
+                                                     : qvPlaybackMode::Looping;
+        state.show = action.m_Show;
+        state.heldLooping = false;
+        return true;
+    case ACTION_STOP:
+        state = qvPlaybackState();
+        return true;
+    case ACTION_HOLD:
+        if (!state.Plays())
+            return false;
+        state.heldLooping = mode == qvPlaybackMode::Looping;
+        state.mode = qvPlaybackMode::Held;
+        return true;
+    case ACTION_RESTART:
+        if (mode == qvPlaybackMode::Stopped)
+            return false;
+        state.mode = mode == qvPlaybackMode::Looping || (mode == qvPlaybackMode::Held && state.heldLooping)
+                         ? qvPlaybackMode::Looping
+                         : qvPlaybackMode::Running;
+        state.heldLooping = false;
+        return true;
+    case ACTION_CONTINUE:
+        if (mode != qvPlaybackMode::Held)
+            return false;
+        state.mode = state.heldLooping ? qvPlaybackMode::Looping : qvPlaybackMode::Running;
+        state.heldLooping = false;
+        return true;
+    default:
+        return false;
+    }
+}
+
+namespace {
+
+const long long DaySeconds = 86400;
+// The scheduled state starts this many days before the span: a yearly trigger has acted by then.
+const int LeadInDays = 366;
+
+std::string Utf8(const wxString& text) {
+    const wxScopedCharBuffer buffer = text.utf8_str();
+    return std::string(buffer.data(), buffer.length());
+}
+
+bool ActsOn(const qvTriggerView& view, int playback) {
+    for (const auto& action : view.actions)
+        if (action.record->m_Playback == playback)
+            return true;
+    return false;
+}
+
+// The actions of trigger `trigger` on the playback, in file order; true when one set the state.
+bool ApplyTrigger(const qvTriggerView& view, int playback, qvPlaybackState& state) {
+    bool set = false;
+    for (const auto& action : view.actions)
+        if (action.record->m_Playback == playback && qvApplyAction(state, *action.record))
+            set = true;
+    return set;
+}
+
+// The power-on state of one playback in each hour of a day. Hour and date conditions
+// decide; contact and DMX conditions are taken to hold.
+class PowerOnDay {
+public:
+    PowerOnDay(const qvTriggerViews& views, int playback) : m_Views(views), m_Playback(playback) {
+        for (size_t i = 0; i < views.triggers.size(); ++i) {
+            const qvTriggerView& view = views.triggers[i];
+            if (view.trigger.record->m_Type != TRIGGER_POWER_ON || !ActsOn(view, playback))
+                continue;
+            Trigger trigger{i, 0, {}};
+            for (int hour = 0; hour < 24; ++hour)
+                trigger.hours |= 1u << hour;
+            for (const auto& placed : view.conditions) {
+                const qvConditionObject& condition = *placed.record;
+                if (qvIsInputCondition(condition))
+                    continue;
+                // Each condition read once: its hours here, its days each day.
+                for (int hour = 0; hour < 24; ++hour)
+                    if (!qvHoldsInHour(condition, hour))
+                        trigger.hours &= ~(1u << hour);
+                trigger.days.push_back(&condition);
+            }
+            if (trigger.hours != 0)
+                m_Triggers.push_back(std::move(trigger));
+        }
+        m_Allowed.assign(m_Triggers.size(), 0);
+    }
+
+    void SetDay(int year, int month, int day) {
+        std::vector<char> allowed(m_Triggers.size());
+        for (size_t t = 0; t < m_Triggers.size(); ++t) {
+            bool all = true;
+            for (const qvConditionObject* condition : m_Triggers[t].days)
+                all = all && qvHoldsOnDay(*condition, year, month, day);
+            allowed[t] = all;
+        }
+        // Days mostly allow what the day before did: the hours are worked out again only when not.
+        if (m_Known && allowed == m_Allowed)
+            return;
+        m_Allowed.swap(allowed);
+        m_Known = true;
+        for (int hour = 0; hour < 24; ++hour) {
+            if (hour > 0 && !ChangesAt(hour)) {
+                m_State[hour] = m_State[hour - 1];
+                m_By[hour] = m_By[hour - 1];
+                continue;
+            }
+            m_State[hour] = qvPlaybackState();
+            m_By[hour] = qvNoTrigger;
+            for (size_t t = 0; t < m_Triggers.size(); ++t)
+                if (m_Allowed[t] && (m_Triggers[t].hours & (1u << hour)) &&
+                    ApplyTrigger(m_Views.triggers[m_Triggers[t].index], m_Playback, m_State[hour]))
+                    m_By[hour] = m_Triggers[t].index;
+        }
+    }
+
+    const qvPlaybackState& State(int hour) const { return m_State[hour]; }
+    size_t By(int hour) const { return m_By[hour]; }
+
+private:
+    struct Trigger {
+        size_t index;
+        unsigned hours; // in which its conditions can hold
+        std::vector<const qvConditionObject*> days;
+    };
+
+    // Whether a trigger the day allows starts or stops holding at the hour.
+    bool ChangesAt(int hour) const {
+        for (size_t t = 0; t < m_Triggers.size(); ++t)
+            if (m_Allowed[t] && (((m_Triggers[t].hours >> hour) ^ (m_Triggers[t].hours >> (hour - 1))) & 1u))
+                return true;
+        return false;
+    }
+
+    const qvTriggerViews& m_Views;
+    int m_Playback;
+    std::vector<Trigger> m_Triggers; // in file order
+    std::vector<char> m_Allowed;
+    bool m_Known = false;
+    qvPlaybackState m_State[24];
+    size_t m_By[24] = {};
+};
+
+// What an entry shows: a change of anything else gives no line of its own.
+bool SameShown(const qvTimelineEntry& a, const qvTimelineEntry& b) {
+    auto same = [](const qvPlaybackState& x, const qvPlaybackState& y) {
+        return x.mode == y.mode && x.show == y.show;
+    };
+    return same(a.scheduled, b.scheduled) && a.scheduledBy == b.scheduledBy && same(a.powerOn, b.powerOn) &&
+           a.powerOnBy == b.powerOnBy;
+}
+
+// The trigger titles of the lines, made once per trigger.
+class Titles {
+public:
+    explicit Titles(const qvTriggerViews& views) : m_Views(views), m_Texts(views.triggers.size()) {}
+
+    // "STATE" or "STATE (TITLE)".
+    void AppendState(std::string& out, const qvPlaybackState& state, size_t trigger) {
+        out += Utf8(qvPlaybackStateText(state));
+        if (trigger >= m_Texts.size())
+            return;
+        std::string& text = m_Texts[trigger];
+        if (text.empty())
+            text = " (" + Utf8(m_Views.triggers[trigger].trigger.record->GetTitle()) + ")";
+        out += text;
+    }
+
+    void AppendLine(std::string& out, const qvTimelineEntry& entry) {
+        out += "  ";
+        out += qvDayText(entry.moment, entry.weekday);
+        out += ' ';
+        out += qvTimeText(entry.moment);
+        out += "  ";
+        AppendState(out, entry.scheduled, entry.scheduledBy);
+        out += "  power-on: ";
+        AppendState(out, entry.powerOn, entry.powerOnBy);
+        if (entry.Differs())
+            out += "  differs";
+        out += '\n';
+    }
+
+private:
+    const qvTriggerViews& m_Views;
+    std::vector<std::string> m_Texts;
+};
+
+const size_t EmitSize = 64 * 1024;
+
+// "17:30", with the seconds only where there are some.
+wxString ShortTime(const qvMoment& moment) {
+    return moment.second == 0
+               ? wxString::Format(L"%02d:%02d", moment.hour, moment.minute)
+               : wxString::Format(L"%02d:%02d:%02d", moment.hour, moment.minute, moment.second);
+}
+
+wxString DateText(const qvMoment& moment) {
+    return wxString::Format(L"%04d-%02d-%02d", moment.year, moment.month, moment.day);
+}
+
+} // namespace
+
+std::vector<int> qvTimelinePlaybacks(const qvTriggerViews& views) {
+    std::set<int> playbacks;
+    for (const qvTriggerView& view : views.triggers) {
+        const int type = view.trigger.record->m_Type;
+        if (type != TRIGGER_CLOCK && type != TRIGGER_POWER_ON)
+            continue;
+        for (const auto& action : view.actions)
+            playbacks.insert(action.record->m_Playback);
+    }
+    return std::vector<int>(playbacks.begin(), playbacks.end());
+}
+
+void qvForEachTimelineEntry(const qvTriggerViews& views, int playback, const qvMoment& from, int days,
+                            const std::function<bool(const qvTimelineEntry&)>& handler) {
+    if (days <= 0)
+        return;
+    // The schedule of the clock triggers that act on the playback alone: the others leave
+    // it as it is, and a file's other playbacks then cost nothing here.
+    qvTriggerViews clocks;
+    std::vector<size_t> clockIndex; // of each in `views`
+    for (size_t i = 0; i < views.triggers.size(); ++i)
+        if (views.triggers[i].trigger.record->m_Type == TRIGGER_CLOCK &&
+            ActsOn(views.triggers[i], playback)) {
+            clocks.triggers.push_back(views.triggers[i]);
+            clockIndex.push_back(i);
+        }
+    PowerOnDay powerOn(views, playback);
+
+    const long long first = qvDaysFromCivil(from.year, from.month, from.day);
+    const long long end = days * DaySeconds;
+    qvPlaybackState scheduled;
+    size_t scheduledBy = qvNoTrigger;
+    qvTimelineEntry last;
+    bool any = false;   // an entry was given
+    bool going = true;  // the handler wants more
+    long long day = -1; // of the span, whose date `date` holds and powerOn knows
+    qvMoment date;
+    long long pending = -1; // the moment whose firings were applied, and that is not yet told
+    long long nextHour = 0; // the first hour of the span not yet told
+
+    // Everything at the moment `at` (seconds from the span's start) has happened.
+    auto finish = [&](long long at) {
+        if (at / DaySeconds != day) {
+            day = at / DaySeconds;
+            qvCivilFromDays(first + day, date.year, date.month, date.day);
+            powerOn.SetDay(date.year, date.month, date.day);
+        }
+        if (at == nextHour * 3600)
+            ++nextHour;
+        const int second = static_cast<int>(at % DaySeconds);
+        qvTimelineEntry entry;
+        entry.scheduled = scheduled;
+        entry.scheduledBy = scheduledBy;
+        entry.powerOn = powerOn.State(second / 3600);
+        entry.powerOnBy = powerOn.By(second / 3600);
+        if (any && SameShown(entry, last))
+            return true;
+        entry.moment = date;
+        entry.moment.hour = second / 3600;
+        entry.moment.minute = second / 60 % 60;
+        entry.moment.second = second % 60;
+        entry.weekday = qvWeekday(date.year, date.month, date.day);
+        any = true;
+        last = entry;
+        going = handler(entry);
+        return going;
+    };
+    // The turns of the hour before `at`, where the power-on state may change.
+    auto hoursBefore = [&](long long at) {
+        while (nextHour * 3600 < at)
+            if (!finish(nextHour * 3600))
+                return false;
+        return true;
+    };
+
+    qvMoment leadIn;
+    qvCivilFromDays(first - LeadInDays, leadIn.year, leadIn.month, leadIn.day);
+    qvForEachFiringWhile(clocks, leadIn, LeadInDays + days, [&](const qvFiring& firing) {
+        const qvMoment& m = firing.moment;
+        const long long at = (qvDaysFromCivil(m.year, m.month, m.day) - first) * DaySeconds + m.hour * 3600 +
+                             m.minute * 60 + m.second;
+        if (at >= 0 && at != pending) {
+            if (pending >= 0 && !finish(pending))
+                return false;
+            if (!hoursBefore(at))
+                return false;
+            pending = at;
+        }
+        if (ApplyTrigger(clocks.triggers[firing.trigger], playback, scheduled))
+            scheduledBy = clockIndex[firing.trigger];
+        return true;
+    });
+    if (!going || (pending >= 0 && !finish(pending)))
+        return;
+    hoursBefore(end);
+}
+
+std::vector<qvPlaybackTimeline> qvTimeline(const qvTriggerViews& views, const qvMoment& from, int days) {
+    std::vector<qvPlaybackTimeline> timelines;
+    for (const int playback : qvTimelinePlaybacks(views)) {
+        timelines.push_back({playback, {}});
+        std::vector<qvTimelineEntry>& entries = timelines.back().entries;
+        qvForEachTimelineEntry(views, playback, from, days, [&entries](const qvTimelineEntry& entry) {
+            entries.push_back(entry);
+            return true;
+        });
+    }
+    return timelines;
+}
+
+std::string qvTimelineLine(const qvTriggerViews& views, const qvTimelineEntry& entry) {
+    std::string line;
+    Titles(views).AppendLine(line, entry);
+    return line;
+}
+
+void qvWriteTimeline(const qvTriggerViews& views, const qvMoment& from, int days, std::string& out,
+                     const std::function<bool(std::string&)>& emit) {
+    Titles titles(views);
+    for (const int playback : qvTimelinePlaybacks(views)) {
+        out += "playback " + std::to_string(playback) + "\n";
+        bool going = true;
+        qvForEachTimelineEntry(views, playback, from, days, [&](const qvTimelineEntry& entry) {
+            titles.AppendLine(out, entry);
+            going = !emit || out.size() < EmitSize || emit(out);
+            return going;
+        });
+        if (!going)
+            return;
+    }
+}
+
+std::vector<qvPowerCut> qvFindPowerCuts(const qvTriggerViews& views, const qvMoment& from, int days) {
+    std::vector<qvPowerCut> cuts;
+    if (days <= 0)
+        return cuts;
+    qvMoment spanEnd;
+    qvCivilFromDays(qvDaysFromCivil(from.year, from.month, from.day) + days, spanEnd.year, spanEnd.month,
+                    spanEnd.day);
+    for (const int playback : qvTimelinePlaybacks(views)) {
+        qvPowerCut cut{playback, {}, spanEnd, qvNoTrigger};
+        bool found = false;
+        qvForEachTimelineEntry(views, playback, from, days, [&](const qvTimelineEntry& entry) {
+            if (!found) {
+                found = entry.Differs();
+                cut.entry = entry;
+                return true;
+            }
+            if (entry.Differs())
+                return true;
+            cut.until = entry.moment;
+            return false;
+        });
+        if (!found)
+            continue;
+        // Two states differ only where one plays, and only a trigger makes a playback play.
+        cut.trigger = cut.entry.scheduledBy != qvNoTrigger ? cut.entry.scheduledBy : cut.entry.powerOnBy;
+        cuts.push_back(cut);
+    }
+    return cuts;
+}
+
+wxString qvPowerCutText(const qvPowerCut& cut) {
+    const qvMoment& start = cut.entry.moment;
+    const bool oneDay =
+        start.year == cut.until.year && start.month == cut.until.month && start.day == cut.until.day;
+    wxString text = L"after a power cut from " + ShortTime(start);
+    if (oneDay)
+        text << L" to " << ShortTime(cut.until) << L" on " << DateText(start);
+    else
+        text << L" on " << DateText(start) << L" to " << ShortTime(cut.until) << L" on "
+             << DateText(cut.until);
+    text << L", power-on leaves playback " << cut.playback << L" " << qvPlaybackStateText(cut.entry.powerOn)
+         << L" though the schedule has it " << qvPlaybackStateText(cut.entry.scheduled);
+    return text;
+}
+
+std::vector<qvProblem> qvPowerCutProblems(const qvTriggerViews& views, const qvMoment& from, int days) {
+    std::vector<qvProblem> problems;
+    for (const qvPowerCut& cut : qvFindPowerCuts(views, from, days)) {
+        if (cut.trigger >= views.triggers.size())
+            continue;
+        const qvPlaced<qvTriggerObject>& trigger = views.triggers[cut.trigger].trigger;
+        const size_t file = static_cast<size_t>(std::max(trigger.place.file, 0));
+        wxString text = qvPowerCutText(cut);
+        problems.emplace_back();
+        problems.back().record = trigger.record;
+        qvSetFinding(problems.back().finding, qvFinding::PowerCut,
+                     file < views.files.size() ? views.files[file] : wxString(), trigger.place.line, 1, text);
+    }
+    return problems;
+}
