@@ -3,6 +3,7 @@
 #include "analysis/problemfinder.h"
 #include "analysis/readings.h"
 #include "analysis/showtext.h"
+#include "analysis/timeline.h"
 #include "model/triggercheck.h"
 #include "model/triggerdocument.h"
 #include "triggerfile/configfile.h"
@@ -26,13 +27,21 @@ const char Usage[] = "Usage: triggertool COMMAND FILE [OPTIONS]\n"
                      "Commands:\n"
                      "  dump FILE    print the tree the editor shows, one item per line\n"
                      "  format FILE  print exactly the bytes the editor saves for FILE\n"
-                     "  check FILE   report what opening and saving FILE in the editor would\n"
+                     "  check FILE [--from YYYY-MM-DD]\n"
+                     "               report what opening and saving FILE in the editor would\n"
                      "               change or lose, and the problems of its records (triggers\n"
-                     "               that never fire, conditions that never hold, ...)\n"
+                     "               that never fire, conditions that never hold, ...); with\n"
+                     "               --from also where a power cut in the 7 days from FROM\n"
+                     "               leaves a playback otherwise than the schedule has it\n"
                      "  agenda FILE [--from YYYY-MM-DD] [--days N]\n"
                      "               list every firing of a clock trigger from the start of\n"
                      "               day FROM (default today) for N days (default 7, 1-3660),\n"
                      "               with the actions; contact and DMX conditions follow \"if\"\n"
+                     "  timeline FILE [--from YYYY-MM-DD] [--days N]\n"
+                     "               each playback's state over the same days as the clock\n"
+                     "               triggers leave it, and as power-on would after a power\n"
+                     "               cut; a line where either changes, \"differs\" where they\n"
+                     "               do not play the same\n"
                      "  simulate FILE --at \"YYYY-MM-DD HH:MM:SS\" EVENT [--input STATE]...\n"
                      "               say which triggers EVENT starts at that moment: fires,\n"
                      "               may fire (if unknown inputs) or blocked (by conditions)\n"
@@ -52,11 +61,12 @@ const char Usage[] = "Usage: triggertool COMMAND FILE [OPTIONS]\n"
                      "2 something was reported, 64 bad usage, 74 the output could not\n"
                      "be written whole.\n";
 
-enum class Command { Dump, Format, Check, Agenda, Simulate };
+enum class Command { Dump, Format, Check, Agenda, Timeline, Simulate };
 
-// What agenda and simulate were asked, checked before the file is read.
+// What agenda, timeline, simulate and check with dates were asked, checked before the file is read.
 struct Request {
     qvMoment from;
+    bool haveFrom = false;
     int days = 7;
     qvMoment at;
     qvEvent event;
@@ -145,14 +155,15 @@ void Dump(const qvTriggerEntry& entry, std::string& out) {
         out += "    " + Utf8(action->GetTitle()) + "\n";
 }
 
-// Bad usage of agenda and simulate: one line saying what is wrong.
+// Bad usage of the commands with options: one line saying what is wrong.
 int UsageError(std::string& err, const wxString& text) {
     // The words quoted are the system's bytes: what is no text shows as such.
     err += "triggertool: " + Escaped(qvFileNameForDisplay(text)) + "\n";
     return 64;
 }
 
-// The options and words of agenda and simulate. 0, or the exit status of bad usage.
+// The options and words of agenda, timeline, simulate and check with options. 0, or the
+// exit status of bad usage.
 int ParseRequest(Command command, const wxArrayString& args, wxString& path, Request& request,
                  std::string& err) {
     wxArrayString words; // (a std::vector here, inlined, makes GCC 12 warn of a free of no heap object)
@@ -171,8 +182,10 @@ int ParseRequest(Command command, const wxArrayString& args, wxString& path, Req
             value = arg.Mid(static_cast<size_t>(equals) + 1);
             arg = arg.Left(static_cast<size_t>(equals));
         }
-        const bool known = command == Command::Agenda ? arg == "--from" || arg == "--days"
-                                                      : arg == "--at" || arg == "--input";
+        const bool known = command == Command::Agenda || command == Command::Timeline
+                               ? arg == "--from" || arg == "--days"
+                           : command == Command::Check ? arg == "--from"
+                                                       : arg == "--at" || arg == "--input";
         if (!known)
             return UsageError(err, "unknown option \"" + arg + "\" for " + args[0]);
         if (equals == wxNOT_FOUND) {
@@ -183,6 +196,7 @@ int ParseRequest(Command command, const wxArrayString& args, wxString& path, Req
         if (arg == "--from") {
             if (!qvParseDate(value, request.from))
                 return UsageError(err, "--from: \"" + value + "\" is not a date YYYY-MM-DD");
+            request.haveFrom = true;
         } else if (arg == "--days") {
             long days = 0;
             const bool digits = !value.empty() && value.find_first_not_of("0123456789") == wxString::npos;
@@ -199,17 +213,27 @@ int ParseRequest(Command command, const wxArrayString& args, wxString& path, Req
                 return UsageError(err, "--input: " + why);
         }
     }
-    if (command == Command::Agenda) {
+    if (command == Command::Agenda || command == Command::Timeline) {
         if (words.size() != 1)
-            return UsageError(
-                err, "agenda takes one FILE: triggertool agenda FILE [--from YYYY-MM-DD] [--days N]");
-        // A date has four digits of year: the agenda ends with the last day they write.
+            return UsageError(err, args[0] + " takes one FILE: triggertool " + args[0] +
+                                       " FILE [--from YYYY-MM-DD] [--days N]");
+        // A date has four digits of year: the span ends with the last day they write.
         const long long last =
             qvDaysFromCivil(request.from.year, request.from.month, request.from.day) + request.days - 1;
         if (last > qvDaysFromCivil(9999, 12, 31))
             return UsageError(
                 err, wxString::Format("--days: %d days from %04d-%02d-%02d go past 9999-12-31, the last date",
                                       request.days, request.from.year, request.from.month, request.from.day));
+    } else if (command == Command::Check) {
+        if (words.size() != 1)
+            return UsageError(err, "check takes one FILE: triggertool check FILE [--from YYYY-MM-DD]");
+        const long long last =
+            qvDaysFromCivil(request.from.year, request.from.month, request.from.day) + request.days - 1;
+        if (last > qvDaysFromCivil(9999, 12, 31))
+            return UsageError(
+                err,
+                wxString::Format("--from: the %d days from %04d-%02d-%02d go past 9999-12-31, the last date",
+                                 request.days, request.from.year, request.from.month, request.from.day));
     } else {
         if (words.size() != 2)
             return UsageError(err,
@@ -291,10 +315,23 @@ public:
             qvSwapFindings(m_Problems.back(), problem.finding);
             m_ProblemOrders.push_back(m_Orders[at].second);
         }
+        if (m_KeepAll) {
+            for (qvTriggerEntry& entry : m_Trigger)
+                m_Kept.push_back(std::move(entry));
+            m_KeptViews.triggers.push_back(m_View);
+        }
         m_Trigger.clear();
         m_Orders.clear();
         m_View.conditions.clear();
         m_View.actions.clear();
+    }
+
+    // Keeps every trigger read, with its places, for the rules that look at the whole file.
+    void KeepAll() { m_KeepAll = true; }
+    // What was kept; good until the next Add.
+    const qvTriggerViews& Kept() {
+        m_KeptViews.files = m_Files;
+        return m_KeptViews;
     }
 
     // Prints the load's findings before `end` not printed yet, with the problems found
@@ -337,6 +374,9 @@ private:
     std::vector<qvReadingOrder> m_ProblemOrders;
     size_t m_Printed = 0; // of the load's findings
     bool m_Reported = false;
+    bool m_KeepAll = false;
+    qvTriggerList m_Kept; // every trigger read, with KeepAll
+    qvTriggerViews m_KeptViews;
 };
 
 } // namespace
@@ -360,18 +400,25 @@ int qvRunTriggerTool(const wxArrayString& args, std::string& out, std::string& e
         command = Command::Format;
     else if (args.size() == 2 && args[0] == "check")
         command = Command::Check;
-    else if (!args.empty() && (args[0] == "agenda" || args[0] == "simulate")) {
-        command = args[0] == "agenda" ? Command::Agenda : Command::Simulate;
+    else if (!args.empty() &&
+             (args[0] == "agenda" || args[0] == "timeline" || args[0] == "simulate" || args[0] == "check")) {
+        command = args[0] == "agenda"     ? Command::Agenda
+                  : args[0] == "timeline" ? Command::Timeline
+                  : args[0] == "check"    ? Command::Check
+                                          : Command::Simulate;
         if (const int status = ParseRequest(command, args, path, request, err))
             return status;
     } else {
         err += Usage;
         return 64;
     }
-    if (command == Command::Dump || command == Command::Format || command == Command::Check)
+    if (command == Command::Dump || command == Command::Format ||
+        (command == Command::Check && !request.haveFrom))
         path = args[1];
-    // agenda and simulate look at the whole file; dump, format and check go trigger by trigger.
-    const bool whole = command == Command::Agenda || command == Command::Simulate;
+    // agenda, timeline and simulate look at the whole file; dump, format and check go
+    // trigger by trigger (check with dates keeps them for the schedule, after its other findings).
+    const bool whole =
+        command == Command::Agenda || command == Command::Timeline || command == Command::Simulate;
 
     qvFileChecker checker(command == Command::Check);
     qvScopedReportHook hook([&checker](const qvConfigFileReport& report) { checker.OnReport(report); });
@@ -390,6 +437,8 @@ int qvRunTriggerTool(const wxArrayString& args, std::string& out, std::string& e
             outputFailed = !emit(out);
     });
     CheckedRecords checked;
+    if (command == Command::Check && request.haveFrom)
+        checked.KeepAll();
     qvTriggerList list; // agenda and simulate: the whole file
     qvLoadSummary summary;
     const bool opened = qvLoadTriggerFile(
@@ -414,7 +463,16 @@ int qvRunTriggerTool(const wxArrayString& args, std::string& out, std::string& e
     checker.Finish(path, summary);
     if (command == Command::Check) {
         checked.Print(checker.GetFindings(), checker.GetFindings().size(), err);
-        return checked.Reported() ? 2 : 0;
+        bool reported = checked.Reported();
+        if (request.haveFrom) {
+            const std::vector<qvProblem> cuts =
+                qvPowerCutProblems(checked.Kept(), request.from, request.days);
+            std::vector<const qvFinding*> findings;
+            for (const qvProblem& cut : cuts)
+                findings.push_back(&cut.finding);
+            reported |= PrintFindings(findings, Command::Check, err);
+        }
+        return reported ? 2 : 0;
     }
     if (!whole)
         return PrintFindings(Pointers(checker.GetFindings()), command, err) ? 2 : 0;
@@ -422,6 +480,8 @@ int qvRunTriggerTool(const wxArrayString& args, std::string& out, std::string& e
     const qvTriggerViews views = qvViewsOf(list);
     if (command == Command::Agenda)
         qvWriteAgenda(views, request.from, request.days, out, emit);
+    else if (command == Command::Timeline)
+        qvWriteTimeline(views, request.from, request.days, out, emit);
     else
         out += qvSimulationText(views, qvSimulate(views, request.event, request.at, request.inputs));
     return PrintFindings(Pointers(checker.GetFindings()), command, err) ? 2 : 0;
