@@ -354,11 +354,256 @@ TEST(SimulateTest, BadUsageSaysWhatIsWrong) {
     EXPECT_EQ(missing.status, 1);
 }
 
+// Each playback's states, line by line: the hour ranges and dates of power-on triggers,
+// what each action does, the 366 days before the span, and one line for a moment.
+TEST(TimelineTest, EachPlaybacksStates) {
+    struct Case {
+        const char* name;
+        const char* file;
+        const char* from;
+        const char* days;
+        const char* out;
+    } cases[] = {
+        {"the doors",
+         "// Open doors\ntrigger = clock, \"9h0:0\"\naction = 1, loop, 2\n"
+         "// Close doors\ntrigger = clock, \"17h30:0\"\naction = 1, stop\n"
+         "trigger = poweron\ncondition = hour, 9, 17\naction = 1, loop, 2\n",
+         "2026-12-16", "1",
+         "playback 1\n"
+         "  2026-12-16 Wed 00:00:00  stopped (Close doors (At 17:30:0 (h:m:s)))  power-on: stopped\n"
+         "  2026-12-16 Wed 09:00:00  looping show 2 (Open doors (At 9:0:0 (h:m:s)))  power-on: looping show "
+         "2 "
+         "(Power on)\n"
+         "  2026-12-16 Wed 17:30:00  stopped (Close doors (At 17:30:0 (h:m:s)))  power-on: looping show 2 "
+         "(Power on)  differs\n"
+         "  2026-12-16 Wed 18:00:00  stopped (Close doors (At 17:30:0 (h:m:s)))  power-on: stopped\n"},
+        {"an hour range past midnight",
+         "// Night show\ntrigger = clock, \"22h0:0\"\naction = 1, loop, 4\n"
+         "// Morning\ntrigger = clock, \"2h30:0\"\naction = 1, stop\n"
+         "// Night power-on\ntrigger = poweron\ncondition = hour, 22, 2\naction = 1, loop, 4\n",
+         "2026-12-16", "1",
+         "playback 1\n"
+         "  2026-12-16 Wed 00:00:00  looping show 4 (Night show (At 22:0:0 (h:m:s)))  power-on: looping show "
+         "4 "
+         "(Night power-on (Power on))\n"
+         "  2026-12-16 Wed 02:30:00  stopped (Morning (At 2:30:0 (h:m:s)))  power-on: looping show 4 (Night "
+         "power-on (Power on))  differs\n"
+         "  2026-12-16 Wed 03:00:00  stopped (Morning (At 2:30:0 (h:m:s)))  power-on: stopped\n"
+         "  2026-12-16 Wed 22:00:00  looping show 4 (Night show (At 22:0:0 (h:m:s)))  power-on: looping show "
+         "4 "
+         "(Night power-on (Power on))\n"},
+        {"a power-on trigger for some dates; its contact condition taken to hold",
+         "// Holiday scene\ntrigger = poweron\ncondition = date, \"24 dec\", \"6 jan\"\n"
+         "condition = closed, 1\naction = 2, start, 9\n",
+         "2026-12-23", "2",
+         "playback 2\n"
+         "  2026-12-23 Wed 00:00:00  stopped  power-on: stopped\n"
+         "  2026-12-24 Thu 00:00:00  stopped  power-on: running show 9 (Holiday scene (Power on))  "
+         "differs\n"},
+        {"hold and continue; neither changes a stopped playback",
+         "trigger = clock, \"10h0:0\"\naction = 3, start, 5\ntrigger = clock, \"12h0:0\"\naction = 3, hold\n"
+         "trigger = clock, \"14h0:0\"\naction = 3, continue\ntrigger = clock, \"20h0:0\"\naction = 3, stop\n"
+         "trigger = clock, \"21h0:0\"\naction = 3, hold\ntrigger = clock, \"22h0:0\"\naction = 3, continue\n",
+         "2026-12-16", "1",
+         "playback 3\n"
+         "  2026-12-16 Wed 00:00:00  stopped (At 20:0:0 (h:m:s))  power-on: stopped\n"
+         "  2026-12-16 Wed 10:00:00  running show 5 (At 10:0:0 (h:m:s))  power-on: stopped  differs\n"
+         "  2026-12-16 Wed 12:00:00  held show 5 (At 12:0:0 (h:m:s))  power-on: stopped\n"
+         "  2026-12-16 Wed 14:00:00  running show 5 (At 14:0:0 (h:m:s))  power-on: stopped  differs\n"
+         "  2026-12-16 Wed 20:00:00  stopped (At 20:0:0 (h:m:s))  power-on: stopped\n"},
+        {"a restart of a held loop loops; of a loaded show runs",
+         "trigger = clock, \"8h0:0\"\naction = 4, loop, 6\ntrigger = clock, \"9h0:0\"\naction = 4, hold\n"
+         "trigger = clock, \"10h0:0\"\naction = 4, restart\n"
+         "trigger = clock, \"11h0:0\"\naction = 4, load, 7\naction = 4, restart\n"
+         "trigger = poweron\naction = 4, loop, 6\n",
+         "2026-12-16", "1",
+         "playback 4\n"
+         "  2026-12-16 Wed 00:00:00  running show 7 (At 11:0:0 (h:m:s))  power-on: looping show 6 (Power on) "
+         " "
+         "differs\n"
+         "  2026-12-16 Wed 08:00:00  looping show 6 (At 8:0:0 (h:m:s))  power-on: looping show 6 (Power on)\n"
+         "  2026-12-16 Wed 09:00:00  held show 6 (At 9:0:0 (h:m:s))  power-on: looping show 6 (Power on)  "
+         "differs\n"
+         "  2026-12-16 Wed 10:00:00  looping show 6 (At 10:0:0 (h:m:s))  power-on: looping show 6 (Power "
+         "on)\n"
+         "  2026-12-16 Wed 11:00:00  running show 7 (At 11:0:0 (h:m:s))  power-on: looping show 6 (Power on) "
+         " "
+         "differs\n"},
+        {"several playbacks in ascending order, only those of clock and power-on triggers",
+         "// Show\ntrigger = clock, \"19h0:0\"\naction = 2, start, 1\naction = 1, loop, 3\n"
+         "trigger = close, 1\naction = 4, stop\ntrigger = poweron\naction = 3, load, 8\n",
+         "2026-12-16", "1",
+         "playback 1\n"
+         "  2026-12-16 Wed 00:00:00  looping show 3 (Show (At 19:0:0 (h:m:s)))  power-on: stopped  differs\n"
+         "playback 2\n"
+         "  2026-12-16 Wed 00:00:00  running show 1 (Show (At 19:0:0 (h:m:s)))  power-on: stopped  differs\n"
+         "playback 3\n"
+         "  2026-12-16 Wed 00:00:00  stopped  power-on: loaded show 8 (Power on)\n"},
+        {"across the year's end",
+         "trigger = clock, \"23h0:0\"\ncondition = date, \"31 dec\"\naction = 1, start, 2\n"
+         "trigger = clock, \"1h0:0\"\naction = 1, stop\n",
+         "2026-12-31", "2",
+         "playback 1\n"
+         "  2026-12-31 Thu 00:00:00  stopped (At 1:0:0 (h:m:s))  power-on: stopped\n"
+         "  2026-12-31 Thu 23:00:00  running show 2 (At 23:0:0 (h:m:s))  power-on: stopped  differs\n"
+         "  2027-01-01 Fri 01:00:00  stopped (At 1:0:0 (h:m:s))  power-on: stopped\n"},
+        // 2026-01-01 is a Thursday, 2027-01-01 not.
+        {"a firing 366 days before the span counts",
+         "// New year\ntrigger = clock, \"0h0:0\"\ncondition = date, \"1 jan\"\ncondition = weekday, th\n"
+         "action = 1, start, 5\n",
+         "2027-01-02", "1",
+         "playback 1\n"
+         "  2027-01-02 Sat 00:00:00  running show 5 (New year (At 0:0:0 (h:m:s)))  power-on: stopped  "
+         "differs\n"},
+        {"a firing 367 days before the span does not",
+         "// New year\ntrigger = clock, \"0h0:0\"\ncondition = date, \"1 jan\"\ncondition = weekday, th\n"
+         "action = 1, start, 5\n",
+         "2027-01-03", "1",
+         "playback 1\n"
+         "  2027-01-03 Sun 00:00:00  stopped  power-on: stopped\n"},
+        {"the days before the first date", "trigger = clock, \"9h0:0\"\naction = 1, start, 1\n", "0001-01-01",
+         "1",
+         "playback 1\n"
+         "  0001-01-01 Mon 00:00:00  running show 1 (At 9:0:0 (h:m:s))  power-on: stopped  differs\n"},
+        {"changes at one moment give one line",
+         "trigger = clock, \"9h0:0\"\naction = 1, load, 3\ntrigger = clock, \"9h0:0\"\naction = 1, start, 3\n"
+         "// Last call\ntrigger = clock, \"18h0:0\"\naction = 1, start, 4\n"
+         "// Closing\ntrigger = clock, \"18h0:0\"\naction = 1, stop\n"
+         "trigger = poweron\ncondition = hour, 9\naction = 1, start, 3\n",
+         "2026-12-16", "1",
+         "playback 1\n"
+         "  2026-12-16 Wed 00:00:00  stopped (Closing (At 18:0:0 (h:m:s)))  power-on: stopped\n"
+         "  2026-12-16 Wed 09:00:00  running show 3 (At 9:0:0 (h:m:s))  power-on: running show 3 (Power on)\n"
+         "  2026-12-16 Wed 10:00:00  running show 3 (At 9:0:0 (h:m:s))  power-on: stopped  differs\n"
+         "  2026-12-16 Wed 18:00:00  stopped (Closing (At 18:0:0 (h:m:s)))  power-on: stopped\n"},
+        {"nothing acts on a playback", "trigger = close, 1\naction = 1, stop\n", "2026-12-16", "1", ""},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path(dir.Write("trigger.txt", c.file).utf8_str());
+        const ToolRun run = Tool(dir, {"timeline", path, "--from", c.from, "--days", c.days});
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.out, c.out);
+    }
+}
+
+// The timeline takes the agenda's options, defaults and errors.
+TEST(TimelineTest, OptionsAndErrorsAsTheAgendas) {
+    TempDir dir;
+    const std::string path(
+        dir.Write("trigger.txt", "trigger = clock, \"9h0:0\"\naction = 1, stop\n").utf8_str());
+    // From today by default, for 7 days: the first line at today's start, the stop once.
+    ToolRun run = Tool(dir, {"timeline", path});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "playback 1\n  " + wxDateTime::Today().Format("%Y-%m-%d %a").ToStdString() +
+                           " 00:00:00  stopped (At 9:0:0 (h:m:s))  power-on: stopped\n");
+    const std::pair<std::vector<std::string>, std::string> rows[] = {
+        {{"timeline", path, "--days", "0"},
+         "triggertool: --days: \"0\" is not a number of days from 1 to 3660\n"},
+        {{"timeline", path, "--days=3661"},
+         "triggertool: --days: \"3661\" is not a number of days from 1 to 3660\n"},
+        {{"timeline", path, "--from", "2027-02-29"},
+         "triggertool: --from: \"2027-02-29\" is not a date YYYY-MM-DD\n"},
+        {{"timeline", path, "--from", "9999-12-30", "--days", "3"},
+         "triggertool: --days: 3 days from 9999-12-30 go past 9999-12-31, the last date\n"},
+        {{"timeline", path, "--from"}, "triggertool: --from needs a value\n"},
+        {{"timeline", path, "--at", "2026-01-01 00:00:00"},
+         "triggertool: unknown option \"--at\" for timeline\n"},
+        {{"timeline"},
+         "triggertool: timeline takes one FILE: triggertool timeline FILE [--from YYYY-MM-DD] [--days N]\n"},
+        {{"timeline", path, path},
+         "triggertool: timeline takes one FILE: triggertool timeline FILE [--from YYYY-MM-DD] [--days N]\n"},
+    };
+    for (const auto& [args, err] : rows) {
+        SCOPED_TRACE(args.back());
+        run = Tool(dir, args);
+        EXPECT_EQ(run.status, 64);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, err);
+    }
+    EXPECT_EQ(Tool(dir, {"timeline", dir.Path("none.txt").ToStdString()}).status, 1);
+    // A reader error is printed as by the other commands, and the timeline of what was read follows.
+    run =
+        Tool(dir, {"timeline",
+                   dir.Write("bad.txt", "trigger = clock, \"9h0:0\"\naction = 1, start, 2\naction = 1 stop\n")
+                       .ToStdString(),
+                   "--from", "2026-01-01", "--days", "1"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "playback 1\n  2026-01-01 Thu 00:00:00  running show 2 (At 9:0:0 (h:m:s))  power-on: "
+                       "stopped  differs\n");
+    EXPECT_EQ(run.err, dir.Path("bad.txt").ToStdString() + ":3:12: syntax error\n");
+}
+
+// check with a date also says where a power cut leaves a playback otherwise, for the week
+// from that date, after what it says without.
+TEST(CheckProblemsTest, PowerCutsOfAWeekWithADate) {
+    TempDir dir;
+    const std::string path(dir.Write("trigger.txt", "// Open doors\n"
+                                                    "trigger = clock, \"9h0:0\"\n" // 2
+                                                    "condition = weekday, fr\n"
+                                                    "action = 1, loop, 2\n"
+                                                    "// Close doors\n"
+                                                    "trigger = clock, \"17h30:0\"\n" // 6
+                                                    "action = 1, stop\n"
+                                                    "trigger = poweron\n" // 8
+                                                    "condition = hour, 9, 17\n"
+                                                    "action = 1, loop, 2\n"
+                                                    "trigger = midi_note_on, 200\n" // 11: out-of-range
+                                                    "action = 2, start, 1\n")
+                               .utf8_str());
+    const std::string outOfRange = path + ":11:1: warning: MIDI number 200 is outside 0-127 [out-of-range]\n";
+    ToolRun run = Tool(dir, {"check", path});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, outOfRange);
+    // The doors open on Fridays only: on the Wednesday before, the schedule keeps them
+    // closed, but a power cut in the opening hours starts the show. The stretch is told at
+    // the trigger that set the schedule's state.
+    run = Tool(dir, {"check", path, "--from", "2026-12-16"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err,
+              outOfRange + path +
+                  ":6:1: warning: after a power cut from 09:00 to 18:00 on 2026-12-16, power-on leaves "
+                  "playback 1 looping show 2 though the schedule has it stopped [power-cut]\n");
+    run = Tool(dir, {"check", "--from=2026-12-18", path});
+    EXPECT_EQ(run.err,
+              outOfRange + path +
+                  ":6:1: warning: after a power cut from 17:30 to 18:00 on 2026-12-18, power-on leaves "
+                  "playback 1 looping show 2 though the schedule has it stopped [power-cut]\n");
+    const std::pair<std::vector<std::string>, std::string> rows[] = {
+        {{"check", path, "--days", "3"}, "triggertool: unknown option \"--days\" for check\n"},
+        {{"check", path, "--from", "2026-13-01"},
+         "triggertool: --from: \"2026-13-01\" is not a date YYYY-MM-DD\n"},
+        {{"check", path, "--from", "9999-12-26"},
+         "triggertool: --from: the 7 days from 9999-12-26 go past 9999-12-31, the last date\n"},
+        {{"check", path, path, "--from", "2026-12-16"},
+         "triggertool: check takes one FILE: triggertool check FILE [--from YYYY-MM-DD]\n"},
+    };
+    for (const auto& [args, err] : rows) {
+        SCOPED_TRACE(args.back());
+        run = Tool(dir, args);
+        EXPECT_EQ(run.status, 64);
+        EXPECT_EQ(run.err, err);
+    }
+    // A file without power cuts reports nothing more.
+    const std::string sound(
+        dir.Write(
+               "sound.txt",
+               "trigger = clock, \"9h0:0\"\naction = 1, start, 3\ntrigger = poweron\naction = 1, start, 3\n")
+            .utf8_str());
+    run = Tool(dir, {"check", sound, "--from", "2026-12-16"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+}
+
 TEST(AnalysisCommandsTest, HelpDescribesThem) {
     TempDir dir;
     const ToolRun run = Tool(dir, {"--help"});
     EXPECT_EQ(run.status, 0);
     for (const char* text : {"agenda FILE [--from YYYY-MM-DD] [--days N]",
+                             "timeline FILE [--from YYYY-MM-DD] [--days N]", "check FILE [--from YYYY-MM-DD]",
                              "simulate FILE --at \"YYYY-MM-DD HH:MM:SS\" EVENT [--input STATE]..."})
         EXPECT_NE(run.out.find(text), std::string::npos) << text;
 }

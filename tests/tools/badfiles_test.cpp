@@ -186,9 +186,9 @@ std::function<void()> ErrorsTo(const std::string& path) {
 }
 
 // check's findings are its output, on stderr: when they cannot be written whole, that is
-// the same error (74) as for the other commands' output. An agenda stops at its first
-// write that failed: the whole span asked for here (880 million firings) takes about 40
-// seconds of CPU time, and the child may spend five.
+// the same error (74) as for the other commands' output. An agenda and a timeline stop at
+// their first write that failed: the whole span asked for here (880 million firings) takes
+// about 40 seconds of CPU time, and the child may spend five.
 TEST(BadFilesTest, FindingsAndAgendasThatCannotBeWritten) {
     TempDir dir;
     std::string dropped;
@@ -197,10 +197,16 @@ TEST(BadFilesTest, FindingsAndAgendasThatCannotBeWritten) {
     const std::string findings(
         dir.Write("findings.txt", "trigger = poweron\naction = 1, stop\n" + dropped).utf8_str());
     std::string hourly;
-    for (int i = 0; i < 10000; ++i)
+    // The first 1,000 alone: each firing a line of their timeline, 88 million in the span asked for.
+    std::string fewer;
+    for (int i = 0; i < 10000; ++i) {
+        if (i == 1000)
+            fewer = hourly;
         hourly += "trigger = clock, \"" + std::to_string(i % 60) + ":" + std::to_string(i / 60 % 60) +
                   "\"\naction = 1, start, 2\n";
+    }
     const std::string every(dir.Write("hourly.txt", hourly).utf8_str());
+    const std::string timeline(dir.Write("timeline.txt", fewer).utf8_str());
     const std::string noSpace = "triggertool: cannot write the output: No space left on device\n";
     auto withCpuLimit = [](const std::function<void()>& setup) {
         return [setup] {
@@ -224,6 +230,11 @@ TEST(BadFilesTest, FindingsAndAgendasThatCannotBeWritten) {
          ""},
         {"agenda to a full device",
          {"agenda", every, "--from", "2027-01-01", "--days", "3660"},
+         withCpuLimit(OutputTo("/dev/full")),
+         74,
+         noSpace},
+        {"timeline to a full device",
+         {"timeline", timeline, "--from", "2027-01-01", "--days", "3660"},
          withCpuLimit(OutputTo("/dev/full")),
          74,
          noSpace},
