@@ -14,7 +14,8 @@ int WeekdayOf(long long day) {
     return static_cast<int>(day >= -4 ? (day + 4) % 7 : (day + 5) % 7 + 6);
 }
 
-// A clock trigger that can fire: its weekdays, and the date conditions a day must pass.
+// A trigger that can fire (a clock trigger) or be armed (another): its weekdays, and the
+// date conditions a day must pass.
 struct Candidate {
     size_t trigger;
     unsigned weekdays = 0x7f;
@@ -24,12 +25,24 @@ struct Candidate {
 struct Slot {
     int second; // of the day
     size_t candidate;
+    int lastHour; // of an armed stretch: it ends at lastHour:59:59
 };
 
-// The clock times of a day at which triggers can fire, and which triggers a day allows.
+// A date condition that lets every day of the year pass limits nothing.
+bool HoldsOnEveryDate(const qvConditionObject& condition) {
+    for (int month = 1; month <= 12; ++month)
+        for (int day = 1; day <= qvDaysInMonth(2000, month); ++day)
+            if (!qvDateHolds(condition, month, day))
+                return false;
+    return true;
+}
+
+// The clock times of a day at which triggers can fire, and which triggers a day allows;
+// or, for the triggers of other events whose time conditions limit them, the stretches
+// of hours in which they are armed.
 class Plan {
 public:
-    explicit Plan(const qvTriggerViews& views);
+    Plan(const qvTriggerViews& views, bool armed);
 
     // Works out which triggers fire on `day` (days since 1970) into Fires(); returns how
     // many times they fire that day.
@@ -48,16 +61,17 @@ private:
     std::vector<char> m_Today;
 };
 
-Plan::Plan(const qvTriggerViews& views) {
+Plan::Plan(const qvTriggerViews& views, bool armed) {
     for (size_t i = 0; i < views.triggers.size(); ++i) {
         const qvTriggerView& view = views.triggers[i];
         const qvTriggerObject& t = *view.trigger.record;
-        if (t.m_Type != TRIGGER_CLOCK || !qvWhyClockNeverFires(t).empty())
+        if ((t.m_Type == TRIGGER_CLOCK) == armed || !qvWhyClockNeverFires(t).empty())
             continue;
         Candidate candidate;
         candidate.trigger = i;
         unsigned hours = 0xffffff;
         bool never = false;
+        bool datesLimit = false;
         for (const auto& placed : view.conditions) {
             const qvConditionObject& c = *placed.record;
             if (!qvWhyNeverHolds(c).empty()) {
@@ -77,6 +91,7 @@ Plan::Plan(const qvTriggerViews& views) {
             case CONDITION_DATE:
             case CONDITION_DATE_RANGE:
                 candidate.dates.push_back(&c);
+                datesLimit = datesLimit || (armed && !HoldsOnEveryDate(c));
                 break;
             default:
                 break;
@@ -84,14 +99,29 @@ Plan::Plan(const qvTriggerViews& views) {
         }
         if (never || (candidate.weekdays & 0x7f) == 0 || hours == 0)
             continue;
+        // A trigger armed at every moment would be a band over the whole schedule: it says nothing.
+        if (armed && (candidate.weekdays & 0x7f) == 0x7f && hours == 0xffffff && !datesLimit)
+            continue;
         const size_t index = m_Candidates.size();
-        const int within = t.m_Minutes * 60 + t.m_Seconds;
         size_t slots = 0;
-        for (int hour = 0; hour < 24; ++hour)
-            if ((hours & (1u << hour)) && (t.m_EveryHour || hour == t.m_Hours)) {
-                m_Slots.push_back({hour * 3600 + within, index});
+        if (armed) {
+            for (int hour = 0; hour < 24; ++hour) {
+                if (!(hours & (1u << hour)) || (hour > 0 && (hours & (1u << (hour - 1)))))
+                    continue;
+                int last = hour;
+                while (last < 23 && (hours & (1u << (last + 1))))
+                    ++last;
+                m_Slots.push_back({hour * 3600, index, last});
                 ++slots;
             }
+        } else {
+            const int within = t.m_Minutes * 60 + t.m_Seconds;
+            for (int hour = 0; hour < 24; ++hour)
+                if ((hours & (1u << hour)) && (t.m_EveryHour || hour == t.m_Hours)) {
+                    m_Slots.push_back({hour * 3600 + within, index, hour});
+                    ++slots;
+                }
+        }
         m_Candidates.push_back(std::move(candidate));
         m_SlotsOf.push_back(slots);
     }
@@ -144,7 +174,7 @@ void qvForEachFiring(const qvTriggerViews& views, const qvMoment& from, int days
 
 void qvForEachFiringWhile(const qvTriggerViews& views, const qvMoment& from, int days,
                           const std::function<bool(const qvFiring&)>& handler) {
-    Plan plan(views);
+    Plan plan(views, false);
     if (plan.Slots().empty())
         return;
     const long long first = qvDaysFromCivil(from.year, from.month, from.day);
@@ -171,8 +201,12 @@ std::vector<qvFiring> qvSchedule(const qvTriggerViews& views, const qvMoment& fr
 }
 
 qvScheduleIndex::qvScheduleIndex(const qvTriggerViews& views, const qvMoment& from, int days, size_t limit)
+    : qvScheduleIndex(views, from, days, limit, false) {}
+
+qvScheduleIndex::qvScheduleIndex(const qvTriggerViews& views, const qvMoment& from, int days, size_t limit,
+                                 bool armed)
     : m_First(qvDaysFromCivil(from.year, from.month, from.day)), m_Days(std::max(days, 0)) {
-    Plan plan(views);
+    Plan plan(views, armed);
     if (plan.Slots().empty())
         return;
     // Counted first, a day at a time: a span past the limit stops as soon as it passes,
@@ -190,7 +224,7 @@ qvScheduleIndex::qvScheduleIndex(const qvTriggerViews& views, const qvMoment& fr
     }
     m_Times.reserve(plan.Slots().size());
     for (const Slot& slot : plan.Slots())
-        m_Times.push_back({slot.second, plan.TriggerOf(slot)});
+        m_Times.push_back({slot.second, slot.lastHour, plan.TriggerOf(slot)});
     m_Slot.reserve(total);
     m_DayBegin.reserve(static_cast<size_t>(m_Days) + 1);
     for (int day = 0; day < m_Days; ++day) {
@@ -239,4 +273,12 @@ qvFiring qvScheduleIndex::operator[](size_t index) const {
     firing.weekday = DayWeekday(day);
     firing.trigger = time.trigger;
     return firing;
+}
+
+qvArmedIndex::qvArmedIndex(const qvTriggerViews& views, const qvMoment& from, int days, size_t limit)
+    : qvScheduleIndex(views, from, days, limit, true) {}
+
+wxString qvArmedText(const qvTriggerView& view, int firstHour, int lastHour) {
+    return wxString::Format("armed %02d:00-%02d:59: %s", firstHour, lastHour,
+                            view.trigger.record->GetTitle());
 }

@@ -55,9 +55,15 @@ public:
     qvMoment DayMoment(int day) const;
     int DayWeekday(int day) const;
 
+protected:
+    // The armed stretches instead of the firings (qvArmedIndex).
+    qvScheduleIndex(const qvTriggerViews& views, const qvMoment& from, int days, size_t limit, bool armed);
+    int LastHourOfTime(size_t index) const { return m_Times[m_Slot[index]].lastHour; }
+
 private:
     struct Time {
-        int second; // of the day
+        int second;   // of the day
+        int lastHour; // where an armed stretch ends
         size_t trigger;
     };
     long long m_First = 0; // qvDaysFromCivil of the first day
@@ -67,6 +73,26 @@ private:
     std::vector<uint32_t> m_Slot;   // each firing's position in m_Times
     std::vector<size_t> m_DayBegin; // the first firing of each day, and the end; empty for none
 };
+
+// When the triggers of other events than the clock are armed, for those whose time
+// conditions limit them (at some moment one of them fails): for each day, the stretches
+// of whole hours in which all their weekday, hour and date conditions hold, from
+// SecondOf (a whole hour) to LastHourOf:59:59. A stretch ends at midnight; one that goes
+// on is the next day's first. Triggers whose conditions never hold are left out, and
+// contact and DMX conditions are not looked at, as for the firings. Each stretch counts
+// as a firing: the index holds them the same way, in time order, and against a limit.
+class qvArmedIndex : public qvScheduleIndex {
+public:
+    qvArmedIndex() = default;
+    qvArmedIndex(const qvTriggerViews& views, const qvMoment& from, int days,
+                 size_t limit = std::numeric_limits<size_t>::max());
+
+    int FirstHourOf(size_t index) const { return SecondOf(index) / 3600; }
+    int LastHourOf(size_t index) const { return LastHourOfTime(index); }
+};
+
+// "armed 09:00-17:59: TITLE" for a stretch of a trigger.
+wxString qvArmedText(const qvTriggerView& view, int firstHour, int lastHour);
 
 // A trigger's contact and DMX conditions, in file order: what its firing also needs.
 std::vector<const qvConditionObject*> qvInputConditions(const qvTriggerView& view);

@@ -179,6 +179,99 @@ TEST(ScheduleIndexTest, PastTheLimitHoldsNothing) {
         qvScheduleIndex(LoadText("trigger = poweron\n").views, Day(2027, 1, 1), INT_MAX, 0).IsOverLimit());
 }
 
+// "YYYY-MM-DD armed HH:MM-HH:MM: TITLE" for each armed stretch, checking the index's days.
+std::vector<std::string> ArmedLines(const qvTriggerViews& views, const qvMoment& from, int days) {
+    std::vector<std::string> lines;
+    const qvArmedIndex index(views, from, days);
+    EXPECT_EQ(index.DayBegin(days), index.size());
+    for (size_t i = 0; i < index.size(); ++i) {
+        const qvFiring start = index[i];
+        EXPECT_EQ(start.moment.hour, index.FirstHourOf(i));
+        EXPECT_EQ(index.DayOf(i), qvDaysFromCivil(start.moment.year, start.moment.month, start.moment.day) -
+                                      qvDaysFromCivil(from.year, from.month, from.day));
+        const wxString text =
+            qvArmedText(views.triggers[index.TriggerOf(i)], index.FirstHourOf(i), index.LastHourOf(i));
+        lines.push_back(qvDayText(start.moment, start.weekday).substr(0, 10) + " " +
+                        std::string(text.utf8_str()));
+    }
+    return lines;
+}
+
+// Triggers of other events whose time conditions limit them, and those that are left out:
+// no time condition, time conditions that hold at every moment, a condition that never
+// holds, hour conditions with no hour in common, and clock triggers (they fire instead).
+const char ArmedShow[] = "// Holiday scene\n"
+                         "trigger = poweron\n"
+                         "condition = date, \"24 dec\", \"6 jan\"\n"
+                         "action = 1, loop, 3\n"
+                         "trigger = close, 1\n"
+                         "condition = hour, 9, 17\n"
+                         "condition = open, 3\n"
+                         "trigger = close, 1\n"
+                         "condition = hour, 22, 2\n"
+                         "condition = weekday, fr\n"
+                         "trigger = poweron\n"
+                         "trigger = clock, \"18h0:0\"\n"
+                         "condition = hour, 18\n"
+                         "trigger = open, 2\n"
+                         "condition = weekday, su, mo, tu, we, th, fr, sa\n"
+                         "condition = hour, 0, 23\n"
+                         "condition = date, \"2 jan\", \"1 jan\"\n"
+                         "trigger = dmx_on, 5\n"
+                         "condition = date, \"1 jan\", \"31 dec\"\n"
+                         "condition = closed, 2\n"
+                         "trigger = close, 2\n"
+                         "condition = hour, 25\n"
+                         "trigger = \"go\", now\n"
+                         "condition = date, \"29 feb\"\n"
+                         "trigger = close, 3\n"
+                         "condition = hour, 12\n"
+                         "condition = hour, 10, 11\n"
+                         "trigger = qm370_rv, up\n"
+                         "condition = date, \"31 apr\"\n";
+
+TEST(ArmedTest, StretchesOfTriggersThatTimeLimits) {
+    const LoadedText loaded = LoadText(ArmedShow);
+    const struct {
+        qvMoment from;
+        int days;
+        Lines armed;
+    } rows[] = {
+        {Day(2027, 12, 23), 1, {"2027-12-23 armed 09:00-17:59: Contact 1 close"}},
+        // The holiday begins on a Friday: a whole day, the wrapping hours in two, in time
+        // order and then file order.
+        {Day(2027, 12, 24),
+         2,
+         {"2027-12-24 armed 00:00-23:59: Holiday scene (Power on)",
+          "2027-12-24 armed 00:00-02:59: Contact 1 close", "2027-12-24 armed 09:00-17:59: Contact 1 close",
+          "2027-12-24 armed 22:00-23:59: Contact 1 close",
+          "2027-12-25 armed 00:00-23:59: Holiday scene (Power on)",
+          "2027-12-25 armed 09:00-17:59: Contact 1 close"}},
+        // Across the year's end, to the holiday's last day.
+        {Day(2028, 1, 6),
+         2,
+         {"2028-01-06 armed 00:00-23:59: Holiday scene (Power on)",
+          "2028-01-06 armed 09:00-17:59: Contact 1 close", "2028-01-07 armed 00:00-02:59: Contact 1 close",
+          "2028-01-07 armed 09:00-17:59: Contact 1 close", "2028-01-07 armed 22:00-23:59: Contact 1 close"}},
+        // 29 February only in a leap year.
+        {Day(2028, 2, 29),
+         1,
+         {"2028-02-29 armed 00:00-23:59: go, now", "2028-02-29 armed 09:00-17:59: Contact 1 close"}},
+        {Day(2027, 3, 1), 1, {"2027-03-01 armed 09:00-17:59: Contact 1 close"}},
+        {Day(2027, 3, 1), 0, {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.from.year << "-" << row.from.month << "-" << row.from.day
+                                        << " " << row.days << " days");
+        EXPECT_EQ(ArmedLines(loaded.views, row.from, row.days), row.armed);
+    }
+    // The clock trigger still fires; its hour condition arms nothing.
+    EXPECT_EQ(Firings(loaded.views, Day(2027, 3, 1), 1), (Lines{"2027-03-01 18:00:00 #4"}));
+    // Stretches count against the limit as firings do.
+    EXPECT_TRUE(qvArmedIndex(loaded.views, Day(2027, 12, 24), 2, 5).IsOverLimit());
+    EXPECT_EQ(qvArmedIndex(loaded.views, Day(2027, 12, 24), 2, 6).size(), 6u);
+}
+
 TEST(SimulationTest, EventsAndInputs) {
     const LoadedText loaded = LoadText("trigger = close, 3\n" // #0
                                        "condition = closed, 3\n"
