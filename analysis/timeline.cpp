@@ -32,16 +32,19 @@ bool qvPlayDifferently(const qvPlaybackState& a, const qvPlaybackState& b) {
     return a.Plays() && (a.mode != b.mode || a.show != b.show);
 }
 
-bool qvApplyAction(qvPlaybackState& state, const qvActionObject& action) {
+namespace {
+
+// An action by its type and show.
+bool Apply(qvPlaybackState& state, int type, int show) {
     const qvPlaybackMode mode = state.mode;
-    switch (action.m_Type) {
+    switch (type) {
     case ACTION_LOAD:
     case ACTION_START:
     case ACTION_LOOP:
-        state.mode = action.m_Type == ACTION_LOAD    ? qvPlaybackMode::Loaded
-                     : action.m_Type == ACTION_START ? qvPlaybackMode::Running
-                                                     : qvPlaybackMode::Looping;
-        state.show = action.m_Show;
+        state.mode = type == ACTION_LOAD    ? qvPlaybackMode::Loaded
+                     : type == ACTION_START ? qvPlaybackMode::Running
+                                            : qvPlaybackMode::Looping;
+        state.show = show;
         state.heldLooping = false;
         return true;
     case ACTION_STOP:
@@ -70,6 +73,12 @@ bool qvApplyAction(qvPlaybackState& state, const qvActionObject& action) {
     default:
         return false;
     }
+}
+
+} // namespace
+
+bool qvApplyAction(qvPlaybackState& state, const qvActionObject& action) {
+    return Apply(state, action.m_Type, action.m_Show);
 }
 
 namespace {
@@ -261,12 +270,21 @@ void qvForEachTimelineEntry(const qvTriggerViews& views, int playback, const qvM
     // it as it is, and a file's other playbacks then cost nothing here.
     qvTriggerViews clocks;
     std::vector<size_t> clockIndex; // of each in `views`
+    // Their actions on the playback, by type and show, side by side: a year of firings
+    // reads these instead of records all over the heap.
+    std::vector<std::pair<int, int>> steps;
+    std::vector<size_t> firstStep; // of each clock, and the end
     for (size_t i = 0; i < views.triggers.size(); ++i)
         if (views.triggers[i].trigger.record->m_Type == TRIGGER_CLOCK &&
             ActsOn(views.triggers[i], playback)) {
             clocks.triggers.push_back(views.triggers[i]);
             clockIndex.push_back(i);
+            firstStep.push_back(steps.size());
+            for (const auto& action : views.triggers[i].actions)
+                if (action.record->m_Playback == playback)
+                    steps.emplace_back(action.record->m_Type, action.record->m_Show);
         }
+    firstStep.push_back(steps.size());
     PowerOnDay powerOn(views, playback);
 
     const long long first = qvDaysFromCivil(from.year, from.month, from.day);
@@ -329,7 +347,10 @@ void qvForEachTimelineEntry(const qvTriggerViews& views, int playback, const qvM
                 return false;
             pending = at;
         }
-        if (ApplyTrigger(clocks.triggers[firing.trigger], playback, scheduled))
+        bool set = false;
+        for (size_t step = firstStep[firing.trigger]; step < firstStep[firing.trigger + 1]; ++step)
+            set = Apply(scheduled, steps[step].first, steps[step].second) || set;
+        if (set)
             scheduledBy = clockIndex[firing.trigger];
         return true;
     });

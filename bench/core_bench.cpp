@@ -2,6 +2,7 @@
 // composing the saved text, and a whole load and save.
 #include "analysis/problemfinder.h"
 #include "analysis/schedule.h"
+#include "analysis/timeline.h"
 #include "generator.h"
 #include "model/triggercheck.h"
 #include "model/triggerdocument.h"
@@ -248,6 +249,54 @@ void BM_ScheduleIndexPastTheLimit(benchmark::State& state) {
     state.counters["over"] = over;
 }
 
+// The loaded records of N triggers; with `powerOn`, their contact triggers made power-on
+// triggers (a quarter of them, each with weekday and date conditions, all on playback 1).
+std::unique_ptr<PlacedList> LoadForTimeline(int triggers, bool powerOn) {
+    auto placed = LoadPlaced(FileFor(triggers));
+    if (powerOn)
+        for (qvTriggerEntry& entry : placed->list)
+            if (entry.trigger->m_Type == TRIGGER_CONTACT_CLOSE)
+                entry.trigger->m_Type = TRIGGER_POWER_ON;
+    return placed;
+}
+
+// Each playback's timeline for N days as `triggertool timeline` writes it, the text handed
+// on in pieces as the tool does.
+void Timeline(benchmark::State& state, bool powerOn) {
+    const qvScopedReportHook quiet(Quiet);
+    const auto placed = LoadForTimeline(static_cast<int>(state.range(0)), powerOn);
+    const int days = static_cast<int>(state.range(1));
+    size_t bytes = 0;
+    for (auto _ : state) {
+        std::string out;
+        bytes = 0;
+        qvWriteTimeline(placed->views, qvMoment{2027, 1, 1, 0, 0, 0}, days, out, [&bytes](std::string& text) {
+            bytes += text.size();
+            text.clear();
+            return true;
+        });
+        bytes += out.size();
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+
+void BM_Timeline(benchmark::State& state) {
+    Timeline(state, false);
+}
+void BM_TimelinePowerOn(benchmark::State& state) {
+    Timeline(state, true);
+}
+
+// The power-cut warnings of a week, as check --from asks for them.
+void BM_PowerCuts(benchmark::State& state) {
+    const qvScopedReportHook quiet(Quiet);
+    const auto placed = LoadForTimeline(static_cast<int>(state.range(0)), true);
+    size_t cuts = 0;
+    for (auto _ : state)
+        cuts = qvPowerCutProblems(placed->views, qvMoment{2027, 1, 1, 0, 0, 0}, 7).size();
+    state.counters["cuts"] = static_cast<double>(cuts);
+}
+
 BENCHMARK(BM_Reader)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadRecordsAndTitles)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Compose)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
@@ -271,6 +320,14 @@ BENCHMARK(BM_ScheduleIndex)
     ->Args({10000, 365})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScheduleIndexPastTheLimit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Timeline)
+    ->Args({1000, 365})
+    ->Args({10000, 7})
+    ->Args({10000, 365})
+    ->Args({100000, 7})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TimelinePowerOn)->Args({10000, 7})->Args({10000, 365})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PowerCuts)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

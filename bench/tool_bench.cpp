@@ -1,5 +1,6 @@
 // `triggertool format` and `triggertool check` against `cat` of the same generated file,
-// run in turn in one process so that all three see the same machine:
+// run in turn in one process so that all three see the same machine, and `triggertool
+// timeline` of the file for 7 and 365 days:
 //   tool_bench TRIGGERTOOL [TRIGGERS] [RUNS] [--spaced]
 // Prints the median wall time of each (process start to exit, output and check's report
 // to /dev/null) and their ratios. With --spaced every record's line is one that a save
@@ -75,16 +76,22 @@ int main(int argc, char** argv) {
     const std::vector<std::string> cat = {"cat", file};
     const std::vector<std::string> format = {tool, "format", file};
     const std::vector<std::string> check = {tool, "check", file};
+    const std::vector<std::string> week = {tool, "timeline", file, "--from", "2027-01-01", "--days", "7"};
+    const std::vector<std::string> year = {tool, "timeline", file, "--from", "2027-01-01", "--days", "365"};
     Run(cat); // page cache and loader warm for all
     Run(format);
     Run(check, 2);
     std::vector<double> catTimes;
     std::vector<double> formatTimes;
     std::vector<double> checkTimes;
+    std::vector<double> weekTimes;
+    std::vector<double> yearTimes;
     for (int i = 0; i < runs; ++i) {
         catTimes.push_back(Run(cat));
         formatTimes.push_back(Run(format));
         checkTimes.push_back(Run(check, 2));
+        weekTimes.push_back(Run(week, 2));
+        yearTimes.push_back(Run(year, 2));
     }
     std::remove(file.c_str());
     const double catMedian = Median(catTimes);
@@ -96,5 +103,7 @@ int main(int argc, char** argv) {
     std::printf("check:  %.4f s (median of %d)\n", checkMedian, runs);
     std::printf("ratio:  format %.1f x cat, check %.1f x format\n", formatMedian / catMedian,
                 checkMedian / formatMedian);
+    std::printf("timeline: 7 days %.4f s, 365 days %.4f s (median of %d)\n", Median(weekTimes),
+                Median(yearTimes), runs);
     return 0;
 }
