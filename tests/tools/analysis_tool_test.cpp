@@ -497,7 +497,10 @@ TEST(TimelineTest, OptionsAndErrorsAsTheAgendas) {
     // From today by default, for 7 days: the first line at today's start, the stop once.
     ToolRun run = Tool(dir, {"timeline", path});
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "playback 1\n  " + wxDateTime::Today().Format("%Y-%m-%d %a").ToStdString() +
+    static const char* const Days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    const wxDateTime today = wxDateTime::Today();
+    EXPECT_EQ(run.out, "playback 1\n  " + today.FormatISODate().ToStdString() + " " +
+                           Days[today.GetWeekDay()] +
                            " 00:00:00  stopped (At 9:0:0 (h:m:s))  power-on: stopped\n");
     const std::pair<std::vector<std::string>, std::string> rows[] = {
         {{"timeline", path, "--days", "0"},
