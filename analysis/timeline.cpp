@@ -108,6 +108,8 @@ bool ApplyTrigger(const qvTriggerView& view, int playback, qvPlaybackState& stat
     return set;
 }
 
+const unsigned AllHours = (1u << 24) - 1;
+
 // The power-on state of one playback in each hour of a day. Hour and date conditions
 // decide; contact and DMX conditions are taken to hold.
 class PowerOnDay {
@@ -117,9 +119,7 @@ public:
             const qvTriggerView& view = views.triggers[i];
             if (view.trigger.record->m_Type != TRIGGER_POWER_ON || !ActsOn(view, playback))
                 continue;
-            Trigger trigger{i, 0, {}};
-            for (int hour = 0; hour < 24; ++hour)
-                trigger.hours |= 1u << hour;
+            Trigger trigger{i, AllHours, {}};
             for (const auto& placed : view.conditions) {
                 const qvConditionObject& condition = *placed.record;
                 if (qvIsInputCondition(condition))
@@ -134,6 +134,12 @@ public:
                 m_Triggers.push_back(std::move(trigger));
         }
         m_Allowed.assign(m_Triggers.size(), 0);
+        for (const Trigger& trigger : m_Triggers) {
+            if (trigger.hours != AllHours)
+                m_Step = 1;
+            else if (!trigger.days.empty() && m_Step == 0)
+                m_Step = 24;
+        }
     }
 
     void SetDay(int year, int month, int day) {
@@ -164,6 +170,8 @@ public:
         }
     }
 
+    // Which turns of the hour can change the state: 1 each, 24 only midnight's, 0 none.
+    int Step() const { return m_Step; }
     const qvPlaybackState& State(int hour) const { return m_State[hour]; }
     size_t By(int hour) const { return m_By[hour]; }
 
@@ -187,6 +195,7 @@ private:
     std::vector<Trigger> m_Triggers; // in file order
     std::vector<char> m_Allowed;
     bool m_Known = false;
+    int m_Step = 0;
     qvPlaybackState m_State[24];
     size_t m_By[24] = {};
 };
@@ -297,7 +306,13 @@ void qvForEachTimelineEntry(const qvTriggerViews& views, int playback, const qvM
     long long day = -1; // of the span, whose date `date` holds and powerOn knows
     qvMoment date;
     long long pending = -1; // the moment whose firings were applied, and that is not yet told
-    long long nextHour = 0; // the first hour of the span not yet told
+    long long nextHour = 0; // the first turn of the hour of the span not yet told
+    const long long hours = days * 24LL;
+    // A playback without power-on triggers has no reason for a line at the turn of an hour.
+    const int step = powerOn.Step();
+    auto turnAfter = [&](long long hour) {
+        return step == 0 ? hours : std::min(hours, (hour / step + 1) * step);
+    };
 
     // Everything at the moment `at` (seconds from the span's start) has happened.
     auto finish = [&](long long at) {
@@ -307,7 +322,7 @@ void qvForEachTimelineEntry(const qvTriggerViews& views, int playback, const qvM
             powerOn.SetDay(date.year, date.month, date.day);
         }
         if (at == nextHour * 3600)
-            ++nextHour;
+            nextHour = turnAfter(nextHour);
         const int second = static_cast<int>(at % DaySeconds);
         qvTimelineEntry entry;
         entry.scheduled = scheduled;
@@ -328,7 +343,7 @@ void qvForEachTimelineEntry(const qvTriggerViews& views, int playback, const qvM
     };
     // The turns of the hour before `at`, where the power-on state may change.
     auto hoursBefore = [&](long long at) {
-        while (nextHour * 3600 < at)
+        while (nextHour < hours && nextHour * 3600 < at)
             if (!finish(nextHour * 3600))
                 return false;
         return true;
