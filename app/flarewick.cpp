@@ -234,9 +234,11 @@ void qvFlarewick::OpenFile(wxString path) {
     DocumentChanged();
     // A file with problems shows them once the window shows the file; a clean one leaves
     // the panel as it was.
+    // Only for the file as opened: an edit in between is the user's answer already.
     if (opened && !IsProblemsShown())
-        CallAfter([this] {
-            if (!IsProblemsShown() && m_Problems->GetRowCount() > 0)
+        CallAfter([this, transitions = m_Transitions, edits = m_Edits] {
+            if (transitions == m_Transitions && edits == m_Edits && !IsProblemsShown() &&
+                m_Problems->GetRowCount() > 0)
                 ShowProblems(true, false);
         });
 }
@@ -273,6 +275,8 @@ void qvFlarewick::DocumentChanged() {
     // The views read the document once the window shows it; asking them sooner (the
     // panel's rows) brings them up to date first.
     m_Views->Changed();
+    m_Problems->CatchUpBeforeDrawing();
+    ++m_Transitions;
 }
 
 void qvFlarewick::FollowRecoveryTimer() {
@@ -292,6 +296,7 @@ void qvFlarewick::ShowProblems(bool show, bool remember) {
 }
 
 void qvFlarewick::OnTreeEdited(wxCommandEvent&) {
+    ++m_Edits;
     SetTitle();
     UpdateUI();
     m_Views->Changed();

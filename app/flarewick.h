@@ -8,6 +8,7 @@
 #include <wx/frame.h>
 #include <wx/timer.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -177,6 +178,8 @@ private:
     wxFileHistory m_FileHistory{9};
     wxMenu* m_EditMenu = nullptr;
     wxMenu* m_CheckMenu = nullptr;
+    uint64_t m_Transitions = 0; // of the document, and edits of it: what a late look
+    uint64_t m_Edits = 0;       // at the document opened knows it by
     std::function<void()> m_WhenPainted;
     bool m_Painted = false;
     wxTimer m_RecoveryTimer;

@@ -47,11 +47,15 @@ public:
 
     wxString OnGetItemText(long item, long column) const override {
         // Drawn from the rows as they stand: an edit's reading follows its paint.
+        if (m_Panel.m_CatchUpBeforeDrawing)
+            m_Panel.Current();
         if (m_Panel.m_Problems.GetRows().empty()) // the one row an empty list shows
             return column == ColumnRecord ? wxString(NoProblemsText) : wxString();
         return m_Panel.RowText(static_cast<size_t>(item), static_cast<int>(column));
     }
     int OnGetItemColumnImage(long item, long column) const override {
+        if (m_Panel.m_CatchUpBeforeDrawing)
+            m_Panel.Current();
         const auto& rows = m_Panel.m_Problems.GetRows();
         if (column != ColumnRecord || static_cast<size_t>(item) >= rows.size())
             return -1;
@@ -90,6 +94,7 @@ qvProblemsPanel::qvProblemsPanel(wxWindow* parent, qvDocumentViews& document)
 }
 
 void qvProblemsPanel::ShowReading(const qvDocumentReading& reading) {
+    m_CatchUpBeforeDrawing = false;
     const qvDocumentSession& session = m_Tree->GetSession();
     m_Problems.Update(reading.views, reading.places, session.GetLoadCheck().GetFindings(),
                       session.GetLoadedRecords(), session.GetPlacesVersion());

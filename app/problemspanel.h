@@ -24,6 +24,10 @@ public:
     void UpdateProblems() { FollowNow(); }
 
     enum Column { ColumnRecord, ColumnProblem, ColumnLine };
+    // A new document (opened, new, saved, recovered): the rows of the one before say
+    // nothing true of it, so the list catches up before it draws them again. After an
+    // edit it draws the rows as they stand until the edit's reading comes.
+    void CatchUpBeforeDrawing() { m_CatchUpBeforeDrawing = true; }
     // The rows of the document as it is now: asking brings them up to date first.
     size_t GetRowCount() const { return Current().GetRows().size(); }
     wxString GetRowText(size_t row, int column) const;
@@ -53,4 +57,5 @@ private:
     // are made when the row is drawn: a place stays harmless when the tree changes before
     // the next update, where a record could be gone.
     qvProblemList m_Problems;
+    bool m_CatchUpBeforeDrawing = false;
 };
