@@ -116,20 +116,15 @@ bool qvInsertCommand::Do() {
         // Frozen, the tree lays itself out once, when thawed, instead of at every
         // expansion; the selection waits for that, as scrolling needs the positions.
         wxWindowUpdateLocker frozen(m_Tree);
-        for (size_t i = 0; i < m_Runs.size(); ++i) {
-            last = Insert(m_Runs[i]);
-            if (last.IsOk())
-                continue;
-            while (i-- > 0) // what was done is taken back: a step is all or nothing
-                Take(m_Runs[i]);
-            last = wxTreeItemId();
-            break;
-        }
+        size_t done = 0;
+        while (done < m_Runs.size() && (last = Insert(m_Runs[done])).IsOk())
+            ++done;
+        if (done < m_Runs.size())
+            while (done-- > 0) // what was done is taken back: a step is all or nothing
+                Take(m_Runs[done]);
     }
-    if (!last.IsOk()) {
-        Select(m_SelectionBefore);
+    if (!last.IsOk())
         return false;
-    }
     m_Tree->SelectItem(last);
     m_Tree->EnsureVisible(last);
     return true;

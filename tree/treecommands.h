@@ -76,7 +76,6 @@ public:
                     qvTreeSnapshot snapshot);
     // Adds a run; one without snapshots adds nothing.
     void Add(qvTreePath parent, size_t index, std::vector<qvTreeSnapshot> snapshots);
-    bool IsEmpty() const { return m_Runs.empty(); }
 
     bool Do() override;
     bool Undo() override;

@@ -535,6 +535,19 @@ TEST_F(TriggerTreeTest, APasteIsOneEditAndOneSelection) {
     }
 }
 
+// A paste is all or nothing: a redo whose later records have lost their place takes the
+// earlier ones back out and leaves the tree as it was.
+TEST_F(TriggerTreeTest, ARedoThatCannotLandWhollyChangesNothing) {
+    Open(Sample);
+    m_Tree->SelectItem(Trigger(2));
+    ASSERT_TRUE(m_Tree->PasteText("condition = hour, 9\naction = 1, stop\n"));
+    m_Tree->GetHistory().Undo();
+    m_Tree->Delete(Child(Trigger(2), 1)); // the actions' place, behind the history's back
+    const std::string before = TreeShape(m_Tree);
+    EXPECT_FALSE(m_Tree->GetHistory().Redo());
+    EXPECT_EQ(TreeShape(m_Tree), before);
+}
+
 // While a record is dragged with the pointer in the tree's top or bottom band, the tree
 // scrolls, step by step, until the pointer leaves the band or the drag ends.
 TEST_F(TriggerTreeTest, DraggingNearAnEdgeScrolls) {
