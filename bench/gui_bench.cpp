@@ -198,6 +198,66 @@ void BenchWindows(qvFlarewick* frame, int triggers = 10000) {
     std::remove(path.c_str());
 }
 
+// Paste of many triggers (the generated file's text) after the middle trigger of the 10k
+// file, as a user pastes into a real file, then its undo and its redo, each with the
+// window's paint; then the same into an empty file. Each figure is also given against the
+// save of the 10k file in the same run, as the machine's speed drifts.
+void BenchPaste(qvFlarewick* frame, int runs = 3) {
+    qvTriggerTreeCtrl* tree = frame->GetTree();
+    qvTreeHistory& history = tree->GetHistory();
+    const std::string path = WriteFile("paste.txt", GenerateTriggerFile(10000));
+    const std::string empty = WriteFile("paste-empty.txt", "");
+    const std::string saved = path + ".saved";
+    frame->OpenFile(path);
+    const double save = Time({}, [&] { tree->SaveFile(saved); });
+    Report("save 10000 triggers (the reference of the paste figures)", save);
+    auto report = [save](const std::string& what, double ms) {
+        std::printf("%-72s %10.1f ms %7.1f x the save\n", what.c_str(), ms, ms / save);
+    };
+    for (const bool intoFile : {true, false}) {
+        const std::string where = intoFile ? "" : " (into an empty file)";
+        double pasteOf1000 = 0;
+        for (const int triggers : {1000, 10000}) {
+            const wxString text = wxString::FromUTF8(GenerateTriggerFile(triggers));
+            const std::string label = "paste " + std::to_string(triggers) + " triggers" + where;
+            frame->OpenFile(intoFile ? path : empty);
+            if (intoFile)
+                tree->SelectItem(tree->GetItemAt({5000}));
+            Paint(frame);
+            Pump();
+            std::vector<double> paste, undo, redo;
+            for (int i = 0; i < runs; ++i) {
+                auto start = Clock::now();
+                tree->PasteText(text);
+                Paint(frame);
+                paste.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+                start = Clock::now();
+                history.Undo();
+                Paint(frame);
+                undo.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+                start = Clock::now();
+                history.Redo();
+                Paint(frame);
+                redo.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+                history.Undo();
+                history.ClearCommands(); // each run's copies would stay held otherwise
+                Pump();
+            }
+            report(label, Median(paste));
+            report("undo " + label, Median(undo));
+            report("redo " + label, Median(redo));
+            if (triggers == 1000)
+                pasteOf1000 = Median(paste);
+            else
+                std::printf("  10 x the triggers: %.1f x the time of the paste\n",
+                            Median(paste) / pasteOf1000);
+        }
+    }
+    std::remove(path.c_str());
+    std::remove(empty.c_str());
+    std::remove(saved.c_str());
+}
+
 size_t HeapInUse() {
     const struct mallinfo2 info = mallinfo2();
     return info.uordblks + info.hblkhd;
@@ -390,6 +450,14 @@ int Run(int argc, char** argv) {
         return 0;
     }
 
+    if ((argc == 2 || argc == 3) && std::strcmp(argv[1], "--paste") == 0) {
+        qvFlarewick* frame = qvShowMainWindow(wxArrayString());
+        BenchPaste(frame, argc == 3 ? std::atoi(argv[2]) : 3);
+        frame->Destroy();
+        Pump();
+        return 0;
+    }
+
     if ((argc == 2 || argc == 3) && std::strcmp(argv[1], "--windows") == 0) {
         qvFlarewick* frame = qvShowMainWindow(wxArrayString());
         BenchWindows(frame, argc == 3 ? std::atoi(argv[2]) : 10000);
@@ -506,6 +574,7 @@ int Run(int argc, char** argv) {
     }
     BenchWindows(frame);
     BenchEveryWindow(frame);
+    BenchPaste(frame);
 
     frame->Destroy(); // not through Close: the bench's edits are nobody's to save
     Pump();

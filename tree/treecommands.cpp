@@ -5,6 +5,8 @@
 #include "model/triggerobject.h"
 #include "tree/triggertreectrl.h"
 
+#include <wx/wupdlock.h>
+
 #include <algorithm>
 
 std::unique_ptr<qvObject> qvCloneObject(const qvObject* object) {
@@ -92,36 +94,95 @@ void qvTreeCommand::Select(const qvTreePath& path) {
     m_Tree->EnsureVisible(item);
 }
 
-qvInsertCommand::qvInsertCommand(qvTriggerTreeCtrl* tree, const wxString& name, qvTreePath parent, size_t index,
-                                 qvTreeSnapshot snapshot)
-    : qvTreeCommand(tree, name), m_Parent(std::move(parent)), m_Index(index), m_Snapshot(std::move(snapshot)) {}
+qvInsertCommand::qvInsertCommand(qvTriggerTreeCtrl* tree, const wxString& name, qvTreePath parent,
+                                 size_t index, qvTreeSnapshot snapshot)
+    : qvTreeCommand(tree, name) {
+    std::vector<qvTreeSnapshot> snapshots;
+    snapshots.push_back(std::move(snapshot));
+    Add(std::move(parent), index, std::move(snapshots));
+}
+
+void qvInsertCommand::Add(qvTreePath parent, size_t index, std::vector<qvTreeSnapshot> snapshots) {
+    if (!snapshots.empty())
+        m_Runs.push_back({std::move(parent), index, std::move(snapshots)});
+}
 
 bool qvInsertCommand::Do() {
-    const wxTreeItemId parent = m_Tree->GetItemAt(m_Parent);
-    if (!parent.IsOk() || m_Index > m_Tree->GetChildrenCount(parent, false))
+    if (m_Runs.empty())
         return false;
     m_SelectionBefore = m_Tree->GetItemPath(m_Tree->GetSelection());
-    m_ParentExpanded = parent == m_Tree->GetRootItem() || m_Tree->IsExpanded(parent);
-    const wxTreeItemId added = m_Tree->InsertSnapshot(parent, m_Index, m_Snapshot);
-    if (parent != m_Tree->GetRootItem())
-        m_Tree->Expand(parent);
-    m_Tree->SelectItem(added);
-    m_Tree->EnsureVisible(added);
+    wxTreeItemId last;
+    {
+        // Frozen, the tree lays itself out once, when thawed, instead of at every
+        // expansion; the selection waits for that, as scrolling needs the positions.
+        wxWindowUpdateLocker frozen(m_Tree);
+        size_t done = 0;
+        while (done < m_Runs.size() && (last = Insert(m_Runs[done])).IsOk())
+            ++done;
+        if (done < m_Runs.size())
+            while (done-- > 0) // what was done is taken back: a step is all or nothing
+                Take(m_Runs[done]);
+    }
+    if (!last.IsOk())
+        return false;
+    m_Tree->SelectItem(last);
+    m_Tree->EnsureVisible(last);
     return true;
 }
 
 bool qvInsertCommand::Undo() {
-    const wxTreeItemId parent = m_Tree->GetItemAt(m_Parent);
-    qvTreePath path = m_Parent;
-    path.push_back(m_Index);
-    const wxTreeItemId added = m_Tree->GetItemAt(path);
-    if (!added.IsOk())
+    bool taken = true;
+    {
+        wxWindowUpdateLocker frozen(m_Tree);
+        for (size_t i = m_Runs.size(); taken && i-- > 0;)
+            taken = Take(m_Runs[i]);
+    }
+    if (taken)
+        Select(m_SelectionBefore);
+    return taken;
+}
+
+// Puts the run in; its last new item, or none when its place is not in the tree.
+wxTreeItemId qvInsertCommand::Insert(Run& run) {
+    const wxTreeItemId parent = m_Tree->GetItemAt(run.parent);
+    if (!parent.IsOk() || run.index > m_Tree->GetChildrenCount(parent, false))
+        return wxTreeItemId();
+    const wxTreeItemId root = m_Tree->GetRootItem();
+    run.parentExpanded = parent == root || m_Tree->IsExpanded(parent);
+    wxTreeItemId added;
+    size_t index = run.index;
+    for (const qvTreeSnapshot& snapshot : run.snapshots)
+        added = m_Tree->InsertSnapshot(parent, index++, snapshot);
+    // The parent opens with all above it, as selecting the run's last item opens them: a
+    // trigger opened so opens both its groups.
+    for (wxTreeItemId above = parent; above.IsOk() && above != root; above = m_Tree->GetItemParent(above))
+        if (!m_Tree->IsExpanded(above))
+            m_Tree->Expand(above);
+    return added;
+}
+
+// Deletes the run's items; false, with the tree untouched, when they are not in it.
+bool qvInsertCommand::Take(const Run& run) {
+    const wxTreeItemId parent = m_Tree->GetItemAt(run.parent);
+    const size_t count = run.snapshots.size();
+    if (!parent.IsOk() || run.index + count > m_Tree->GetChildrenCount(parent, false))
         return false;
-    // Closed while it still has the item: Windows' tree keeps an empty item's open state.
-    if (!m_ParentExpanded)
+    // Found in one walk with the toolkit's cookies: asking an item for its next sibling
+    // searches its parent's children again.
+    std::vector<wxTreeItemId> items;
+    items.reserve(count);
+    wxTreeItemIdValue cookie;
+    wxTreeItemId child = m_Tree->GetFirstChild(parent, cookie);
+    for (size_t i = 0; i < run.index; ++i)
+        child = m_Tree->GetNextChild(parent, cookie);
+    for (size_t i = 0; i < count; ++i, child = m_Tree->GetNextChild(parent, cookie))
+        items.push_back(child);
+    // Closed while it still has the items: Windows' tree keeps an empty item's open state.
+    if (!run.parentExpanded)
         m_Tree->Collapse(parent);
-    m_Tree->Delete(added);
-    Select(m_SelectionBefore);
+    // The last first, as each was put in after the one before it.
+    for (size_t i = count; i-- > 0;)
+        m_Tree->Delete(items[i]);
     return true;
 }
 
@@ -167,24 +228,6 @@ bool qvRemoveCommand::Undo() {
     const wxTreeItemId item = m_Tree->InsertSnapshot(parent, m_Path.back(), m_Snapshot);
     m_Tree->SelectItem(item);
     m_Tree->EnsureVisible(item);
-    return true;
-}
-
-bool qvCompositeCommand::Do() {
-    for (size_t i = 0; i < m_Commands.size(); ++i) {
-        if (!m_Commands[i]->Do()) {
-            while (i-- > 0) // what was done is taken back: a step is all or nothing
-                m_Commands[i]->Undo();
-            return false;
-        }
-    }
-    return !m_Commands.empty();
-}
-
-bool qvCompositeCommand::Undo() {
-    for (size_t i = m_Commands.size(); i-- > 0;)
-        if (!m_Commands[i]->Undo())
-            return false;
     return true;
 }
 
@@ -257,25 +300,18 @@ void ForgetSnapshotPlaces(qvTreeSnapshot& snapshot) {
         ForgetSnapshotPlaces(child);
 }
 
-void ForgetCommandPlaces(wxCommand* command) {
-    if (auto* tree = dynamic_cast<qvTreeCommand*>(command))
-        tree->ForgetLoadPlaces();
-    else if (auto* composite = dynamic_cast<qvCompositeCommand*>(command))
-        composite->ForgetLoadPlaces();
-}
-
 } // namespace
 
 void qvTreeHistory::ForgetLoadPlaces() {
     for (wxList::compatibility_iterator node = GetCommands().GetFirst(); node; node = node->GetNext())
-        ForgetCommandPlaces(static_cast<wxCommand*>(node->GetData()));
+        if (auto* command = dynamic_cast<qvTreeCommand*>(static_cast<wxCommand*>(node->GetData())))
+            command->ForgetLoadPlaces();
 }
 
-void qvInsertCommand::ForgetLoadPlaces() { ForgetSnapshotPlaces(m_Snapshot); }
+void qvInsertCommand::ForgetLoadPlaces() {
+    for (Run& run : m_Runs)
+        for (qvTreeSnapshot& snapshot : run.snapshots)
+            ForgetSnapshotPlaces(snapshot);
+}
 
 void qvRemoveCommand::ForgetLoadPlaces() { ForgetSnapshotPlaces(m_Snapshot); }
-
-void qvCompositeCommand::ForgetLoadPlaces() {
-    for (auto& command : m_Commands)
-        ForgetCommandPlaces(command.get());
-}

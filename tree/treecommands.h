@@ -64,24 +64,35 @@ protected:
     qvTriggerTreeCtrl* m_Tree;
 };
 
-// Puts a snapshot in as the child `index` of the item at `parent`: Add, and later paste
-// and duplicate. A new trigger is expanded with all below it; a new condition or action
-// opens its group. The new item is selected.
+// Puts snapshots in as new items: Add, Duplicate and Paste. Each run of snapshots goes in
+// as consecutive children of one item, from its child `index` on, in the tree as the runs
+// before it left it. A new trigger is expanded with all below it; a new condition or
+// action opens its group. The last new item is selected. However many items come in, the
+// tree lays itself out and scrolls once.
 class qvInsertCommand : public qvTreeCommand {
 public:
+    qvInsertCommand(qvTriggerTreeCtrl* tree, const wxString& name) : qvTreeCommand(tree, name) {}
     qvInsertCommand(qvTriggerTreeCtrl* tree, const wxString& name, qvTreePath parent, size_t index,
                     qvTreeSnapshot snapshot);
+    // Adds a run; one without snapshots adds nothing.
+    void Add(qvTreePath parent, size_t index, std::vector<qvTreeSnapshot> snapshots);
 
     bool Do() override;
     bool Undo() override;
     void ForgetLoadPlaces() override;
 
 private:
-    qvTreePath m_Parent;
-    size_t m_Index;
-    qvTreeSnapshot m_Snapshot;
+    struct Run {
+        qvTreePath parent;
+        size_t index = 0;
+        std::vector<qvTreeSnapshot> snapshots;
+        bool parentExpanded = false;
+    };
+    wxTreeItemId Insert(Run& run);
+    bool Take(const Run& run);
+
+    std::vector<Run> m_Runs;
     qvTreePath m_SelectionBefore;
-    bool m_ParentExpanded = false;
 };
 
 // Replaces the record at a place by another: the wizard's Finish on an existing record.
@@ -115,21 +126,6 @@ public:
 private:
     qvTreePath m_Path;
     qvTreeSnapshot m_Snapshot;
-};
-
-// Several commands as one step: a paste of several records.
-class qvCompositeCommand : public wxCommand {
-public:
-    explicit qvCompositeCommand(const wxString& name) : wxCommand(true, name) {}
-    void Add(std::unique_ptr<wxCommand> command) { m_Commands.push_back(std::move(command)); }
-    bool IsEmpty() const { return m_Commands.empty(); }
-    void ForgetLoadPlaces();
-
-    bool Do() override;
-    bool Undo() override;
-
-private:
-    std::vector<std::unique_ptr<wxCommand>> m_Commands;
 };
 
 // Takes the item at a place, with everything below it, to another: a drag and drop.

@@ -683,7 +683,7 @@ bool qvTriggerTreeCtrl::PasteText(const wxString& text) {
     }
     // Each record keeps its line, so that the checks report its words until it is edited.
     const PastedLines lines(records.lines.begin(), records.lines.end());
-    auto paste = std::make_unique<qvCompositeCommand>("Paste");
+    auto paste = std::make_unique<qvInsertCommand>(this, "Paste");
     // Loose records after the selected record of their kind, else at the end of their group.
     auto addLoose = [&](int group, int kind, auto& list) {
         if (list.empty())
@@ -692,19 +692,26 @@ bool qvTriggerTreeCtrl::PasteText(const wxString& text) {
         wxTreeItemId parent = GetFirstChild(trigger, cookie);
         if (group == 1)
             parent = GetNextChild(trigger, cookie);
-        size_t index = GetItemType(selection) == kind && GetItemParent(selection) == parent
-                           ? IndexOf(*this, selection) + 1
-                           : GetChildrenCount(parent, false);
+        const size_t index = GetItemType(selection) == kind && GetItemParent(selection) == parent
+                                 ? IndexOf(*this, selection) + 1
+                                 : GetChildrenCount(parent, false);
+        std::vector<qvTreeSnapshot> snapshots;
+        snapshots.reserve(list.size());
         for (auto& record : list)
-            paste->Add(MakeInsert("Paste", parent, index++, RecordSnapshot(std::move(record), &lines)));
+            snapshots.push_back(RecordSnapshot(std::move(record), &lines));
+        paste->Add(GetItemPath(parent), index, std::move(snapshots));
     };
     if (loose) {
         addLoose(0, qvItemCondition, records.loose.conditions);
         addLoose(1, qvItemAction, records.loose.actions);
     }
-    size_t index = trigger.IsOk() ? IndexOf(*this, trigger) + 1 : GetChildrenCount(GetRootItem(), false);
+    std::vector<qvTreeSnapshot> triggers;
+    triggers.reserve(records.triggers.size());
     for (qvTriggerEntry& entry : records.triggers)
-        paste->Add(MakeInsert("Paste", GetRootItem(), index++, TriggerSnapshot(entry, &lines)));
+        triggers.push_back(TriggerSnapshot(entry, &lines));
+    paste->Add(qvTreePath(),
+               trigger.IsOk() ? IndexOf(*this, trigger) + 1 : GetChildrenCount(GetRootItem(), false),
+               std::move(triggers));
     Submit(paste.release());
     return true;
 }

@@ -445,6 +445,109 @@ TEST_F(TriggerTreeTest, ExpandAndCollapseAllTakeTheSelectedTriggerOrEveryOne) {
     EXPECT_TRUE(m_Tree->IsExpanded(Trigger(2)));
 }
 
+// However many records a paste puts in, whoever follows the tree hears of one edit and
+// at most one new selection, for the paste, its undo and its redo; the tree shows what it
+// showed when each record came in on its own: the last one selected and scrolled to, the
+// groups and the trigger above it open; undo gives the selection back.
+TEST_F(TriggerTreeTest, APasteIsOneEditAndOneSelection) {
+    std::string many; // more than the tree shows at once: the last one is scrolled to
+    for (int i = 10; i < 70; ++i)
+        many += "trigger = close, " + std::to_string(i) + "\naction = 1, stop\n";
+    const std::string unchanged = "Contact 2 close\n  Conditions\n  Actions\n    Stop playback 2\n"
+                                  "Contact 3 close\n  Conditions\n    DMX channel 7 is on\n  Actions\n";
+    struct Case {
+        const char* name;
+        std::function<wxTreeItemId(TriggerTreeTest&)> select; // invalid: nothing selected
+        std::string text;
+        std::string pasted; // the marked shape after the paste, from its start
+        std::string undone; // and after its undo; empty: as before the paste
+    } cases[] = {
+        {"triggers after the selected one", [](TriggerTreeTest& t) { return t.Trigger(1); },
+         "trigger = close, 4\naction = 4, stop\ntrigger = close, 5\ncondition = hour, 5\n",
+         "Morning (Contact 1 close)\n  Conditions\n    Day is Monday\n    Hour is 8\n  Actions\n"
+         "    Load show 1 on playback 1\n    Start show 1 on playback 1\n"
+         "Contact 2 close\n  Conditions\n  Actions\n    Stop playback 2\n"
+         "+Contact 4 close\n  Conditions\n  +Actions\n    Stop playback 4\n"
+         "+*Contact 5 close\n  +Conditions\n    Hour is 5\n  Actions\n"
+         "Contact 3 close\n  Conditions\n    DMX channel 7 is on\n  Actions\n",
+         ""},
+        // The trigger opened to show the records stays open, with what opening it opened.
+        {"records and a trigger into a closed trigger", [](TriggerTreeTest& t) { return t.Trigger(0); },
+         "condition = hour, 9\ncondition = hour, 10\naction = 1, stop\naction = 2, stop\ntrigger = close, "
+         "6\n",
+         "+Morning (Contact 1 close)\n  +Conditions\n    Day is Monday\n    Hour is 8\n    Hour is 9\n"
+         "    Hour is 10\n  +Actions\n    Load show 1 on playback 1\n    Start show 1 on playback 1\n"
+         "    Stop playback 1\n    Stop playback 2\n+*Contact 6 close\n  Conditions\n  Actions\n" +
+             unchanged,
+         "+*Morning (Contact 1 close)\n  Conditions\n    Day is Monday\n    Hour is 8\n  +Actions\n"
+         "    Load show 1 on playback 1\n    Start show 1 on playback 1\n" +
+             unchanged},
+        {"many triggers at the end with nothing selected", [](TriggerTreeTest&) { return wxTreeItemId(); },
+         many,
+         "Morning (Contact 1 close)\n  Conditions\n    Day is Monday\n    Hour is 8\n  Actions\n"
+         "    Load show 1 on playback 1\n    Start show 1 on playback 1\n" +
+             unchanged + "+Contact 10 close\n  Conditions\n  +Actions\n    Stop playback 1\n",
+         ""},
+    };
+    int edits = 0, selections = 0;
+    m_Tree->Bind(qvEVT_TREE_EDITED, [&](wxCommandEvent&) { ++edits; });
+    m_Tree->Bind(wxEVT_TREE_SEL_CHANGED, [&](wxTreeEvent& event) {
+        ++selections;
+        event.Skip();
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open(Sample);
+        const wxTreeItemId selection = c.select(*this);
+        if (selection.IsOk())
+            m_Tree->SelectItem(selection);
+        else
+            m_Tree->UnselectAll();
+        Pump();
+        const std::string before = TreeShape(m_Tree);
+        // The command, what it told, and the marked shape it left.
+        auto step = [&](const std::function<void()>& command, int selected) {
+            edits = selections = 0;
+            command();
+            EXPECT_EQ(edits, 1);
+#ifndef __WXMSW__ // the native tree selects by its own rules as items go
+            EXPECT_EQ(selections, selected);
+#endif
+            (void)selected;
+            return TreeShape(m_Tree);
+        };
+        const std::string pasted =
+            step([&] { EXPECT_TRUE(m_Tree->PasteText(wxString::FromUTF8(c.text))); }, 1);
+        EXPECT_EQ(pasted.substr(0, c.pasted.size()), c.pasted);
+        const wxTreeItemId last = m_Tree->GetLastChild(m_Tree->GetRootItem());
+        if (c.select(*this) == wxTreeItemId()) {
+            EXPECT_EQ(m_Tree->GetSelection(), last);
+            EXPECT_EQ(m_Tree->GetItemText(last), "Contact 69 close");
+        }
+        EXPECT_TRUE(m_Tree->IsVisible(m_Tree->GetSelection()));
+        Pump();
+        // Nothing was selected: nothing is, until the toolkit picks an item when idle.
+        EXPECT_EQ(step([&] { m_Tree->GetHistory().Undo(); }, selection.IsOk() ? 1 : 0),
+                  c.undone.empty() ? before : c.undone);
+        Pump();
+        EXPECT_EQ(step([&] { m_Tree->GetHistory().Redo(); }, 1), pasted);
+        EXPECT_TRUE(m_Tree->IsVisible(m_Tree->GetSelection()));
+    }
+}
+
+// A paste is all or nothing: a redo whose later records have lost their place takes the
+// earlier ones back out and leaves the tree as it was.
+TEST_F(TriggerTreeTest, ARedoThatCannotLandWhollyChangesNothing) {
+    Open(Sample);
+    m_Tree->SelectItem(Trigger(2));
+    ASSERT_TRUE(m_Tree->PasteText("condition = hour, 9\naction = 1, stop\n"));
+    m_Tree->GetHistory().Undo();
+    m_Tree->Delete(Child(Trigger(2), 1)); // the actions' place, behind the history's back
+    const std::string before = TreeShape(m_Tree);
+    EXPECT_FALSE(m_Tree->GetHistory().Redo());
+    EXPECT_EQ(TreeShape(m_Tree), before);
+}
+
 // While a record is dragged with the pointer in the tree's top or bottom band, the tree
 // scrolls, step by step, until the pointer leaves the band or the drag ends.
 TEST_F(TriggerTreeTest, DraggingNearAnEdgeScrolls) {
