@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <set>
+#include <unordered_map>
 
 bool operator==(const qvPlaybackState& a, const qvPlaybackState& b) {
     return a.mode == b.mode && a.show == b.show &&
@@ -209,15 +210,16 @@ bool SameShown(const qvTimelineEntry& a, const qvTimelineEntry& b) {
            a.powerOnBy == b.powerOnBy;
 }
 
-// The trigger titles of the lines, made once per trigger.
+// The trigger titles of the lines, made once per trigger (and no room made for those of
+// triggers never named: one line of a large file costs its own titles only).
 class Titles {
 public:
-    explicit Titles(const qvTriggerViews& views) : m_Views(views), m_Texts(views.triggers.size()) {}
+    explicit Titles(const qvTriggerViews& views) : m_Views(views) {}
 
     // "STATE" or "STATE (TITLE)".
     void AppendState(std::string& out, const qvPlaybackState& state, size_t trigger) {
         out += Utf8(qvPlaybackStateText(state));
-        if (trigger >= m_Texts.size())
+        if (trigger >= m_Views.triggers.size())
             return;
         std::string& text = m_Texts[trigger];
         if (text.empty())
@@ -241,7 +243,7 @@ public:
 
 private:
     const qvTriggerViews& m_Views;
-    std::vector<std::string> m_Texts;
+    std::unordered_map<size_t, std::string> m_Texts;
 };
 
 const size_t EmitSize = 64 * 1024;
