@@ -278,7 +278,6 @@ qvFiring qvScheduleIndex::operator[](size_t index) const {
 qvArmedIndex::qvArmedIndex(const qvTriggerViews& views, const qvMoment& from, int days, size_t limit)
     : qvScheduleIndex(views, from, days, limit, true) {}
 
-wxString qvArmedText(const qvTriggerView& view, int firstHour, int lastHour) {
-    return wxString::Format("armed %02d:00-%02d:59: %s", firstHour, lastHour,
-                            view.trigger.record->GetTitle());
+wxString qvArmedText(const wxString& title, int firstHour, int lastHour) {
+    return wxString::Format("armed %02d:00-%02d:59: %s", firstHour, lastHour, title);
 }

@@ -91,8 +91,8 @@ public:
     int LastHourOf(size_t index) const { return LastHourOfTime(index); }
 };
 
-// "armed 09:00-17:59: TITLE" for a stretch of a trigger.
-wxString qvArmedText(const qvTriggerView& view, int firstHour, int lastHour);
+// "armed 09:00-17:59: TITLE" for a stretch of the trigger of that title.
+wxString qvArmedText(const wxString& title, int firstHour, int lastHour);
 
 // A trigger's contact and DMX conditions, in file order: what its firing also needs.
 std::vector<const qvConditionObject*> qvInputConditions(const qvTriggerView& view);

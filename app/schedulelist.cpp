@@ -1,6 +1,7 @@
 #include "app/schedulelist.h"
 
 #include "analysis/showtext.h"
+#include "app/weekview.h"
 
 #include <wx/settings.h>
 
@@ -29,17 +30,19 @@ qvScheduleList::qvScheduleList(wxWindow* parent, wxWindowID id)
     });
 }
 
-void qvScheduleList::SetSchedule(qvScheduleIndex firings, std::vector<Entry> entries) {
+void qvScheduleList::SetSchedule(qvScheduleIndex firings, qvArmedIndex armed, std::vector<Entry> entries) {
     m_Firings = std::move(firings);
+    m_Armed = std::move(armed);
     m_Entries = std::move(entries);
     m_Days.clear();
     long rows = 0;
-    for (int day = 0; day < m_Firings.GetDays(); ++day) {
+    for (int day = 0; day < std::max(m_Firings.GetDays(), m_Armed.GetDays()); ++day) {
         const size_t count = m_Firings.DayBegin(day + 1) - m_Firings.DayBegin(day);
-        if (count == 0)
+        const long stretches = static_cast<long>(m_Armed.DayBegin(day + 1) - m_Armed.DayBegin(day));
+        if (count == 0 && stretches == 0)
             continue;
-        m_Days.push_back({rows, day});
-        rows += 1 + static_cast<long>(count);
+        m_Days.push_back({rows, day, stretches});
+        rows += 1 + stretches + static_cast<long>(count);
     }
     SetItemCount(rows);
     Refresh();
@@ -55,18 +58,36 @@ const qvScheduleList::Day* qvScheduleList::DayOfRow(long row) const {
 
 std::optional<qvFiring> qvScheduleList::GetFiring(long row) const {
     const Day* day = DayOfRow(row);
-    if (!day || row == day->heading)
+    if (!day || row <= day->heading + day->armed)
         return std::nullopt;
-    return m_Firings[m_Firings.DayBegin(day->day) + static_cast<size_t>(row - day->heading - 1)];
+    return m_Firings[m_Firings.DayBegin(day->day) + static_cast<size_t>(row - day->heading - 1 - day->armed)];
+}
+
+std::optional<size_t> qvScheduleList::GetArmedOfRow(long row) const {
+    const Day* day = DayOfRow(row);
+    if (!day || row == day->heading || row > day->heading + day->armed)
+        return std::nullopt;
+    return m_Armed.DayBegin(day->day) + static_cast<size_t>(row - day->heading - 1);
+}
+
+const qvScheduleList::Day& qvScheduleList::ListedDay(int day) const {
+    return *std::lower_bound(m_Days.begin(), m_Days.end(), day,
+                             [](const Day& d, int wanted) { return d.day < wanted; });
 }
 
 long qvScheduleList::GetRowOfFiring(size_t index) const {
     if (index >= m_Firings.size())
         return -1;
     const int firingDay = m_Firings.DayOf(index);
-    const auto day = std::lower_bound(m_Days.begin(), m_Days.end(), firingDay,
-                                      [](const Day& d, int wanted) { return d.day < wanted; });
-    return day->heading + 1 + static_cast<long>(index - m_Firings.DayBegin(firingDay));
+    const Day& day = ListedDay(firingDay);
+    return day.heading + 1 + day.armed + static_cast<long>(index - m_Firings.DayBegin(firingDay));
+}
+
+long qvScheduleList::GetRowOfArmed(size_t index) const {
+    if (index >= m_Armed.size())
+        return -1;
+    const int armedDay = m_Armed.DayOf(index);
+    return ListedDay(armedDay).heading + 1 + static_cast<long>(index - m_Armed.DayBegin(armedDay));
 }
 
 void qvScheduleList::SelectRow(long row) {
@@ -81,12 +102,26 @@ wxString qvScheduleList::OnGetItemText(long item, long column) const {
     const Day* day = DayOfRow(item);
     if (!day)
         return wxString();
+    const qvScheduleIndex& days = m_Firings.GetDays() > 0 ? m_Firings : m_Armed;
     if (item == day->heading)
-        return column == 0
-                   ? wxString::FromAscii(
-                         qvDayText(m_Firings.DayMoment(day->day), m_Firings.DayWeekday(day->day)).c_str())
-                   : wxString();
-    const size_t index = m_Firings.DayBegin(day->day) + static_cast<size_t>(item - day->heading - 1);
+        return column == 0 ? wxString::FromAscii(
+                                 qvDayText(days.DayMoment(day->day), days.DayWeekday(day->day)).c_str())
+                           : wxString();
+    if (const auto armed = GetArmedOfRow(item)) {
+        const Entry& entry = m_Entries[m_Armed.TriggerOf(*armed)];
+        switch (column) {
+        case 0:
+            return wxString();
+        case 1:
+            return qvArmedText(entry.title, m_Armed.FirstHourOf(*armed), m_Armed.LastHourOf(*armed));
+        case 2:
+            return entry.inputs;
+        default:
+            return entry.actions;
+        }
+    }
+    const size_t index =
+        m_Firings.DayBegin(day->day) + static_cast<size_t>(item - day->heading - 1 - day->armed);
     const Entry& entry = m_Entries[m_Firings.TriggerOf(index)];
     switch (column) {
     case 0: {
@@ -108,5 +143,16 @@ wxString qvScheduleList::OnGetItemText(long item, long column) const {
 
 wxItemAttr* qvScheduleList::OnGetItemAttr(long item) const {
     const Day* day = DayOfRow(item);
-    return day && item == day->heading ? &m_HeadingAttr : nullptr;
+    if (day && item == day->heading)
+        return &m_HeadingAttr;
+    if (const auto armed = GetArmedOfRow(item)) {
+        // The tint of the stretch's band in the week.
+        const wxColour colour = m_Entries[m_Armed.TriggerOf(*armed)].colour;
+        const wxColour window = wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOX);
+        if (!colour.IsOk())
+            return nullptr;
+        m_ArmedAttr.SetBackgroundColour(qvBandColour(colour, window));
+        return &m_ArmedAttr;
+    }
+    return nullptr;
 }

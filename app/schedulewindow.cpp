@@ -1,6 +1,7 @@
 #include "app/schedulewindow.h"
 
 #include "analysis/showtext.h"
+#include "app/datefield.h"
 #include "app/schedulelist.h"
 #include "app/treeviews.h"
 #include "app/weekview.h"
@@ -9,8 +10,8 @@
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/clipbrd.h>
-#include <wx/datectrl.h>
 #include <wx/dateevt.h>
+#include <wx/display.h>
 #include <wx/msgdlg.h>
 #include <wx/numformatter.h>
 #include <wx/panel.h>
@@ -92,8 +93,7 @@ qvScheduleWindow::qvScheduleWindow(wxWindow* parent, qvDocumentViews& document)
       qvDocumentView(this, document) {
     auto* panel = new wxPanel(this);
     auto* top = new wxBoxSizer(wxHORIZONTAL);
-    m_Date = new wxDatePickerCtrl(panel, wxID_ANY, wxDateTime::Today(), wxDefaultPosition, wxDefaultSize,
-                                  wxDP_DROPDOWN | wxDP_SHOWCENTURY);
+    m_Date = new qvDateField(panel, wxID_ANY, wxDateTime::Today());
     const wxString spans[] = {_("A day"), _("A week"), _("A month"), _("A year")};
     m_Span = new wxChoice(panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, WXSIZEOF(spans), spans);
     m_Span->SetSelection(SpanWeek);
@@ -111,7 +111,10 @@ qvScheduleWindow::qvScheduleWindow(wxWindow* parent, qvDocumentViews& document)
 
     m_Week = new qvWeekView(panel);
     m_Week->SetDescriber([this](const qvFiring& firing) { return m_List->GetEntry(firing.trigger).title; });
+    m_Week->SetTriggerTitle([this](size_t trigger) { return m_List->GetEntry(trigger).title; });
+    m_Week->SetTriggerColour([this](size_t trigger) { return m_List->GetEntry(trigger).colour; });
     m_Week->SetClickHandler([this](size_t index, bool twice) { OnWeekClick(index, twice); });
+    m_Week->SetArmedClickHandler([this](size_t index, bool twice) { OnBandClick(index, twice); });
     m_List = new qvScheduleList(panel, wxID_ANY);
 
     auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -126,8 +129,9 @@ qvScheduleWindow::qvScheduleWindow(wxWindow* parent, qvDocumentViews& document)
     m_Span->Bind(wxEVT_CHOICE, &qvScheduleWindow::OnSpan, this);
     m_Copy->Bind(wxEVT_BUTTON, &qvScheduleWindow::OnCopy, this);
     m_List->Bind(wxEVT_LIST_ITEM_ACTIVATED, &qvScheduleWindow::OnActivated, this);
+    Bind(wxEVT_CHAR_HOOK, &qvScheduleWindow::OnCharHook, this);
 
-    m_From = MomentOf(m_Date->GetValue());
+    m_From = MomentOf(m_Date->GetDate());
     m_Days = SpanDays(m_From, SpanWeek);
     FollowNow();
 }
@@ -151,7 +155,9 @@ void qvScheduleWindow::Rebuild() {
         document->Changed();
 }
 
-void qvScheduleWindow::ShowReading(const qvDocumentReading& reading) { Recompute(reading.views); }
+void qvScheduleWindow::ShowReading(const qvDocumentReading& reading) {
+    Recompute(reading.views);
+}
 
 void qvScheduleWindow::SetFiringLimit(size_t firings) {
     m_FiringLimit = firings;
@@ -163,9 +169,39 @@ qvScheduleIndex qvScheduleWindow::MakeIndex(const qvTriggerViews& views, const q
     return qvScheduleIndex(views, from, days, m_FiringLimit);
 }
 
+bool qvScheduleWindow::Show(bool show) {
+    if (show && !IsShown())
+        FitOnScreen();
+    return wxFrame::Show(show);
+}
+
+void qvScheduleWindow::FitOnScreen() {
+    const int found = wxDisplay::GetFromWindow(GetParent() ? GetParent() : this);
+    const wxRect area = wxDisplay(found == wxNOT_FOUND ? 0u : static_cast<unsigned>(found)).GetClientArea();
+    // A smaller screen than the window was made for: it shrinks, and so may its minimum.
+    const wxSize least = GetMinSize();
+    if (least.x > area.width || least.y > area.height)
+        SetMinSize(wxSize(std::min(least.x, area.width), std::min(least.y, area.height)));
+    const wxRect was = GetRect();
+    wxRect rect(was.GetPosition(),
+                wxSize(std::min(was.width, area.width), std::min(was.height, area.height)));
+    rect.x = std::max(area.x, std::min(rect.x, area.GetRight() + 1 - rect.width));
+    rect.y = std::max(area.y, std::min(rect.y, area.GetBottom() + 1 - rect.height));
+    if (rect != was)
+        SetSize(rect);
+}
+
+void qvScheduleWindow::OnCharHook(wxKeyEvent& event) {
+    if (event.GetKeyCode() == WXK_ESCAPE && event.GetModifiers() == wxMOD_NONE) {
+        Close();
+        return;
+    }
+    event.Skip();
+}
+
 void qvScheduleWindow::Clear() {
-    m_Week->SetWeek(m_From, qvScheduleIndex(), std::min(m_Days, 7));
-    m_List->SetSchedule(qvScheduleIndex(), {});
+    m_Week->SetWeek(m_From, qvScheduleIndex(), qvArmedIndex(), std::min(m_Days, 7));
+    m_List->SetSchedule(qvScheduleIndex(), qvArmedIndex(), {});
 }
 
 void qvScheduleWindow::Recompute(const qvTriggerViews& views) {
@@ -177,9 +213,22 @@ void qvScheduleWindow::Recompute(const qvTriggerViews& views) {
     try {
         qvScheduleIndex firings = MakeIndex(views, m_From, m_Days);
         qvScheduleIndex week = MakeIndex(views, m_From, 7);
+        qvArmedIndex armed(views, m_From, m_Days, m_FiringLimit);
+        qvArmedIndex weekArmed(views, m_From, 7, m_FiringLimit);
+        const bool firingsOver = firings.IsOverLimit();
+        const bool armedOver = armed.IsOverLimit();
+        // Past the limit neither is shown: the firings or the stretches alone would look whole.
+        if (firingsOver || armedOver) {
+            firings = qvScheduleIndex();
+            armed = qvArmedIndex();
+        }
+        if (week.IsOverLimit() || weekArmed.IsOverLimit()) {
+            week = qvScheduleIndex();
+            weekArmed = qvArmedIndex();
+        }
 
-        // The texts of each trigger that fires, made once: the list keeps them, not the
-        // records, which the next edit may delete.
+        // The texts of each trigger that fires or is armed, made once: the list keeps them,
+        // not the records, which the next edit may delete.
         std::vector<qvScheduleList::Entry> entries(views.triggers.size());
         std::vector<char> made(views.triggers.size(), 0);
         auto make = [&](const qvScheduleIndex& index) {
@@ -196,22 +245,29 @@ void qvScheduleWindow::Recompute(const qvTriggerViews& views) {
                     entry.actions << (entry.actions.empty() ? "" : "; ") << action;
                 if (view.actions.empty())
                     entry.actions = _("(no actions)");
+                entry.colour = qvTriggerColour(entry.title);
             }
         };
         make(firings);
         make(week);
+        make(armed);
+        make(weekArmed);
 
         const size_t count = firings.size();
-        if (firings.IsOverLimit())
+        if (firingsOver)
             m_Summary->SetLabel(wxString::Format(
                 _("This span holds more than %s firings; choose a shorter span."), Count(m_FiringLimit)));
+        else if (armedOver)
+            m_Summary->SetLabel(
+                wxString::Format(_("This span holds more than %s armed stretches; choose a shorter span."),
+                                 Count(m_FiringLimit)));
         else if (count == 0)
             m_Summary->SetLabel(wxString::Format(_("No clock trigger fires in %s"), range));
         else
             m_Summary->SetLabel(wxString::Format(wxPLURAL("%lu firing in %s", "%lu firings in %s", count),
                                                  static_cast<unsigned long>(count), range));
-        m_Week->SetWeek(m_From, std::move(week), std::min(m_Days, 7));
-        m_List->SetSchedule(std::move(firings), std::move(entries));
+        m_Week->SetWeek(m_From, std::move(week), std::move(weekArmed), std::min(m_Days, 7));
+        m_List->SetSchedule(std::move(firings), std::move(armed), std::move(entries));
     } catch (const std::bad_alloc&) {
         Clear();
         m_Summary->SetLabel(_("Not enough memory to show the schedule."));
@@ -280,6 +336,16 @@ void qvScheduleWindow::JumpTo(size_t trigger) {
 void qvScheduleWindow::OnActivated(wxListEvent& event) {
     if (const auto firing = m_List->GetFiring(event.GetIndex()))
         JumpTo(firing->trigger);
+}
+
+void qvScheduleWindow::OnBandClick(size_t index, bool twice) {
+    const qvArmedIndex& week = m_Week->GetArmed();
+    // As for the marks: the week's stretches are the list's first ones for the days it holds.
+    const bool listed = week.DayOf(index) < m_Days && index < m_List->GetArmed().size();
+    if (listed)
+        m_List->SelectRow(m_List->GetRowOfArmed(index));
+    if (twice || !listed)
+        JumpTo(week.TriggerOf(index));
 }
 
 void qvScheduleWindow::OnWeekClick(size_t index, bool twice) {

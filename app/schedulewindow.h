@@ -6,21 +6,23 @@
 
 #include <wx/frame.h>
 
+class qvDateField;
 class qvScheduleList;
 class qvTriggerTreeCtrl;
 class qvWeekView;
 class wxButton;
 class wxChoice;
-class wxDatePickerCtrl;
 class wxDateEvent;
 class wxListEvent;
 class wxStaticText;
 
-// When the clock triggers of the tree fire: from a chosen day for a day, a week, a month
-// or a year, as a list grouped by day and a picture of the week. One instance beside the
-// main window; it follows the tree's edits and closes by hiding, so the main window can
-// show it again. A span is shown only up to a number of firings, and copied only up to a
-// size of text, so that memory stays bounded whatever the file.
+// When the clock triggers of the tree fire, and when the triggers of other events that
+// time conditions limit are armed: from a chosen day for a day, a week, a month or a year,
+// as a list grouped by day and a picture of the week. One instance beside the main
+// window; it follows the tree's edits and closes by hiding (Escape too), so the main
+// window can show it again, and opens within the screen. A span is shown only up to a
+// number of firings (and as many armed stretches), and copied only up to a size of text,
+// so that memory stays bounded whatever the file.
 class qvScheduleWindow : public wxFrame, public qvDocumentView {
 public:
     enum Span { SpanDay, SpanWeek, SpanMonth, SpanYear };
@@ -45,12 +47,15 @@ public:
     void SetFiringLimit(size_t firings);
     void SetCopyLimit(size_t bytes) { m_CopyLimit = bytes; }
 
-    wxDatePickerCtrl* GetDatePicker() const { return m_Date; }
+    qvDateField* GetDatePicker() const { return m_Date; }
     wxChoice* GetSpanChoice() const { return m_Span; }
     qvScheduleList* GetList() const { return m_List; }
     qvWeekView* GetWeekView() const { return m_Week; }
     wxStaticText* GetSummary() const { return m_Summary; }
     wxButton* GetCopyButton() const { return m_Copy; }
+
+    // Opening sizes and places the window within the work area of its display.
+    bool Show(bool show = true) override;
 
 protected:
     void ShowReading(const qvDocumentReading& reading) override;
@@ -66,9 +71,12 @@ private:
     void OnCopy(wxCommandEvent& event);
     void OnActivated(wxListEvent& event);
     void OnWeekClick(size_t index, bool twice);
+    void OnBandClick(size_t index, bool twice);
+    void OnCharHook(wxKeyEvent& event);
     void JumpTo(size_t trigger);
+    void FitOnScreen();
 
-    wxDatePickerCtrl* m_Date = nullptr;
+    qvDateField* m_Date = nullptr;
     wxChoice* m_Span = nullptr;
     wxStaticText* m_Summary = nullptr;
     wxButton* m_Copy = nullptr;

@@ -4,6 +4,7 @@
 #include "analysis/simulation.h"
 #include "app/resultlist.h"
 #include "app/treeviews.h"
+#include "model/tablehelpers.h"
 #include "tree/triggertreectrl.h"
 
 #include <wx/button.h>
@@ -91,6 +92,9 @@ qvSimulateDialog::qvSimulateDialog(wxWindow* parent, qvDocumentViews& document)
     m_Date = new wxDatePickerCtrl(this, wxID_ANY, now, wxDefaultPosition, wxDefaultSize,
                                   wxDP_DROPDOWN | wxDP_SHOWCENTURY);
     m_Time = new wxTimePickerCtrl(this, wxID_ANY, now);
+    // As wide as the longest name, so that the row does not move as the date changes.
+    m_Weekday = new wxStaticText(this, wxID_ANY, wxString(), wxDefaultPosition,
+                                 wxSize(GetTextExtent("Wednesday").x + FromDIP(4), -1), wxST_NO_AUTORESIZE);
 
     auto* event = new wxFlexGridSizer(4, gap, 2 * gap);
     auto label = [this](const wxString& text) { return new wxStaticText(this, wxID_ANY, text); };
@@ -110,12 +114,13 @@ qvSimulateDialog::qvSimulateDialog(wxWindow* parent, qvDocumentViews& document)
     event->Add(label(_("&At:")), 0, centre);
     auto* at = new wxBoxSizer(wxHORIZONTAL);
     at->Add(m_Date, 0, centre | wxRIGHT, gap);
+    at->Add(m_Weekday, 0, centre | wxRIGHT, gap);
     at->Add(m_Time, 0, centre);
     event->Add(at, 0, centre);
     event->AddGrowableCol(1, 1);
     event->AddGrowableCol(3, 1);
 
-    auto* inputs = new wxStaticBoxSizer(wxVERTICAL, this, _("Inputs the conditions name"));
+    auto* inputs = new wxStaticBoxSizer(wxVERTICAL, this, _("Inputs named in conditions"));
     m_InputPanel =
         new wxScrolledWindow(inputs->GetStaticBox(), wxID_ANY, wxDefaultPosition, wxDefaultSize, wxVSCROLL);
     m_InputPanel->SetScrollRate(0, FromDIP(10));
@@ -153,7 +158,10 @@ qvSimulateDialog::qvSimulateDialog(wxWindow* parent, qvDocumentViews& document)
     m_Button->Bind(wxEVT_CHOICE, &qvSimulateDialog::OnControlChanged, this);
     m_CustomText->Bind(wxEVT_TEXT, &qvSimulateDialog::OnControlChanged, this);
     m_Parameters->Bind(wxEVT_TEXT, &qvSimulateDialog::OnControlChanged, this);
-    m_Date->Bind(wxEVT_DATE_CHANGED, &qvSimulateDialog::OnControlChanged, this);
+    m_Date->Bind(wxEVT_DATE_CHANGED, [this](wxDateEvent& event) {
+        UpdateWeekday();
+        OnControlChanged(event);
+    });
     m_Time->Bind(wxEVT_TIME_CHANGED, &qvSimulateDialog::OnControlChanged, this);
     m_Simulate->Bind(wxEVT_BUTTON, &qvSimulateDialog::OnSimulate, this);
     m_Copy->Bind(wxEVT_BUTTON, &qvSimulateDialog::OnCopy, this);
@@ -163,6 +171,7 @@ qvSimulateDialog::qvSimulateDialog(wxWindow* parent, qvDocumentViews& document)
 
     FollowNow();
     UpdateEventFields();
+    UpdateWeekday();
     m_Copy->Disable();
     m_Kind->SetFocus();
     SetSize(FromDIP(wxSize(860, 620)));
@@ -265,6 +274,15 @@ void qvSimulateDialog::UpdateEventFields() {
     }
 }
 
+void qvSimulateDialog::UpdateWeekday() {
+    const wxDateTime date = m_Date->GetValue();
+    m_Weekday->SetLabel(
+        date.IsValid() ? wxString(TableEntry(
+                             qvConditionObject::DayTypeNames,
+                             qvWeekday(date.GetYear(), static_cast<int>(date.GetMonth()) + 1, date.GetDay())))
+                       : wxString());
+}
+
 wxString qvSimulateDialog::GetEventWord() const {
     const int index = m_Kind->GetSelection();
     if (index < 0 || static_cast<size_t>(index) >= qvEventKinds().size())
@@ -275,6 +293,7 @@ wxString qvSimulateDialog::GetEventWord() const {
 }
 
 bool qvSimulateDialog::Simulate() {
+    UpdateWeekday(); // a date set without an event, as the toolkit's setter does
     m_Results->SetRows({});
     m_RowTriggers.clear();
     m_Text.clear();

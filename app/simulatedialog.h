@@ -46,6 +46,8 @@ public:
     wxTextCtrl* GetParametersCtrl() const { return m_Parameters; }
     wxDatePickerCtrl* GetDatePicker() const { return m_Date; }
     wxTimePickerCtrl* GetTimePicker() const { return m_Time; }
+    // The weekday of the chosen date ("Wednesday"), beside the date.
+    wxStaticText* GetWeekdayLabel() const { return m_Weekday; }
     // The state choice (unknown, closed, open) of a contact, or (unknown, on, off) of a DMX
     // channel, that a condition names; null for one no condition names.
     wxChoice* GetContactChoice(int contact) const;
@@ -67,6 +69,7 @@ private:
 
     void UpdateInputs(const qvTriggerViews& views);
     void UpdateEventFields();
+    void UpdateWeekday();
     void OnKind(wxCommandEvent& event);
     // A control changed after a simulation was asked for: its result follows.
     void OnControlChanged(wxEvent& event);
@@ -82,6 +85,7 @@ private:
     wxTextCtrl* m_Parameters = nullptr;
     wxDatePickerCtrl* m_Date = nullptr;
     wxTimePickerCtrl* m_Time = nullptr;
+    wxStaticText* m_Weekday = nullptr;
     wxScrolledWindow* m_InputPanel = nullptr;
     std::vector<Input> m_Inputs;
     wxButton* m_Simulate = nullptr;
@@ -90,7 +94,7 @@ private:
     wxStaticText* m_Status = nullptr;
     std::vector<size_t> m_RowTriggers; // the trigger of each result row
     std::string m_Text;
-    bool m_Simulated = false;     // a simulation is shown: an edit runs it again
-    bool m_Live = false;          // Simulate was pressed: the controls' changes run it again
+    bool m_Simulated = false; // a simulation is shown: an edit runs it again
+    bool m_Live = false;      // Simulate was pressed: the controls' changes run it again
     bool m_ResimulateQueued = false;
 };

@@ -2,18 +2,62 @@
 
 #include "analysis/showtext.h"
 
+#include <wx/control.h>
 #include <wx/dcbuffer.h>
 #include <wx/settings.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 namespace {
 
 const int SecondsPerDay = 24 * 3600;
 const int TipLines = 6; // firings named in one tooltip; the rest are counted
+const int MaxLanes = 4; // armed bands side by side in a day; more share lanes
+const int LegendRows = 2;
+
+// Dark enough to show on a light background as a thin mark, light enough as a band's
+// tint; no red or orange, which read as errors and warnings.
+const uint32_t Palette[] = {0x1F5FBF, 0x2E8B57, 0x7B3FA0, 0x00868B, 0x3949AB, 0x5F7F1F, 0x8E24AA, 0x4F6D7A};
+
+wxColour PaletteColour(size_t index) {
+    const uint32_t rgb = Palette[index % WXSIZEOF(Palette)];
+    return wxColour(static_cast<unsigned char>(rgb >> 16), static_cast<unsigned char>(rgb >> 8),
+                    static_cast<unsigned char>(rgb));
+}
+
+wxColour Mix(const wxColour& colour, const wxColour& with, int percent) {
+    auto part = [percent](unsigned char a, unsigned char b) {
+        return static_cast<unsigned char>((a * percent + b * (100 - percent)) / 100);
+    };
+    return wxColour(part(colour.Red(), with.Red()), part(colour.Green(), with.Green()),
+                    part(colour.Blue(), with.Blue()));
+}
+
+qvMoment Now() {
+    const wxDateTime now = wxDateTime::Now();
+    return qvMoment{now.GetYear(),   static_cast<int>(now.GetMonth()) + 1,
+                    now.GetDay(),    now.GetHour(),
+                    now.GetMinute(), now.GetSecond()};
+}
 
 } // namespace
+
+wxColour qvTriggerColour(const wxString& title) {
+    // FNV-1a of the UTF-8 bytes: the same on every system and in every run.
+    uint32_t hash = 2166136261u;
+    const wxScopedCharBuffer bytes = title.utf8_str();
+    for (size_t i = 0; i < bytes.length(); ++i) {
+        hash ^= static_cast<unsigned char>(bytes.data()[i]);
+        hash *= 16777619u;
+    }
+    return PaletteColour(hash);
+}
+
+wxColour qvBandColour(const wxColour& colour, const wxColour& background) {
+    return Mix(colour, background, 22);
+}
 
 qvWeekView::qvWeekView(wxWindow* parent, wxWindowID id)
     : wxWindow(parent, id, wxDefaultPosition, wxDefaultSize, wxBORDER_THEME | wxFULL_REPAINT_ON_RESIZE) {
@@ -25,14 +69,30 @@ qvWeekView::qvWeekView(wxWindow* parent, wxWindowID id)
     Bind(wxEVT_LEFT_DCLICK, &qvWeekView::OnClick, this);
     Bind(wxEVT_SIZE, &qvWeekView::OnSize, this);
     m_LabelSize = GetTextExtent("00:00");
+    m_Clock = Now;
     UpdateChart();
+    // The line for now moves a pixel every few minutes: twice a minute is soon enough.
+    m_NowTimer.SetOwner(this);
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Refresh(); });
+    m_NowTimer.Start(30000);
 }
 
-void qvWeekView::SetWeek(const qvMoment& first, qvScheduleIndex firings, int listed) {
+void qvWeekView::SetClock(std::function<qvMoment()> clock) {
+    m_Clock = clock ? std::move(clock) : Now;
+    Refresh();
+}
+
+void qvWeekView::SetWeek(const qvMoment& first, qvScheduleIndex firings, qvArmedIndex armed, int listed) {
     m_FirstDay = qvDaysFromCivil(first.year, first.month, first.day);
     m_FirstWeekday = qvWeekday(first.year, first.month, first.day);
     m_Listed = listed;
     m_Firings = std::move(firings);
+    m_Armed = std::move(armed);
+    m_ArmedTriggers.clear();
+    for (size_t i = 0; i < m_Armed.size(); ++i)
+        m_ArmedTriggers.push_back(m_Armed.TriggerOf(i));
+    std::sort(m_ArmedTriggers.begin(), m_ArmedTriggers.end());
+    m_ArmedTriggers.erase(std::unique(m_ArmedTriggers.begin(), m_ArmedTriggers.end()), m_ArmedTriggers.end());
     m_Hovered = -1;
     m_Selected = -1;
     m_Tip.clear();
@@ -43,7 +103,7 @@ void qvWeekView::SetWeek(const qvMoment& first, qvScheduleIndex firings, int lis
 wxSize qvWeekView::DoGetBestClientSize() const {
     const wxSize text = GetTextExtent("Www 00 Www");
     return wxSize(FromDIP(48) + 7 * (text.x + FromDIP(16)),
-                  text.y + FromDIP(8) + 24 * FromDIP(10) + FromDIP(8));
+                  text.y + FromDIP(8) + 24 * FromDIP(10) + FromDIP(8) + LegendRows * (text.y + FromDIP(6)));
 }
 
 void qvWeekView::UpdateChart() {
@@ -51,8 +111,77 @@ void qvWeekView::UpdateChart() {
     const int left = m_LabelSize.x + FromDIP(10);
     const int top = m_LabelSize.y + FromDIP(8);
     const int bottom = m_LabelSize.y / 2 + FromDIP(2);
-    m_Chart =
-        wxRect(left, top, std::max(7, client.x - left - FromDIP(4)), std::max(24, client.y - top - bottom));
+    const int legend = LegendRows * (m_LabelSize.y + FromDIP(6));
+    m_Chart = wxRect(left, top, std::max(7, client.x - left - FromDIP(4)),
+                     std::max(24, client.y - top - bottom - legend));
+    m_Legend = wxRect(left, m_Chart.GetBottom() + 1 + bottom, m_Chart.width, legend);
+}
+
+wxColour qvWeekView::ColourOf(size_t trigger) const {
+    return m_Colour ? m_Colour(trigger) : PaletteColour(0);
+}
+
+wxColour qvWeekView::GetMarkColour(size_t index) const {
+    return ColourOf(m_Firings.TriggerOf(index));
+}
+
+int qvWeekView::LaneOf(size_t armed) const {
+    const size_t lanes = std::min<size_t>(MaxLanes, std::max<size_t>(1, m_ArmedTriggers.size()));
+    const size_t position =
+        std::lower_bound(m_ArmedTriggers.begin(), m_ArmedTriggers.end(), m_Armed.TriggerOf(armed)) -
+        m_ArmedTriggers.begin();
+    return static_cast<int>(position % lanes);
+}
+
+wxRect qvWeekView::GetBandRect(size_t index) const {
+    const wxRect& chart = m_Chart;
+    const int day = m_Armed.DayOf(index);
+    const int left = chart.x + day * chart.width / 7 + 1;
+    const int right = chart.x + (day + 1) * chart.width / 7;
+    const int lanes =
+        static_cast<int>(std::min<size_t>(MaxLanes, std::max<size_t>(1, m_ArmedTriggers.size())));
+    const int width = std::max(1, (right - left) / lanes);
+    const int top = chart.y + m_Armed.FirstHourOf(index) * chart.height / 24;
+    const int bottom = chart.y + (m_Armed.LastHourOf(index) + 1) * chart.height / 24;
+    return wxRect(left + LaneOf(index) * width, top, width, bottom - top);
+}
+
+std::vector<size_t> qvWeekView::ArmedAt(const wxPoint& point) const {
+    std::vector<size_t> found;
+    const int column = ColumnOf(point.x);
+    if (column < 0 || column >= m_Armed.GetDays() || point.y < m_Chart.y || point.y > m_Chart.GetBottom())
+        return found;
+    const int hour = std::min(23, (point.y - m_Chart.y) * 24 / m_Chart.height);
+    for (size_t i = m_Armed.DayBegin(column); i < m_Armed.DayBegin(column + 1); ++i)
+        if (m_Armed.FirstHourOf(i) <= hour && hour <= m_Armed.LastHourOf(i))
+            found.push_back(i);
+    return found;
+}
+
+bool qvWeekView::GetNowLine(int& day, int& y) const {
+    const qvMoment now = m_Clock();
+    const long long days = qvDaysFromCivil(now.year, now.month, now.day) - m_FirstDay;
+    if (days < 0 || days >= 7)
+        return false;
+    day = static_cast<int>(days);
+    const int second = now.hour * 3600 + now.minute * 60 + now.second;
+    y = m_Chart.y + static_cast<int>(static_cast<long long>(second) * m_Chart.height / SecondsPerDay);
+    return true;
+}
+
+std::vector<qvWeekView::LegendItem> qvWeekView::GetLegend() const {
+    const wxColour text = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT);
+    std::vector<LegendItem> items{{_("fires"), text},
+                                  {_("armed"), wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT)},
+                                  {_("now"), wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT)}};
+    std::vector<size_t> triggers = m_ArmedTriggers;
+    for (size_t i = 0; i < m_Firings.size(); ++i)
+        triggers.push_back(m_Firings.TriggerOf(i));
+    std::sort(triggers.begin(), triggers.end());
+    triggers.erase(std::unique(triggers.begin(), triggers.end()), triggers.end());
+    for (const size_t trigger : triggers)
+        items.push_back({m_Title ? m_Title(trigger) : wxString(), ColourOf(trigger)});
+    return items;
 }
 
 int qvWeekView::ColumnOf(int x) const {
@@ -110,8 +239,22 @@ long qvWeekView::HitTest(const wxPoint& point) const {
 
 wxString qvWeekView::GetTipAt(const wxPoint& point) const {
     const long hit = HitTest(point);
-    if (hit < 0)
-        return wxString();
+    if (hit < 0) {
+        const std::vector<size_t> armed = ArmedAt(point);
+        if (armed.empty())
+            return wxString();
+        const qvFiring start = m_Armed[armed.front()];
+        wxString tip = wxString::FromAscii(qvDayText(start.moment, start.weekday).c_str());
+        for (size_t i = 0; i < armed.size() && i < static_cast<size_t>(TipLines); ++i)
+            tip << "\n"
+                << qvArmedText(m_Title ? m_Title(m_Armed.TriggerOf(armed[i])) : wxString(),
+                               m_Armed.FirstHourOf(armed[i]), m_Armed.LastHourOf(armed[i]));
+        if (armed.size() > static_cast<size_t>(TipLines)) {
+            const int more = static_cast<int>(armed.size()) - TipLines;
+            tip << "\n" << wxString::Format(wxPLURAL("and %d more", "and %d more", more), more);
+        }
+        return tip;
+    }
     // Every firing drawn on the same pixel as the nearest one.
     const qvFiring nearest = m_Firings[static_cast<size_t>(hit)];
     const int y = YOf(static_cast<size_t>(hit));
@@ -155,6 +298,16 @@ void qvWeekView::OnPaint(wxPaintEvent&) {
         dc.SetBrush(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)));
         dc.DrawRectangle(columnX(day), chart.y, columnX(day + 1) - columnX(day), chart.height);
     }
+    // Armed stretches: a light band in their trigger's colour, edged in it, under the lines.
+    for (size_t i = 0; i < m_Armed.size(); ++i) {
+        const wxRect band = GetBandRect(i);
+        const wxColour colour = ColourOf(m_Armed.TriggerOf(i));
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.SetBrush(wxBrush(qvBandColour(colour, window)));
+        dc.DrawRectangle(band);
+        dc.SetBrush(wxBrush(colour));
+        dc.DrawRectangle(band.x, band.y, std::min(band.width, std::max(2, FromDIP(2))), band.height);
+    }
     // Hour lines, every third one labelled and darker.
     for (int hour = 0; hour <= 24; ++hour) {
         const int y = chart.y + hour * chart.height / 24;
@@ -190,10 +343,6 @@ void qvWeekView::OnPaint(wxPaintEvent&) {
     // day's firings are in time order, so those sharing a row follow each other).
     const int inset = std::max(2, chart.width / 7 / 10);
     const int thickness = std::max(2, FromDIP(2));
-    // A colour per trigger tells neighbouring marks apart.
-    static const wxColour Palette[] = {wxColour(0x1F, 0x5F, 0xBF), wxColour(0x2E, 0x8B, 0x57),
-                                       wxColour(0xB0, 0x3A, 0x2E), wxColour(0x7B, 0x3F, 0xA0),
-                                       wxColour(0xC0, 0x7A, 0x00), wxColour(0x00, 0x86, 0x8B)};
     dc.SetPen(*wxTRANSPARENT_PEN);
     const int days = std::min(7, m_Firings.GetDays());
     for (int day = 0; day < days; ++day) {
@@ -204,7 +353,7 @@ void qvWeekView::OnPaint(wxPaintEvent&) {
             if (y == last)
                 continue;
             last = y;
-            dc.SetBrush(wxBrush(Palette[m_Firings.TriggerOf(i) % WXSIZEOF(Palette)]));
+            dc.SetBrush(wxBrush(GetMarkColour(i)));
             dc.DrawRectangle(columnX(day) + inset, y - thickness / 2,
                              columnX(day + 1) - columnX(day) - 2 * inset + 1, thickness);
         }
@@ -216,6 +365,75 @@ void qvWeekView::OnPaint(wxPaintEvent&) {
         const int day = m_Firings.DayOf(static_cast<size_t>(special));
         const int y = YOf(static_cast<size_t>(special));
         dc.DrawRectangle(columnX(day) + 1, y - thickness, columnX(day + 1) - columnX(day) - 1, 2 * thickness);
+    }
+    // Now: a line across its day with a notch at the left.
+    int nowDay = 0, nowY = 0;
+    if (GetNowLine(nowDay, nowY)) {
+        const wxColour highlight = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);
+        const int left = columnX(nowDay);
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.SetBrush(wxBrush(highlight));
+        dc.DrawRectangle(left, nowY - thickness / 2, columnX(nowDay + 1) - left + 1, thickness);
+        const int notch = FromDIP(5);
+        const wxPoint triangle[] = {wxPoint(left, nowY - notch), wxPoint(left + notch, nowY),
+                                    wxPoint(left, nowY + notch)};
+        dc.DrawPolygon(3, triangle);
+    }
+    DrawLegend(dc);
+}
+
+void qvWeekView::DrawLegend(wxDC& dc) {
+    const std::vector<LegendItem> items = GetLegend();
+    const wxColour window = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
+    const wxColour text = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT);
+    const int swatch = FromDIP(12);
+    const int gap = FromDIP(6);
+    const int rowHeight = m_LabelSize.y + FromDIP(6);
+    const int widest = FromDIP(220);
+    const wxString moreTemplate = wxString::Format(wxPLURAL("and %d more", "and %d more", 999), 999);
+    const int moreWidth = dc.GetTextExtent(moreTemplate).x;
+    int x = m_Legend.x, row = 0;
+    dc.SetTextForeground(text);
+    for (size_t i = 0; i < items.size(); ++i) {
+        const wxString label = wxControl::Ellipsize(items[i].text, dc, wxELLIPSIZE_END, widest);
+        const int width = swatch + gap / 2 + dc.GetTextExtent(label).x + 2 * gap;
+        const bool last = i + 1 == items.size();
+        const int room = m_Legend.GetRight() - x - (row == LegendRows - 1 && !last ? moreWidth : 0);
+        if (width > room && x > m_Legend.x) {
+            if (row == LegendRows - 1) {
+                const int more = static_cast<int>(items.size() - i);
+                dc.DrawText(wxString::Format(wxPLURAL("and %d more", "and %d more", more), more), x,
+                            m_Legend.y + row * rowHeight);
+                return;
+            }
+            ++row;
+            x = m_Legend.x;
+        }
+        const int y = m_Legend.y + row * rowHeight;
+        const int middle = y + m_LabelSize.y / 2;
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        switch (i) {
+        case 0: // a firing's mark
+            dc.SetBrush(wxBrush(items[i].colour));
+            dc.DrawRectangle(x, middle - 1, swatch, std::max(2, FromDIP(2)));
+            break;
+        case 1: // an armed stretch's band
+            dc.SetBrush(wxBrush(qvBandColour(items[i].colour, window)));
+            dc.DrawRectangle(x, middle - swatch / 2, swatch, swatch);
+            dc.SetBrush(wxBrush(items[i].colour));
+            dc.DrawRectangle(x, middle - swatch / 2, std::max(2, FromDIP(2)), swatch);
+            break;
+        case 2: // now
+            dc.SetBrush(wxBrush(items[i].colour));
+            dc.DrawRectangle(x, middle - 1, swatch, std::max(2, FromDIP(2)));
+            break;
+        default:
+            dc.SetBrush(wxBrush(items[i].colour));
+            dc.DrawRectangle(x, middle - swatch / 2, swatch, swatch);
+            break;
+        }
+        dc.DrawText(label, x + swatch + gap / 2, y);
+        x += width;
     }
 }
 
@@ -245,11 +463,16 @@ void qvWeekView::OnLeave(wxMouseEvent& event) {
 }
 
 void qvWeekView::OnClick(wxMouseEvent& event) {
+    const bool twice = event.GetEventType() == wxEVT_LEFT_DCLICK;
     const long hit = HitTest(event.GetPosition());
     if (hit >= 0) {
         SetSelected(hit);
         if (m_Click)
-            m_Click(static_cast<size_t>(hit), event.GetEventType() == wxEVT_LEFT_DCLICK);
+            m_Click(static_cast<size_t>(hit), twice);
+    } else if (m_ArmedClick) {
+        const std::vector<size_t> armed = ArmedAt(event.GetPosition());
+        if (!armed.empty())
+            m_ArmedClick(armed.front(), twice);
     }
     event.Skip();
 }

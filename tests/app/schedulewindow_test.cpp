@@ -1,8 +1,13 @@
 #include "showhelpers.h"
 
+#include "app/datefield.h"
 #include "app/schedulelist.h"
 #include "app/schedulewindow.h"
 #include "app/weekview.h"
+
+#include <wx/display.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
 
 namespace {
 
@@ -72,7 +77,7 @@ public:
     }
 
     void Span(int from, int month, int day, qvScheduleWindow::Span span) {
-        PickDate(m_Window->GetDatePicker(), wxDateTime(static_cast<wxDateTime::wxDateTime_t>(day),
+        m_Window->GetDatePicker()->PickDate(wxDateTime(static_cast<wxDateTime::wxDateTime_t>(day),
                                                        static_cast<wxDateTime::Month>(month - 1), from));
         Choose(m_Window->GetSpanChoice(), span);
         Pump();
@@ -305,6 +310,222 @@ TEST_F(ScheduleWindowTest, OutOfMemoryLeavesTheWindowEmpty) {
     m_Tree->GetHistory().Undo();
     Span(2027, 12, 30, qvScheduleWindow::SpanWeek);
     EXPECT_EQ(ListRows(window->GetList()), shown);
+}
+
+// A clock trigger, a holiday scene on power-on and a stage door armed in the night hours.
+const char Holiday[] = "// Open doors\n"
+                       "trigger = clock, \"9h0:0\"\n"
+                       "action = 1, loop, 2\n"
+                       "// Holiday scene\n"
+                       "trigger = poweron\n"
+                       "condition = date, \"24 dec\", \"6 jan\"\n"
+                       "action = 1, loop, 3\n"
+                       "// Stage door\n"
+                       "trigger = close, 1\n"
+                       "condition = hour, 22, 2\n"
+                       "condition = open, 3\n"
+                       "action = 2, start, 5\n"
+                       "trigger = close, 2\n"
+                       "action = 2, stop\n";
+
+TEST_F(ScheduleWindowTest, ArmedTriggersInTheListAndTheWeek) {
+    const wxString path = m_Dir.Write("holiday.txt", Holiday);
+    m_Frame->OpenFile(path);
+    m_Window->Rebuild();
+    Span(2026, 12, 24, qvScheduleWindow::SpanDay);
+    const std::string door = " | Contact 3 is open | Start show 5 on playback 2";
+    EXPECT_EQ(ListRows(m_Window->GetList()),
+              (std::vector<std::string>{
+                  "2026-12-24 Thu |  |  | ",
+                  " | armed 00:00-23:59: Holiday scene (Power on) |  | Loop show 3 on playback 1",
+                  " | armed 00:00-02:59: Stage door (Contact 1 close)" + door,
+                  " | armed 22:00-23:59: Stage door (Contact 1 close)" + door,
+                  "09:00:00 | Open doors (At 9:0:0 (h:m:s)) |  | Loop show 2 on playback 1"}));
+    // The list's firings are still the tool's agenda, and Copy gives it alone.
+    PressButton(m_Window->GetCopyButton());
+    EXPECT_EQ(ClipboardText(), Agenda(path));
+    EXPECT_EQ(m_Window->GetSummary()->GetLabel(), "1 firing in 2026-12-24");
+    // A day with nothing but armed stretches has its heading; rows pick their trigger.
+    Span(2027, 1, 6, qvScheduleWindow::SpanWeek);
+    qvScheduleList* list = m_Window->GetList();
+    EXPECT_EQ(ListRows(list)[0], "2027-01-06 Wed |  |  | ");
+    EXPECT_EQ(ListRows(list)[1],
+              " | armed 00:00-23:59: Holiday scene (Power on) |  | Loop show 3 on playback 1");
+    m_Tree->SelectItem(Trigger(0));
+    ActivateRow(list, 1);
+    EXPECT_EQ(m_Tree->GetSelection(), Trigger(0)); // a stretch's row does not jump
+    EXPECT_EQ(list->GetArmedOfRow(1), std::optional<size_t>(0));
+    EXPECT_EQ(list->GetRowOfArmed(0), 1);
+    EXPECT_EQ(list->GetRowOfFiring(0), 4);
+    EXPECT_EQ(list->GetRowOfArmed(3), 6); // the next day's first
+
+    // The week: a band per stretch, named by its tooltip; a click picks its row, a double-click its trigger.
+    qvWeekView* week = m_Window->GetWeekView();
+    ASSERT_EQ(week->GetArmed().size(), 3u + 2 * 6); // the holiday's last day, then two a night
+    const wxRect band = week->GetBandRect(0);
+    const wxPoint five(band.x + band.width / 2, band.y + band.height * 5 / 24 + 1);
+    EXPECT_EQ(week->GetTipAt(five), "2027-01-06 Wed\narmed 00:00-23:59: Holiday scene (Power on)");
+    EXPECT_EQ(week->ArmedAt(wxPoint(five.x, band.y + 1)), (std::vector<size_t>{0, 1}));
+    auto mouse = [week](wxEventType type, const wxPoint& at) {
+        wxMouseEvent event(type);
+        event.SetPosition(at);
+        event.SetEventObject(week);
+        week->HandleWindowEvent(event);
+        Pump();
+    };
+    m_Tree->SelectItem(Trigger(0));
+    mouse(wxEVT_LEFT_DOWN, five);
+    EXPECT_EQ(list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), 1);
+    EXPECT_EQ(m_Tree->GetSelection(), Trigger(0));
+    mouse(wxEVT_LEFT_DCLICK, five);
+    EXPECT_EQ(m_Tree->GetSelection(), Trigger(1));
+}
+
+// Colours follow the trigger, not its place: a trigger inserted above changes none.
+TEST_F(ScheduleWindowTest, ColoursStayWhenATriggerIsInsertedAbove) {
+    m_Frame->OpenFile(m_Dir.Write("holiday.txt", Holiday));
+    m_Window->Rebuild();
+    Span(2026, 12, 24, qvScheduleWindow::SpanDay);
+    qvWeekView* week = m_Window->GetWeekView();
+    auto colours = [week, this] {
+        std::map<std::string, wxColour> byTitle;
+        for (size_t i = 0; i < week->GetFirings().size(); ++i)
+            byTitle[std::string(
+                m_Window->GetList()->GetEntry(week->GetFirings().TriggerOf(i)).title.utf8_str())] =
+                week->GetMarkColour(i);
+        for (const qvWeekView::LegendItem& item : week->GetLegend())
+            byTitle["legend " + std::string(item.text.utf8_str())] = item.colour;
+        return byTitle;
+    };
+    const std::map<std::string, wxColour> before = colours();
+    ASSERT_EQ(before.count("Open doors (At 9:0:0 (h:m:s))"), 1u);
+    m_Tree->SelectItem(Trigger(0));
+    ASSERT_TRUE(m_Tree->PasteText("// Early\ntrigger = clock, \"8h0:0\"\n"));
+    m_Tree->MoveItemUp();
+    m_Window->Rebuild();
+    Pump();
+    ASSERT_EQ(m_Tree->GetItemText(Trigger(0)), "Early (At 8:0:0 (h:m:s))");
+    std::map<std::string, wxColour> after = colours();
+    after.erase("Early (At 8:0:0 (h:m:s))");
+    after.erase("legend Early (At 8:0:0 (h:m:s))");
+    EXPECT_EQ(after, before);
+
+    // The legend: the kinds of mark, then each trigger of the week in file order, in its colour.
+    std::vector<std::string> legend;
+    for (const qvWeekView::LegendItem& item : week->GetLegend()) {
+        legend.push_back(std::string(item.text.utf8_str()));
+        if (legend.size() > 3) {
+            EXPECT_EQ(item.colour, qvTriggerColour(item.text)) << legend.back();
+        }
+    }
+    EXPECT_EQ(legend, (std::vector<std::string>{"fires", "armed", "now", "Early (At 8:0:0 (h:m:s))",
+                                                "Open doors (At 9:0:0 (h:m:s))", "Holiday scene (Power on)",
+                                                "Stage door (Contact 1 close)"}));
+    // No colour a trigger gets reads as an error: red is never the strongest part.
+    for (int i = 0; i < 500; ++i) {
+        const wxColour colour = qvTriggerColour(wxString::Format("Trigger %d", i));
+        EXPECT_LE(colour.Red(), std::max(colour.Green(), colour.Blue())) << i;
+    }
+}
+
+TEST_F(ScheduleWindowTest, NowIsMarkedInItsDay) {
+    Span(2027, 12, 30, qvScheduleWindow::SpanWeek);
+    qvWeekView* week = m_Window->GetWeekView();
+    const struct {
+        qvMoment now;
+        int day; // -1: not in the week
+        int second;
+    } rows[] = {{{2027, 12, 30, 0, 0, 0}, 0, 0},
+                {{2027, 12, 31, 18, 0, 0}, 1, 18 * 3600},
+                {{2028, 1, 5, 23, 0, 0}, 6, 23 * 3600},
+                {{2028, 1, 6, 0, 0, 0}, -1, 0},
+                {{2027, 12, 29, 23, 59, 59}, -1, 0}};
+    const qvScheduleIndex& firings = week->GetFirings();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.day);
+        week->SetClock([&row] { return row.now; });
+        int day = -2, y = -2;
+        EXPECT_EQ(week->GetNowLine(day, y), row.day >= 0);
+        if (row.day < 0)
+            continue;
+        EXPECT_EQ(day, row.day);
+        // At the height of a mark of the same moment.
+        size_t same = 0;
+        while (same < firings.size() &&
+               (firings.DayOf(same) != row.day || firings.SecondOf(same) != row.second))
+            ++same;
+        ASSERT_LT(same, firings.size());
+        EXPECT_EQ(y, week->GetMarkPosition(same).y);
+    }
+    week->SetClock({});
+}
+
+TEST_F(ScheduleWindowTest, EscapeHidesTheWindow) {
+    for (const int modifiers : {wxMOD_SHIFT, wxMOD_NONE}) {
+        wxKeyEvent key(wxEVT_CHAR_HOOK);
+        key.m_keyCode = WXK_ESCAPE;
+        key.m_shiftDown = modifiers == wxMOD_SHIFT;
+        key.SetEventObject(m_Window->GetList());
+        m_Window->GetList()->HandleWindowEvent(key);
+        Pump();
+        EXPECT_EQ(m_Window->IsShown(), modifiers != wxMOD_NONE);
+    }
+    // Shown again, it follows the document as before.
+    m_Window->Show();
+    Pump();
+    EXPECT_TRUE(m_Window->IsShown());
+    EXPECT_FALSE(ListRows(m_Window->GetList()).empty());
+}
+
+TEST_F(ScheduleWindowTest, OpensWithinTheDisplay) {
+    const wxRect area =
+        wxDisplay(static_cast<unsigned>(std::max(0, wxDisplay::GetFromWindow(m_Frame)))).GetClientArea();
+    const struct {
+        wxRect before;
+    } rows[] = {{wxRect(area.GetRight() - 100, area.GetBottom() - 100, 900, 600)},
+                {wxRect(area.x - 500, area.y - 400, area.width + 300, area.height + 200)},
+                {wxRect(area.x + 10, area.y + 10, 1100, 800)}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.before.x << "," << row.before.y << " " << row.before.width
+                                        << "x" << row.before.height);
+        m_Window->Hide();
+        m_Window->SetSize(row.before);
+        m_Window->Show();
+        Pump();
+        const wxRect shown = m_Window->GetRect();
+        EXPECT_TRUE(area.Contains(shown))
+            << shown.x << "," << shown.y << " " << shown.width << "x" << shown.height;
+        if (area.Contains(row.before)) {
+            EXPECT_EQ(shown, row.before);
+        }
+    }
+}
+
+// Dates are written one way: the picker as the summary and the lists, YYYY-MM-DD; a date
+// typed whole is taken, one that does not exist is not.
+TEST_F(ScheduleWindowTest, DatesAreWrittenOneWay) {
+    Span(2027, 12, 30, qvScheduleWindow::SpanDay);
+    qvDateField* picker = m_Window->GetDatePicker();
+    EXPECT_EQ(picker->GetValue(), "2027-12-30");
+    EXPECT_EQ(m_Window->GetSummary()->GetLabel(), "3 firings in 2027-12-30");
+    EXPECT_EQ(ListRows(m_Window->GetList())[0], "2027-12-30 Thu |  |  | ");
+    const struct {
+        const char* typed;
+        const char* from;
+    } rows[] = {{"2028-02-29", "2028-02-29"},
+                {"2027-02-29", "2028-02-29"},
+                {"2027-1", "2028-02-29"},
+                {"12/31/2027", "2028-02-29"},
+                {"2027-12-31", "2027-12-31"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.typed);
+        picker->GetTextCtrl()->SetValue(row.typed);
+        Pump();
+        const qvMoment& from = m_Window->GetFrom();
+        EXPECT_EQ(wxString::Format("%04d-%02d-%02d", from.year, from.month, from.day), row.from);
+        EXPECT_EQ(ListRows(m_Window->GetList())[0].substr(0, 10), row.from);
+    }
+    EXPECT_EQ(m_Window->GetSummary()->GetLabel(), "5 firings in 2027-12-31");
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <wx/button.h>
 #include <wx/spinctrl.h>
+#include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/timectrl.h>
@@ -248,6 +249,29 @@ TEST_F(SimulateDialogTest, FollowsEditsAndJumps) {
     EXPECT_EQ(m_Dialog->GetText(), "nothing fires\n");
     EXPECT_EQ(m_Dialog->GetResultList()->GetItemCount(), 0);
     EXPECT_EQ(m_Dialog->GetStatus()->GetLabel(), "Nothing fires.");
+}
+
+// The weekday of the chosen date stands beside it, whether the date is picked or set before
+// Simulate; the inputs' box says what it holds.
+TEST_F(SimulateDialogTest, ShowsTheWeekdayOfTheDate) {
+    const std::pair<wxDateTime, const char*> rows[] = {{wxDateTime(16, wxDateTime::Dec, 2026), "Wednesday"},
+                                                       {wxDateTime(29, wxDateTime::Feb, 2028), "Tuesday"},
+                                                       {wxDateTime(3, wxDateTime::Jan, 2027), "Sunday"},
+                                                       {wxDateTime(1, wxDateTime::Jan, 2100), "Friday"}};
+    for (const auto& [date, weekday] : rows) {
+        SCOPED_TRACE(weekday);
+        PickDate(m_Dialog->GetDatePicker(), date);
+        EXPECT_EQ(m_Dialog->GetWeekdayLabel()->GetLabel(), weekday);
+    }
+    m_Dialog->GetDatePicker()->SetValue(wxDateTime(18, wxDateTime::Dec, 2026));
+    PressButton(m_Dialog->GetSimulateButton());
+    EXPECT_EQ(m_Dialog->GetWeekdayLabel()->GetLabel(), "Friday");
+
+    std::vector<wxString> boxes;
+    for (wxWindow* child : m_Dialog->GetChildren())
+        if (auto* box = wxDynamicCast(child, wxStaticBox))
+            boxes.push_back(box->GetLabel());
+    EXPECT_EQ(boxes, std::vector<wxString>{"Inputs named in conditions"});
 }
 
 } // namespace
