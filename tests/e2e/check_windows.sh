@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Check menu's windows copy what triggertool prints: Schedule (F6) copies the week
-# from today as "triggertool agenda" lists it, Simulate Event (F9) the result of its
-# first event now as "triggertool simulate" gives it. Usage: check_windows.sh BUILD_DIR SOURCE_DIR
+# from today as "triggertool agenda" lists it and closes with Escape, Simulate Event (F9)
+# the result of its first event now as "triggertool simulate" gives it.
+# Usage: check_windows.sh BUILD_DIR SOURCE_DIR
 . "$(dirname "$0")/e2e.sh"
 e2e_begin check_windows "$1" "$2"
 e2e_x
@@ -17,6 +18,7 @@ e2e_keys alt+c
 agenda=$(cat "$E2E_WORK/agenda.txt"; printf x) # the x keeps the final line ends
 e2e_expect_clipboard "${agenda%x}"
 e2e_keys Escape
+e2e_expect_gone "^Schedule"
 
 # Simulate Event starts on power on, now: the example's power-on trigger has no
 # condition, so what it does is the same at any moment. F9 is the main window's key.
