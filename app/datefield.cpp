@@ -64,17 +64,14 @@ qvDateField::qvDateField(wxWindow* parent, wxWindowID id, const wxDateTime& date
     : wxComboCtrl(parent, id, IsoText(date)), m_Date(date) {
     SetPopupControl(new CalendarPopup(this));
     GetTextCtrl()->SetMaxLength(10);
+    // The toolkit sizes a combo for no text in particular: room for a whole date.
+    SetMinSize(wxSize(GetTextExtent("0000-00-00").x + GetButtonSize().x + FromDIP(36), -1));
     Bind(wxEVT_TEXT, &qvDateField::OnText, this);
     GetTextCtrl()->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {
         if (GetValue() != IsoText(m_Date))
             SetText(IsoText(m_Date));
         event.Skip();
     });
-}
-
-wxSize qvDateField::DoGetBestSize() const {
-    const wxSize best = wxComboCtrl::DoGetBestSize();
-    return wxSize(std::max(best.x, GetTextExtent("0000-00-00").x + FromDIP(48)), best.y);
 }
 
 void qvDateField::SetDate(const wxDateTime& date) {

@@ -18,9 +18,6 @@ public:
     // Takes a date as if the person had picked it: shows it and sends the event.
     void PickDate(const wxDateTime& date);
 
-protected:
-    wxSize DoGetBestSize() const override;
-
 private:
     void OnText(wxCommandEvent& event);
 

@@ -1,6 +1,7 @@
 #include "app/schedulelist.h"
 
 #include "analysis/showtext.h"
+#include "app/resultlist.h"
 #include "app/weekview.h"
 
 #include <wx/settings.h>
@@ -17,6 +18,7 @@ qvScheduleList::qvScheduleList(wxWindow* parent, wxWindowID id)
     AppendColumn(_("Trigger"), wxLIST_FORMAT_LEFT, FromDIP(290));
     AppendColumn(_("If"), wxLIST_FORMAT_LEFT, FromDIP(180));
     AppendColumn(_("Actions"), wxLIST_FORMAT_LEFT, FromDIP(300));
+    qvShowCutCellsInToolTips(this);
     m_HeadingAttr.SetFont(bold);
     m_HeadingAttr.SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
     m_HeadingAttr.SetTextColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNTEXT));

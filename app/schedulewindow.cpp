@@ -155,9 +155,7 @@ void qvScheduleWindow::Rebuild() {
         document->Changed();
 }
 
-void qvScheduleWindow::ShowReading(const qvDocumentReading& reading) {
-    Recompute(reading.views);
-}
+void qvScheduleWindow::ShowReading(const qvDocumentReading& reading) { Recompute(reading.views); }
 
 void qvScheduleWindow::SetFiringLimit(size_t firings) {
     m_FiringLimit = firings;
@@ -192,11 +190,15 @@ void qvScheduleWindow::FitOnScreen() {
 }
 
 void qvScheduleWindow::OnCharHook(wxKeyEvent& event) {
-    if (event.GetKeyCode() == WXK_ESCAPE && event.GetModifiers() == wxMOD_NONE) {
-        Close();
+    if (event.GetKeyCode() != WXK_ESCAPE || event.GetModifiers() != wxMOD_NONE) {
+        event.Skip();
         return;
     }
-    event.Skip();
+    // The calendar's keys come here too: Escape there closes only the calendar.
+    if (m_Date->IsPopupShown())
+        m_Date->Dismiss();
+    else
+        Close();
 }
 
 void qvScheduleWindow::Clear() {

@@ -94,7 +94,7 @@ private:
     wxStaticText* m_Status = nullptr;
     std::vector<size_t> m_RowTriggers; // the trigger of each result row
     std::string m_Text;
-    bool m_Simulated = false; // a simulation is shown: an edit runs it again
-    bool m_Live = false;      // Simulate was pressed: the controls' changes run it again
+    bool m_Simulated = false;     // a simulation is shown: an edit runs it again
+    bool m_Live = false;          // Simulate was pressed: the controls' changes run it again
     bool m_ResimulateQueued = false;
 };

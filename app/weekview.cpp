@@ -16,6 +16,8 @@ const int SecondsPerDay = 24 * 3600;
 const int TipLines = 6; // firings named in one tooltip; the rest are counted
 const int MaxLanes = 4; // armed bands side by side in a day; more share lanes
 const int LegendRows = 2;
+// Now stands out from every trigger's colour: no trigger is given orange.
+const uint32_t NowColour = 0xE8590C;
 
 // Dark enough to show on a light background as a thin mark, light enough as a band's
 // tint; no red or orange, which read as errors and warnings.
@@ -33,6 +35,11 @@ wxColour Mix(const wxColour& colour, const wxColour& with, int percent) {
     };
     return wxColour(part(colour.Red(), with.Red()), part(colour.Green(), with.Green()),
                     part(colour.Blue(), with.Blue()));
+}
+
+wxColour NowRgb() {
+    return wxColour(static_cast<unsigned char>(NowColour >> 16), static_cast<unsigned char>(NowColour >> 8),
+                    static_cast<unsigned char>(NowColour));
 }
 
 qvMoment Now() {
@@ -171,9 +178,8 @@ bool qvWeekView::GetNowLine(int& day, int& y) const {
 
 std::vector<qvWeekView::LegendItem> qvWeekView::GetLegend() const {
     const wxColour text = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT);
-    std::vector<LegendItem> items{{_("fires"), text},
-                                  {_("armed"), wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT)},
-                                  {_("now"), wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT)}};
+    const wxColour grey = wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT);
+    std::vector<LegendItem> items{{_("fires"), grey}, {_("armed"), grey}, {_("now"), NowRgb()}};
     std::vector<size_t> triggers = m_ArmedTriggers;
     for (size_t i = 0; i < m_Firings.size(); ++i)
         triggers.push_back(m_Firings.TriggerOf(i));
@@ -369,10 +375,9 @@ void qvWeekView::OnPaint(wxPaintEvent&) {
     // Now: a line across its day with a notch at the left.
     int nowDay = 0, nowY = 0;
     if (GetNowLine(nowDay, nowY)) {
-        const wxColour highlight = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);
         const int left = columnX(nowDay);
         dc.SetPen(*wxTRANSPARENT_PEN);
-        dc.SetBrush(wxBrush(highlight));
+        dc.SetBrush(wxBrush(NowRgb()));
         dc.DrawRectangle(left, nowY - thickness / 2, columnX(nowDay + 1) - left + 1, thickness);
         const int notch = FromDIP(5);
         const wxPoint triangle[] = {wxPoint(left, nowY - notch), wxPoint(left + notch, nowY),

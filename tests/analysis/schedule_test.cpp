@@ -189,8 +189,8 @@ std::vector<std::string> ArmedLines(const qvTriggerViews& views, const qvMoment&
         EXPECT_EQ(start.moment.hour, index.FirstHourOf(i));
         EXPECT_EQ(index.DayOf(i), qvDaysFromCivil(start.moment.year, start.moment.month, start.moment.day) -
                                       qvDaysFromCivil(from.year, from.month, from.day));
-        const wxString text =
-            qvArmedText(views.triggers[index.TriggerOf(i)], index.FirstHourOf(i), index.LastHourOf(i));
+        const wxString text = qvArmedText(views.triggers[index.TriggerOf(i)].trigger.record->GetTitle(),
+                                          index.FirstHourOf(i), index.LastHourOf(i));
         lines.push_back(qvDayText(start.moment, start.weekday).substr(0, 10) + " " +
                         std::string(text.utf8_str()));
     }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Check menu's windows copy what triggertool prints: Schedule (F6) copies the week
-# from today as "triggertool agenda" lists it and closes with Escape, Simulate Event (F9)
-# the result of its first event now as "triggertool simulate" gives it.
+# from today as "triggertool agenda" lists it and closes with Escape (in its calendar,
+# only the calendar closes), Simulate Event (F9) the result of its first event now as
+# "triggertool simulate" gives it.
 # Usage: check_windows.sh BUILD_DIR SOURCE_DIR
 . "$(dirname "$0")/e2e.sh"
 e2e_begin check_windows "$1" "$2"
@@ -11,7 +12,12 @@ cp "$E2E_SOURCE/examples/trigger.txt" "$file"
 e2e_editor "$file"
 
 e2e_keys F6
-e2e_dialog "Schedule.*" >/dev/null
+schedule=$(e2e_dialog "Schedule.*")
+# The date has the focus: Escape in its dropped-down calendar closes only the calendar.
+e2e_keys alt+Down Escape
+sleep 0.3
+xdotool search --onlyvisible --name "^Schedule" >/dev/null || e2e_fail "Escape in the calendar closed the Schedule window"
+e2e_activate "$schedule"
 today=$(date +%F)
 e2e_keys alt+c
 "$E2E_BUILD/triggertool" agenda "$file" --from "$today" --days 7 >"$E2E_WORK/agenda.txt"
