@@ -34,6 +34,13 @@ public:
             return false;
         Bind(wxEVT_CALENDAR_SEL_CHANGED, [this](wxCalendarEvent&) { m_Field->PickDate(GetDate()); });
         Bind(wxEVT_CALENDAR_DOUBLECLICKED, [this](wxCalendarEvent&) { Dismiss(); });
+        // Escape closes the calendar alone: the window around must not take it as its own.
+        Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+            if (event.GetKeyCode() == WXK_ESCAPE)
+                Dismiss();
+            else
+                event.Skip();
+        });
         Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
             if (event.GetKeyCode() == WXK_RETURN || event.GetKeyCode() == WXK_NUMPAD_ENTER)
                 Dismiss();
@@ -61,7 +68,7 @@ private:
 } // namespace
 
 qvDateField::qvDateField(wxWindow* parent, wxWindowID id, const wxDateTime& date)
-    : wxComboCtrl(parent, id, IsoText(date)), m_Date(date) {
+    : wxComboCtrl(parent, id, IsoText(date)), m_Date(date.IsValid() ? date.GetDateOnly() : date) {
     SetPopupControl(new CalendarPopup(this));
     GetTextCtrl()->SetMaxLength(10);
     // The toolkit sizes a combo for no text in particular: room for a whole date.
@@ -75,7 +82,7 @@ qvDateField::qvDateField(wxWindow* parent, wxWindowID id, const wxDateTime& date
 }
 
 void qvDateField::SetDate(const wxDateTime& date) {
-    m_Date = date;
+    m_Date = date.IsValid() ? date.GetDateOnly() : date;
     SetText(IsoText(date));
 }
 

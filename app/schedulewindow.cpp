@@ -190,15 +190,11 @@ void qvScheduleWindow::FitOnScreen() {
 }
 
 void qvScheduleWindow::OnCharHook(wxKeyEvent& event) {
-    if (event.GetKeyCode() != WXK_ESCAPE || event.GetModifiers() != wxMOD_NONE) {
-        event.Skip();
+    if (event.GetKeyCode() == WXK_ESCAPE && event.GetModifiers() == wxMOD_NONE) {
+        Close();
         return;
     }
-    // The calendar's keys come here too: Escape there closes only the calendar.
-    if (m_Date->IsPopupShown())
-        m_Date->Dismiss();
-    else
-        Close();
+    event.Skip();
 }
 
 void qvScheduleWindow::Clear() {

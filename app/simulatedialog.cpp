@@ -2,6 +2,7 @@
 
 #include "analysis/showtext.h"
 #include "analysis/simulation.h"
+#include "app/datefield.h"
 #include "app/resultlist.h"
 #include "app/treeviews.h"
 #include "model/tablehelpers.h"
@@ -10,7 +11,6 @@
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/clipbrd.h>
-#include <wx/datectrl.h>
 #include <wx/dateevt.h>
 #include <wx/listctrl.h>
 #include <wx/scrolwin.h>
@@ -89,8 +89,7 @@ qvSimulateDialog::qvSimulateDialog(wxWindow* parent, qvDocumentViews& document)
     m_Parameters = new wxTextCtrl(this, wxID_ANY);
     m_Parameters->SetHint(_("any"));
     const wxDateTime now = wxDateTime::Now();
-    m_Date = new wxDatePickerCtrl(this, wxID_ANY, now, wxDefaultPosition, wxDefaultSize,
-                                  wxDP_DROPDOWN | wxDP_SHOWCENTURY);
+    m_Date = new qvDateField(this, wxID_ANY, now);
     m_Time = new wxTimePickerCtrl(this, wxID_ANY, now);
     // As wide as the longest name, so that the row does not move as the date changes.
     m_Weekday = new wxStaticText(this, wxID_ANY, wxString(), wxDefaultPosition,
@@ -275,7 +274,7 @@ void qvSimulateDialog::UpdateEventFields() {
 }
 
 void qvSimulateDialog::UpdateWeekday() {
-    const wxDateTime date = m_Date->GetValue();
+    const wxDateTime date = m_Date->GetDate();
     m_Weekday->SetLabel(
         date.IsValid() ? wxString(TableEntry(
                              qvConditionObject::DayTypeNames,
@@ -293,7 +292,7 @@ wxString qvSimulateDialog::GetEventWord() const {
 }
 
 bool qvSimulateDialog::Simulate() {
-    UpdateWeekday(); // a date set without an event, as the toolkit's setter does
+    UpdateWeekday(); // a date set without an event
     m_Results->SetRows({});
     m_RowTriggers.clear();
     m_Text.clear();
@@ -312,7 +311,7 @@ bool qvSimulateDialog::Simulate() {
         m_Status->SetLabel(why);
         return false;
     }
-    const wxDateTime date = m_Date->GetValue();
+    const wxDateTime date = m_Date->GetDate();
     int hour = 0, minute = 0, second = 0;
     m_Time->GetTime(&hour, &minute, &second);
     if (!date.IsValid()) {

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+class qvDateField;
 class qvResultList;
 class qvTriggerTreeCtrl;
 class wxButton;
 class wxChoice;
-class wxDatePickerCtrl;
 class wxListEvent;
 class wxScrolledWindow;
 class wxSpinCtrl;
@@ -44,7 +44,7 @@ public:
     wxChoice* GetButtonChoice() const { return m_Button; }
     wxTextCtrl* GetCustomTextCtrl() const { return m_CustomText; }
     wxTextCtrl* GetParametersCtrl() const { return m_Parameters; }
-    wxDatePickerCtrl* GetDatePicker() const { return m_Date; }
+    qvDateField* GetDatePicker() const { return m_Date; }
     wxTimePickerCtrl* GetTimePicker() const { return m_Time; }
     // The weekday of the chosen date ("Wednesday"), beside the date.
     wxStaticText* GetWeekdayLabel() const { return m_Weekday; }
@@ -83,7 +83,7 @@ private:
     wxChoice* m_Button = nullptr;
     wxTextCtrl* m_CustomText = nullptr;
     wxTextCtrl* m_Parameters = nullptr;
-    wxDatePickerCtrl* m_Date = nullptr;
+    qvDateField* m_Date = nullptr;
     wxTimePickerCtrl* m_Time = nullptr;
     wxStaticText* m_Weekday = nullptr;
     wxScrolledWindow* m_InputPanel = nullptr;

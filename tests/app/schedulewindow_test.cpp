@@ -475,6 +475,20 @@ TEST_F(ScheduleWindowTest, EscapeHidesTheWindow) {
     Pump();
     EXPECT_TRUE(m_Window->IsShown());
     EXPECT_FALSE(ListRows(m_Window->GetList()).empty());
+
+    // In the date's calendar, Escape closes the calendar alone.
+    qvDateField* date = m_Window->GetDatePicker();
+    date->Popup();
+    Pump();
+    ASSERT_TRUE(date->IsPopupShown());
+    wxKeyEvent key(wxEVT_CHAR_HOOK);
+    key.m_keyCode = WXK_ESCAPE;
+    wxWindow* calendar = date->GetPopupControl()->GetControl();
+    key.SetEventObject(calendar);
+    calendar->HandleWindowEvent(key);
+    Pump();
+    EXPECT_FALSE(date->IsPopupShown());
+    EXPECT_TRUE(m_Window->IsShown());
 }
 
 TEST_F(ScheduleWindowTest, OpensWithinTheDisplay) {

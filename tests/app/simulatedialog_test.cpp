@@ -1,5 +1,6 @@
 #include "showhelpers.h"
 
+#include "app/datefield.h"
 #include "app/resultlist.h"
 #include "app/simulatedialog.h"
 
@@ -76,9 +77,8 @@ public:
         m_Dialog->GetParametersCtrl()->ChangeValue(c.parameters);
         qvMoment at;
         EXPECT_TRUE(qvParseMoment(c.at, at));
-        m_Dialog->GetDatePicker()->SetValue(wxDateTime(static_cast<wxDateTime::wxDateTime_t>(at.day),
-                                                       static_cast<wxDateTime::Month>(at.month - 1),
-                                                       at.year));
+        m_Dialog->GetDatePicker()->SetDate(wxDateTime(static_cast<wxDateTime::wxDateTime_t>(at.day),
+                                                      static_cast<wxDateTime::Month>(at.month - 1), at.year));
         m_Dialog->GetTimePicker()->SetTime(at.hour, at.minute, at.second);
         wxArrayString args;
         for (const wxString& arg :
@@ -260,10 +260,10 @@ TEST_F(SimulateDialogTest, ShowsTheWeekdayOfTheDate) {
                                                        {wxDateTime(1, wxDateTime::Jan, 2100), "Friday"}};
     for (const auto& [date, weekday] : rows) {
         SCOPED_TRACE(weekday);
-        PickDate(m_Dialog->GetDatePicker(), date);
+        m_Dialog->GetDatePicker()->PickDate(date);
         EXPECT_EQ(m_Dialog->GetWeekdayLabel()->GetLabel(), weekday);
     }
-    m_Dialog->GetDatePicker()->SetValue(wxDateTime(18, wxDateTime::Dec, 2026));
+    m_Dialog->GetDatePicker()->SetDate(wxDateTime(18, wxDateTime::Dec, 2026));
     PressButton(m_Dialog->GetSimulateButton());
     EXPECT_EQ(m_Dialog->GetWeekdayLabel()->GetLabel(), "Friday");
 
