@@ -61,7 +61,9 @@ template <class T, class Swap> void qvRoomForOneMore(std::vector<T>& list, Swap 
     if (list.size() < list.capacity())
         return;
     std::vector<T> grown;
-    grown.reserve(2 * list.size() + 16);
+    // Doubling from one: the finder keeps many short lists (a trigger's problems), where
+    // room for sixteen at once made the kept problems of the 100k file take 200 MB.
+    grown.reserve(list.empty() ? 1 : 2 * list.size());
     grown.resize(list.size());
     for (size_t i = 0; i < list.size(); ++i)
         swap(grown[i], list[i]);
