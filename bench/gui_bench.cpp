@@ -372,12 +372,14 @@ void BenchEveryWindow(qvFlarewick* frame, int triggers = 10000) {
                 Paint(frame);
                 edits.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
                 start = Clock::now();
+                // Each view painted, the main window's tree not again.
                 frame->GetDocumentViews().UpdateNow();
+                if (frame->IsProblemsShown())
+                    Paint(frame->GetProblemsPanel());
                 if (frame->GetSchedule() && frame->GetSchedule()->IsShown())
                     Paint(frame->GetSchedule());
                 if (frame->GetSimulate() && frame->GetSimulate()->IsShown())
                     Paint(frame->GetSimulate());
-                Paint(frame);
                 updates.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
                 Pump();
             }
@@ -486,6 +488,23 @@ int Run(int argc, char** argv) {
         std::remove(path.c_str());
         std::remove(saved.c_str());
     }
+    // With the problems panel shown, whose rows the first paint draws: the generated
+    // file, and one whose every record a save writes differently (a finding per record
+    // for the bar, the panel and the load places to carry).
+    frame->ShowProblems(true, false);
+    for (const bool spaced : {false, true})
+        for (int triggers : {10000, 100000}) {
+            const std::string path = WriteFile("shown.txt", GenerateTriggerFile(triggers, spaced));
+            Report(("open " + std::to_string(triggers) + " triggers to the first paint, problems panel shown" +
+                    (spaced ? ", a finding per record" : ""))
+                       .c_str(),
+                   Time({}, [&] {
+                       frame->OpenFile(path);
+                       Paint(frame);
+                   }, triggers >= 100000 ? 3 : 5));
+            std::remove(path.c_str());
+        }
+    frame->ShowProblems(false, false);
 
     for (int triggers : {10, 10000}) {
         const std::string path = WriteFile("many.txt", WithManyConditions(triggers, 1000));
