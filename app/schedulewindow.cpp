@@ -334,6 +334,8 @@ void qvScheduleWindow::JumpTo(size_t trigger) {
 void qvScheduleWindow::OnActivated(wxListEvent& event) {
     if (const auto firing = m_List->GetFiring(event.GetIndex()))
         JumpTo(firing->trigger);
+    else if (const auto armed = m_List->GetArmedOfRow(event.GetIndex()))
+        JumpTo(m_List->GetArmed().TriggerOf(*armed));
 }
 
 void qvScheduleWindow::OnBandClick(size_t index, bool twice) {

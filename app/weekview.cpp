@@ -100,6 +100,12 @@ void qvWeekView::SetWeek(const qvMoment& first, qvScheduleIndex firings, qvArmed
         m_ArmedTriggers.push_back(m_Armed.TriggerOf(i));
     std::sort(m_ArmedTriggers.begin(), m_ArmedTriggers.end());
     m_ArmedTriggers.erase(std::unique(m_ArmedTriggers.begin(), m_ArmedTriggers.end()), m_ArmedTriggers.end());
+    // Found once: the legend is drawn with every paint, and a week may hold many firings.
+    m_Triggers = m_ArmedTriggers;
+    for (size_t i = 0; i < m_Firings.size(); ++i)
+        m_Triggers.push_back(m_Firings.TriggerOf(i));
+    std::sort(m_Triggers.begin(), m_Triggers.end());
+    m_Triggers.erase(std::unique(m_Triggers.begin(), m_Triggers.end()), m_Triggers.end());
     m_Hovered = -1;
     m_Selected = -1;
     m_Tip.clear();
@@ -180,12 +186,7 @@ std::vector<qvWeekView::LegendItem> qvWeekView::GetLegend() const {
     const wxColour text = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT);
     const wxColour grey = wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT);
     std::vector<LegendItem> items{{_("fires"), grey}, {_("armed"), grey}, {_("now"), NowRgb()}};
-    std::vector<size_t> triggers = m_ArmedTriggers;
-    for (size_t i = 0; i < m_Firings.size(); ++i)
-        triggers.push_back(m_Firings.TriggerOf(i));
-    std::sort(triggers.begin(), triggers.end());
-    triggers.erase(std::unique(triggers.begin(), triggers.end()), triggers.end());
-    for (const size_t trigger : triggers)
+    for (const size_t trigger : m_Triggers)
         items.push_back({m_Title ? m_Title(trigger) : wxString(), ColourOf(trigger)});
     return items;
 }

@@ -96,6 +96,7 @@ private:
     qvScheduleIndex m_Firings;
     qvArmedIndex m_Armed;
     std::vector<size_t> m_ArmedTriggers; // each armed trigger of the week once, in file order: its lane
+    std::vector<size_t> m_Triggers;      // each trigger that fires or is armed, in file order
     std::function<wxString(const qvFiring&)> m_Describe;
     std::function<wxString(size_t)> m_Title;
     std::function<wxColour(size_t)> m_Colour;

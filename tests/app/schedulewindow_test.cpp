@@ -312,9 +312,11 @@ TEST_F(ScheduleWindowTest, OutOfMemoryLeavesTheWindowEmpty) {
     EXPECT_EQ(ListRows(window->GetList()), shown);
 }
 
-// A clock trigger, a holiday scene on power-on and a stage door armed in the night hours.
+// A clock trigger on weekdays, a holiday scene on power-on and a stage door armed in the
+// night hours.
 const char Holiday[] = "// Open doors\n"
                        "trigger = clock, \"9h0:0\"\n"
+                       "condition = weekday, mo, tu, we, th, fr\n"
                        "action = 1, loop, 2\n"
                        "// Holiday scene\n"
                        "trigger = poweron\n"
@@ -345,15 +347,25 @@ TEST_F(ScheduleWindowTest, ArmedTriggersInTheListAndTheWeek) {
     PressButton(m_Window->GetCopyButton());
     EXPECT_EQ(ClipboardText(), Agenda(path));
     EXPECT_EQ(m_Window->GetSummary()->GetLabel(), "1 firing in 2026-12-24");
-    // A day with nothing but armed stretches has its heading; rows pick their trigger.
+    // The holiday's last day, then nights; a day with only armed stretches has its heading.
     Span(2027, 1, 6, qvScheduleWindow::SpanWeek);
     qvScheduleList* list = m_Window->GetList();
-    EXPECT_EQ(ListRows(list)[0], "2027-01-06 Wed |  |  | ");
-    EXPECT_EQ(ListRows(list)[1],
-              " | armed 00:00-23:59: Holiday scene (Power on) |  | Loop show 3 on playback 1");
-    m_Tree->SelectItem(Trigger(0));
-    ActivateRow(list, 1);
-    EXPECT_EQ(m_Tree->GetSelection(), Trigger(0)); // a stretch's row does not jump
+    const std::vector<std::string> rows = ListRows(list);
+    EXPECT_EQ(rows[0], "2027-01-06 Wed |  |  | ");
+    EXPECT_EQ(rows[1], " | armed 00:00-23:59: Holiday scene (Power on) |  | Loop show 3 on playback 1");
+    const auto saturday = std::find(rows.begin(), rows.end(), "2027-01-09 Sat |  |  | ");
+    ASSERT_LT(saturday + 3, rows.end());
+    EXPECT_EQ(std::vector<std::string>(saturday + 1, saturday + 4),
+              (std::vector<std::string>{" | armed 00:00-02:59: Stage door (Contact 1 close)" + door,
+                                        " | armed 22:00-23:59: Stage door (Contact 1 close)" + door,
+                                        "2027-01-10 Sun |  |  | "}));
+    // A double-click on a row, a stretch's too, selects its trigger.
+    for (const auto& [row, trigger] : {std::pair<long, int>{1, 1}, {2, 2}, {4, 0}}) {
+        SCOPED_TRACE(row);
+        m_Tree->SelectItem(Trigger(3));
+        ActivateRow(list, row);
+        EXPECT_EQ(m_Tree->GetSelection(), Trigger(trigger));
+    }
     EXPECT_EQ(list->GetArmedOfRow(1), std::optional<size_t>(0));
     EXPECT_EQ(list->GetRowOfArmed(0), 1);
     EXPECT_EQ(list->GetRowOfFiring(0), 4);
