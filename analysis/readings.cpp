@@ -247,6 +247,23 @@ bool qvDateHolds(const qvConditionObject& c, int month, int day) {
     return DateHolds(c, month - 1, day);
 }
 
+bool qvDateAlwaysHolds(const qvConditionObject& c) {
+    if (c.m_EveryMonth && c.m_EveryDay)
+        return true;
+    if (c.m_Type != CONDITION_DATE_RANGE)
+        return false; // one date, or one day of every month, or one month
+    // The days a range leaves out follow its end, in the year's (or month's) cycle: it
+    // holds on all when it holds on the first day after its end.
+    const qvConditionObject::m_DateInfo& end = c.m_EndDate;
+    if (c.m_EveryMonth)
+        return DateHolds(c, 0, end.m_Day % 31 + 1);
+    if (c.m_EveryDay)
+        return DateHolds(c, (end.m_Month + 1) % 12, 1);
+    if (end.m_Day < qvDaysInMonth(2000, end.m_Month + 1))
+        return DateHolds(c, end.m_Month, end.m_Day + 1);
+    return DateHolds(c, (end.m_Month + 1) % 12, 1);
+}
+
 bool qvHoldsAt(const qvConditionObject& c, const qvMoment& moment) {
     return qvHoldsOnDay(c, moment.year, moment.month, moment.day) && qvHoldsInHour(c, moment.hour);
 }

@@ -69,6 +69,8 @@ bool qvHoldsAt(const qvConditionObject& condition, const qvMoment& moment);
 // The date reading alone (month 1-12), for a date condition whose values are known to be
 // in range (qvWhyNeverHolds is empty): what the schedule asks for every day of the year.
 bool qvDateHolds(const qvConditionObject& condition, int month, int day);
+// Whether such a date condition holds on every day of every year: then it limits nothing.
+bool qvDateAlwaysHolds(const qvConditionObject& condition);
 
 // Why a clock trigger's time never comes ("minute 75 is outside 0-59"); empty when it
 // does, and for other triggers.

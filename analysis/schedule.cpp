@@ -28,15 +28,6 @@ struct Slot {
     int lastHour; // of an armed stretch: it ends at lastHour:59:59
 };
 
-// A date condition that lets every day of the year pass limits nothing.
-bool HoldsOnEveryDate(const qvConditionObject& condition) {
-    for (int month = 1; month <= 12; ++month)
-        for (int day = 1; day <= qvDaysInMonth(2000, month); ++day)
-            if (!qvDateHolds(condition, month, day))
-                return false;
-    return true;
-}
-
 // The clock times of a day at which triggers can fire, and which triggers a day allows;
 // or, for the triggers of other events whose time conditions limit them, the stretches
 // of hours in which they are armed.
@@ -91,7 +82,7 @@ Plan::Plan(const qvTriggerViews& views, bool armed) {
             case CONDITION_DATE:
             case CONDITION_DATE_RANGE:
                 candidate.dates.push_back(&c);
-                datesLimit = datesLimit || (armed && !HoldsOnEveryDate(c));
+                datesLimit = datesLimit || (armed && !qvDateAlwaysHolds(c));
                 break;
             default:
                 break;

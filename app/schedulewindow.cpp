@@ -212,7 +212,8 @@ void qvScheduleWindow::Recompute(const qvTriggerViews& views) {
         qvScheduleIndex firings = MakeIndex(views, m_From, m_Days);
         qvScheduleIndex week = MakeIndex(views, m_From, 7);
         qvArmedIndex armed(views, m_From, m_Days, m_FiringLimit);
-        qvArmedIndex weekArmed(views, m_From, 7, m_FiringLimit);
+        // A week's span is the week itself: made once.
+        qvArmedIndex weekArmed = m_Days == 7 ? armed : qvArmedIndex(views, m_From, 7, m_FiringLimit);
         const bool firingsOver = firings.IsOverLimit();
         const bool armedOver = armed.IsOverLimit();
         // Past the limit neither is shown: the firings or the stretches alone would look whole.

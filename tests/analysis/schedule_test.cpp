@@ -272,6 +272,55 @@ TEST(ArmedTest, StretchesOfTriggersThatTimeLimits) {
     EXPECT_EQ(qvArmedIndex(loaded.views, Day(2027, 12, 24), 2, 6).size(), 6u);
 }
 
+// A date condition limits an armed trigger unless it holds on every day: the quick answer
+// equals a look at every day of a leap year, for ranges of every kind and ends that do
+// not exist (30 February, 31 April).
+TEST(ArmedTest, DateConditionsThatHoldEveryDay) {
+    const char* const months[] = {"jan", "feb", "mar", "apr", "may", "jun",
+                                  "jul", "aug", "sep", "okt", "nov", "dec"};
+    std::vector<std::string> dates, days, monthsOnly;
+    for (const char* month : months)
+        for (const int day : {1, 2, 15, 28, 29, 30, 31})
+            dates.push_back(std::to_string(day) + " " + month);
+    for (const int day : {1, 2, 15, 28, 30, 31})
+        days.push_back(std::to_string(day));
+    for (const char* month : months)
+        monthsOnly.push_back(month);
+    int always = 0;
+    for (const std::vector<std::string>* ends : {&dates, &days, &monthsOnly})
+        for (const std::string& start : *ends)
+            for (const std::string& end : *ends) {
+                const auto condition =
+                    ReadRecord<qvConditionObject>("condition = date, \"" + start + "\", \"" + end + "\"");
+                if (!qvWhyNeverHolds(*condition).empty())
+                    continue;
+                bool every = true;
+                for (int month = 1; month <= 12 && every; ++month)
+                    for (int day = 1; day <= qvDaysInMonth(2000, month) && every; ++day)
+                        every = qvDateHolds(*condition, month, day);
+                ASSERT_EQ(qvDateAlwaysHolds(*condition), every) << start << " to " << end;
+                always += every;
+            }
+    EXPECT_GT(always, 0);
+    const std::pair<const char*, bool> named[] = {{"date, \"24 dec\"", false},
+                                                  {"date, \"24\"", false},
+                                                  {"date, \"dec\"", false},
+                                                  {"date, \"1 jan\", \"31 dec\"", true},
+                                                  {"date, \"2 jan\", \"1 jan\"", true},
+                                                  {"date, \"1 mar\", \"29 feb\"", true},
+                                                  {"date, \"1 mar\", \"28 feb\"", false},
+                                                  {"date, \"1 may\", \"31 apr\"", true},
+                                                  {"date, \"16\", \"15\"", true},
+                                                  {"date, \"1\", \"30\"", false},
+                                                  {"date, \"mar\", \"feb\"", true},
+                                                  {"date, \"24 dec\", \"6 jan\"", false}};
+    for (const auto& [text, holds] : named) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(qvDateAlwaysHolds(*ReadRecord<qvConditionObject>(std::string("condition = ") + text)),
+                  holds);
+    }
+}
+
 TEST(SimulationTest, EventsAndInputs) {
     const LoadedText loaded = LoadText("trigger = close, 3\n" // #0
                                        "condition = closed, 3\n"
