@@ -349,7 +349,7 @@ void qvFlarewick::UpdateRecordMenu(wxMenu* menu) { menu->UpdateUI(this); }
 void qvFlarewick::OnUpdateCommand(wxUpdateUIEvent& event) {
     // The buttons share the commands' ids; their labels are set from the selection, and
     // they are never greyed.
-    if (!wxDynamicCast(event.GetEventObject(), wxMenu)) {
+    if (!dynamic_cast<wxMenu*>(event.GetEventObject())) {
         event.Skip();
         return;
     }
