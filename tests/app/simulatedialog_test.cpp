@@ -269,7 +269,7 @@ TEST_F(SimulateDialogTest, ShowsTheWeekdayOfTheDate) {
 
     std::vector<wxString> boxes;
     for (wxWindow* child : m_Dialog->GetChildren())
-        if (auto* box = wxDynamicCast(child, wxStaticBox))
+        if (auto* box = dynamic_cast<wxStaticBox*>(child))
             boxes.push_back(box->GetLabel());
     EXPECT_EQ(boxes, std::vector<wxString>{"Inputs named in conditions"});
 }
