@@ -444,29 +444,20 @@ int Run(int argc, char** argv) {
         return 0;
     }
 
-    if ((argc == 2 || argc == 3) && std::strcmp(argv[1], "--every-window") == 0) {
-        qvFlarewick* frame = qvShowMainWindow(wxArrayString());
-        BenchEveryWindow(frame, argc == 3 ? std::atoi(argv[2]) : 10000);
-        frame->Destroy();
-        Pump();
-        return 0;
-    }
-
-    if ((argc == 2 || argc == 3) && std::strcmp(argv[1], "--paste") == 0) {
-        qvFlarewick* frame = qvShowMainWindow(wxArrayString());
-        BenchPaste(frame, argc == 3 ? std::atoi(argv[2]) : 3);
-        frame->Destroy();
-        Pump();
-        return 0;
-    }
-
-    if ((argc == 2 || argc == 3) && std::strcmp(argv[1], "--windows") == 0) {
-        qvFlarewick* frame = qvShowMainWindow(wxArrayString());
-        BenchWindows(frame, argc == 3 ? std::atoi(argv[2]) : 10000);
-        frame->Destroy();
-        Pump();
-        return 0;
-    }
+    // One part of the run alone, with its number (triggers or runs) or its default.
+    const struct {
+        const char* flag;
+        void (*bench)(qvFlarewick*, int);
+        int number;
+    } parts[] = {{"--every-window", BenchEveryWindow, 10000}, {"--paste", BenchPaste, 3}, {"--windows", BenchWindows, 10000}};
+    for (const auto& part : parts)
+        if ((argc == 2 || argc == 3) && std::strcmp(argv[1], part.flag) == 0) {
+            qvFlarewick* frame = qvShowMainWindow(wxArrayString());
+            part.bench(frame, argc == 3 ? std::atoi(argv[2]) : part.number);
+            frame->Destroy();
+            Pump();
+            return 0;
+        }
 
     const auto startUp = Clock::now();
     qvFlarewick* frame = qvShowMainWindow(wxArrayString());
