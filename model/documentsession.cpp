@@ -17,9 +17,11 @@ wxString StoppedLoadText(const qvLoadSummary& summary, const wxString& what) {
     const int read = summary.stopLine - 1;
     const wxString dropped = Counted(summary.lineCount - read, "line", "lines", "").Trim();
     if (read == 0)
-        return wxString::Format("No line of %s could be read: saving will drop all of it, %s.", what, dropped);
+        return wxString::Format("No line of %s could be read: saving will drop all of it, %s.", what,
+                                dropped);
     if (read == 1)
-        return wxString::Format("Only line 1 of %s could be read: saving will drop the rest, %s.", what, dropped);
+        return wxString::Format("Only line 1 of %s could be read: saving will drop the rest, %s.", what,
+                                dropped);
     return wxString::Format("Only lines 1-%d of %s could be read: saving will drop the rest, %s.", read, what,
                             dropped);
 }
@@ -40,6 +42,7 @@ void qvDocumentSession::ClearLoad() {
     m_LoadCheck = qvFileChecker();
     m_LoadSummary = qvLoadSummary();
     m_Loaded.clear();
+    m_LoadedLines.clear();
     m_LoadedFiles.clear();
     ++m_PlacesVersion;
 }
@@ -65,6 +68,7 @@ void qvDocumentSession::New() {
 
 void qvDocumentSession::Opened(const wxString& path) {
     m_LoadCheck.Finish(path, m_LoadSummary);
+    m_Loaded.shrink_to_fit(); // kept while the document is: room it grew into is given back
     Reset(path);
     m_LoadedPath = path;
     m_OnDisk = qvFileIdentity::Of(path);
@@ -84,7 +88,7 @@ void qvDocumentSession::Saved(const wxString& path, const std::vector<int>& line
     m_LoadedFiles.push_back(path);
     m_Loaded.resize(lines.size());
     for (size_t i = 0; i < lines.size(); ++i)
-        m_Loaded[i].place.line = lines[i];
+        m_Loaded[i].line = lines[i];
     m_LoadedPath = path;
     m_OnDisk = qvFileIdentity::Of(path);
 }
@@ -108,9 +112,13 @@ void qvDocumentSession::Recovered(const qvRecoveryInfo& info) {
     }
 }
 
-void qvDocumentSession::BeginLoad() { ClearLoad(); }
+void qvDocumentSession::BeginLoad() {
+    ClearLoad();
+}
 
-void qvDocumentSession::OnReport(const qvConfigFileReport& report) { m_LoadCheck.OnReport(report); }
+void qvDocumentSession::OnReport(const qvConfigFileReport& report) {
+    m_LoadCheck.OnReport(report);
+}
 
 int qvDocumentSession::OnLoad(qvLoadEvent event, const qvObject* record, const qvConfigFile& reader) {
     const size_t findingsBefore = m_LoadCheck.GetFindings().size();
@@ -128,16 +136,18 @@ int qvDocumentSession::OnLoad(qvLoadEvent event, const qvObject* record, const q
         m_LoadedFiles.push_back(name);
     }
     qvLoadedRecord loaded;
-    loaded.place.file = file;
-    loaded.place.line = current.GetLineIndex();
+    loaded.file = file;
+    loaded.line = current.GetLineIndex();
     // The line's text is kept only where the record is saved differently: elsewhere it
     // is the record's own saved text, and a large file's lines would double its memory.
     const std::vector<qvFinding>& findings = m_LoadCheck.GetFindings();
     for (size_t i = findingsBefore; i < findings.size(); ++i)
-        if (findings[i].kind == qvFinding::Changed && findings[i].line == loaded.place.line)
-            loaded.place.text = current.GetLine(static_cast<size_t>(loaded.place.line - 1));
-    loaded.findingsBefore = findings.size();
-    m_Loaded.push_back(std::move(loaded));
+        if (findings[i].kind == qvFinding::Changed && findings[i].line == loaded.line && loaded.text < 0) {
+            loaded.text = static_cast<int32_t>(m_LoadedLines.size());
+            m_LoadedLines.push_back(current.GetLine(static_cast<size_t>(loaded.line - 1)));
+        }
+    loaded.findingsBefore = static_cast<uint32_t>(findings.size());
+    m_Loaded.push_back(loaded);
     return static_cast<int>(m_Loaded.size()) - 1;
 }
 
@@ -146,7 +156,9 @@ wxString qvDocumentSession::GetName() const {
                           : qvFileNameForDisplay(wxFileName(m_Path, wxPATH_NATIVE).GetName());
 }
 
-bool qvDocumentSession::IsModified() const { return m_Recovered || (m_HistoryDirty && m_HistoryDirty()); }
+bool qvDocumentSession::IsModified() const {
+    return m_Recovered || (m_HistoryDirty && m_HistoryDirty());
+}
 
 bool qvDocumentSession::IsChangedOnDisk() const {
     return !m_LoadedPath.empty() && m_OnDisk.ChangedOnDisk(m_LoadedPath);
@@ -156,7 +168,8 @@ wxString qvDocumentSession::GetFindingsSummary() const {
     if (m_LoadSummary.stopLine > 0)
         return StoppedLoadText(m_LoadSummary, "this file");
     wxArrayString parts;
-    const int dropped = m_LoadCheck.Count(qvFinding::DroppedLine) + m_LoadCheck.Count(qvFinding::DroppedComment);
+    const int dropped =
+        m_LoadCheck.Count(qvFinding::DroppedLine) + m_LoadCheck.Count(qvFinding::DroppedComment);
     if (dropped > 0)
         parts.push_back(Counted(dropped, "line is", "lines are", "dropped"));
     if (const int includes = m_LoadCheck.Count(qvFinding::Include))
@@ -186,14 +199,16 @@ std::vector<qvSaveQuestion> qvDocumentSession::GetSaveQuestions(const wxString& 
     const wxString name = GetName();
     if (m_LoadStopped) {
         questions.push_back({qvSaveQuestion::LoadStopped,
-                             StoppedLoadText(m_LoadSummary, L"\u201c" + name + L"\u201d") + " Save anyway?", "&Save"});
+                             StoppedLoadText(m_LoadSummary, L"\u201c" + name + L"\u201d") + " Save anyway?",
+                             "&Save"});
     } else if (m_AskBeforeSave) {
         const int lines = LinesChanged(m_LoadCheck.GetFindings());
-        questions.push_back({qvSaveQuestion::DropsLines,
-                             wxString::Format(L"Saving will drop or change %d %s of \u201c%s\u201d (listed under "
-                                              L"Details above the tree). Save anyway?",
-                                              lines, lines == 1 ? "line" : "lines", name),
-                             "&Save"});
+        questions.push_back(
+            {qvSaveQuestion::DropsLines,
+             wxString::Format(L"Saving will drop or change %d %s of \u201c%s\u201d (listed under "
+                              L"Details above the tree). Save anyway?",
+                              lines, lines == 1 ? "line" : "lines", name),
+             "&Save"});
     }
     if (m_OnDisk.ChangedOnDisk(path))
         questions.push_back(

@@ -6,15 +6,20 @@
 
 #include <wx/string.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
 // Where a record of the file as last read or saved came from, with how many of that
-// load's findings came before it (as check lists them).
+// load's findings came before it (as check lists them). Small, since a large file has
+// hundreds of thousands: the line's text, kept only for a record saved differently,
+// lies beside them (qvDocumentSession::GetLoadedPlace).
 struct qvLoadedRecord {
-    qvRecordPlace place;
-    size_t findingsBefore = 0;
+    int32_t file = 0;
+    int32_t line = 0;
+    uint32_t findingsBefore = 0;
+    int32_t text = -1; // in the session's kept lines; -1 for none
 };
 
 // A question to ask before saving over the document's own file, and the answer that
@@ -68,6 +73,11 @@ public:
     const qvFileChecker& GetLoadCheck() const { return m_LoadCheck; }
     const qvLoadSummary& GetLoadSummary() const { return m_LoadSummary; }
     const std::vector<qvLoadedRecord>& GetLoadedRecords() const { return m_Loaded; }
+    // A loaded record's place, with its line's text where it was kept.
+    qvRecordPlace GetLoadedPlace(const qvLoadedRecord& loaded) const {
+        return {loaded.file, loaded.line,
+                loaded.text >= 0 ? m_LoadedLines[static_cast<size_t>(loaded.text)] : wxString()};
+    }
     // The files the load places name (the file and those it includes).
     const std::vector<wxString>& GetLoadedFiles() const { return m_LoadedFiles; }
     // Changes whenever the load places do.
@@ -128,6 +138,7 @@ private:
     qvFileChecker m_LoadCheck;
     qvLoadSummary m_LoadSummary;
     std::vector<qvLoadedRecord> m_Loaded;
+    std::vector<wxString> m_LoadedLines; // the lines of records saved differently
     std::vector<wxString> m_LoadedFiles;
     uint64_t m_PlacesVersion = 0;
 

@@ -84,7 +84,7 @@ TEST_F(SessionTest, EachTransitionLeavesNothingOfTheDocumentBefore) {
     EXPECT_EQ(Questions(lossy), std::vector<qvSaveQuestion::Kind>{qvSaveQuestion::DropsLines});
     EXPECT_TRUE(Questions(m_Dir.Path("other.txt")).empty()); // another file loses nothing
     EXPECT_EQ(m_Session->GetLoadedRecords().size(), 2u);
-    EXPECT_EQ(m_Session->GetLoadedRecords()[0].place.line, 2);
+    EXPECT_EQ(m_Session->GetLoadedRecords()[0].line, 2);
     EXPECT_EQ(m_Session->GetLoadedRecords()[0].findingsBefore, 1u);
 
     // An edit leaves a copy; New takes everything away, the copy too.
@@ -124,7 +124,7 @@ TEST_F(SessionTest, EachTransitionLeavesNothingOfTheDocumentBefore) {
     ExpectFresh(stopped);
     EXPECT_EQ(m_Session->GetLoadedPath(), stopped);
     ASSERT_EQ(m_Session->GetLoadedRecords().size(), 2u);
-    EXPECT_EQ(m_Session->GetLoadedRecords()[1].place.line, 3);
+    EXPECT_EQ(m_Session->GetLoadedRecords()[1].line, 3);
 
     // A file that cannot be read: Save must not write over it, so it has no loaded path.
     const wxString missing = m_Dir.Path("missing.txt");
