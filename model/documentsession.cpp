@@ -17,11 +17,9 @@ wxString StoppedLoadText(const qvLoadSummary& summary, const wxString& what) {
     const int read = summary.stopLine - 1;
     const wxString dropped = Counted(summary.lineCount - read, "line", "lines", "").Trim();
     if (read == 0)
-        return wxString::Format("No line of %s could be read: saving will drop all of it, %s.", what,
-                                dropped);
+        return wxString::Format("No line of %s could be read: saving will drop all of it, %s.", what, dropped);
     if (read == 1)
-        return wxString::Format("Only line 1 of %s could be read: saving will drop the rest, %s.", what,
-                                dropped);
+        return wxString::Format("Only line 1 of %s could be read: saving will drop the rest, %s.", what, dropped);
     return wxString::Format("Only lines 1-%d of %s could be read: saving will drop the rest, %s.", read, what,
                             dropped);
 }
@@ -112,13 +110,9 @@ void qvDocumentSession::Recovered(const qvRecoveryInfo& info) {
     }
 }
 
-void qvDocumentSession::BeginLoad() {
-    ClearLoad();
-}
+void qvDocumentSession::BeginLoad() { ClearLoad(); }
 
-void qvDocumentSession::OnReport(const qvConfigFileReport& report) {
-    m_LoadCheck.OnReport(report);
-}
+void qvDocumentSession::OnReport(const qvConfigFileReport& report) { m_LoadCheck.OnReport(report); }
 
 int qvDocumentSession::OnLoad(qvLoadEvent event, const qvObject* record, const qvConfigFile& reader) {
     const size_t findingsBefore = m_LoadCheck.GetFindings().size();
