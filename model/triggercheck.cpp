@@ -2,6 +2,7 @@
 
 #include "model/tablehelpers.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace {
@@ -96,6 +97,15 @@ void qvFileChecker::Add(qvFinding::Kind kind, const wxString& file, int line, in
     qvRoomForOneMore(m_Findings, qvSwapFindings);
     m_Findings.emplace_back();
     qvSetFinding(m_Findings.back(), kind, file, line, column, text);
+}
+
+void qvFileChecker::Forget(size_t count) {
+    count = std::min(count, m_Findings.size());
+    if (count == 0)
+        return;
+    for (size_t i = count; i < m_Findings.size(); ++i)
+        qvSwapFindings(m_Findings[i - count], m_Findings[i]);
+    m_Findings.erase(m_Findings.end() - static_cast<std::ptrdiff_t>(count), m_Findings.end());
 }
 
 int qvFileChecker::Count(qvFinding::Kind kind) const {

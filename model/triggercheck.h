@@ -92,6 +92,9 @@ public:
     void Finish(const wxString& path, const qvLoadSummary& summary);
 
     const std::vector<qvFinding>& GetFindings() const { return m_Findings; }
+    // Lets go of the first `count` findings (check has printed them, and a large file's
+    // are never held whole); those after them move to the front.
+    void Forget(size_t count);
     // Takes the findings of a load made before (kept with a recovery copy).
     void Restore(std::vector<qvFinding> findings) { m_Findings = std::move(findings); }
     // How many findings are of `kind`.

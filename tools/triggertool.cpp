@@ -99,28 +99,49 @@ std::string Escaped(const wxString& text) {
     return Utf8(safe);
 }
 
-// Escaped(text) appended; a text with nothing to escape, and only characters that UTF-8
-// holds, is encoded at once (check writes one line per finding, and a large file has
-// hundreds of thousands).
-void AppendEscaped(std::string& out, const wxString& text) {
+// Whether Escaped() would change `text`, or UTF-8 cannot hold one of its characters.
+bool NeedsEscaping(const wxString& text) {
     const wchar_t* chars = text.wc_str();
     for (size_t i = 0; i < text.length(); ++i) {
         const wxUint32 code = static_cast<wxUint32>(chars[i]);
         if (code < 0x20 || (code >= 0x7F && code < 0xA0) || (code >= 0xD800 && code < 0xE000) ||
-            code > 0x10FFFF) {
-            out += Escaped(text);
-            return;
-        }
+            code > 0x10FFFF)
+            return true;
     }
-    qvAppendUtf8(out, text);
+    return false;
+}
+
+// A finding's line as qvFormatFinding words it, escaped. Where nothing needs escaping
+// (nearly always) it is encoded part by part, without making the line as text first:
+// check writes one line per finding, and a large file has hundreds of thousands.
+void AppendFinding(std::string& out, const qvFinding& finding, bool marked) {
+    if (NeedsEscaping(finding.file) || NeedsEscaping(finding.text) ||
+        (marked && NeedsEscaping(finding.rule))) {
+        out += Escaped(qvFormatFinding(finding, marked));
+        return;
+    }
+    qvAppendUtf8(out, finding.file);
+    out += ':';
+    out += std::to_string(finding.line);
+    out += ':';
+    out += std::to_string(finding.column);
+    out += ": ";
+    if (marked)
+        out += finding.kind == qvFinding::Error ? "error: " : "warning: ";
+    qvAppendUtf8(out, finding.text);
+    if (marked && !finding.rule.empty()) {
+        out += " [";
+        qvAppendUtf8(out, finding.rule);
+        out += ']';
+    }
 }
 
 // Every command prints the reader's errors; check also marks them and prints what a
 // save would change or lose.
 bool PrintFindings(const std::vector<const qvFinding*>& findings, Command command, std::string& err) {
     // Room for these findings at once (ASCII texts fill it exactly with the marks), so that
-    // a large file's report is not copied over and over while it grows; at least twice
-    // the room there was, as check prints its report trigger by trigger.
+    // a large report is not copied over and over while it grows; at least twice the room
+    // there was, as check prints its report trigger by trigger.
     size_t room = err.size();
     for (const qvFinding* finding : findings)
         room += finding->file.length() + finding->text.length() + finding->rule.length() + 40;
@@ -131,7 +152,7 @@ bool PrintFindings(const std::vector<const qvFinding*>& findings, Command comman
         const bool error = finding->kind == qvFinding::Error;
         if (!error && command != Command::Check)
             continue;
-        AppendEscaped(err, qvFormatFinding(*finding, command == Command::Check));
+        AppendFinding(err, *finding, command == Command::Check);
         err += '\n';
         reported = true;
     }
@@ -256,14 +277,19 @@ int ParseRequest(Command command, const wxArrayString& args, wxString& path, Req
 // before the next trigger is printed then: nothing read later can go before it.
 class CheckedRecords {
 public:
-    // `findingsBefore` is the number of the load's findings before this record's line.
+    // With `emit`, the report gathered in `err` is handed on in pieces as it grows.
+    explicit CheckedRecords(const qvToolOutput& emit) : m_Emit(emit) {}
+
+    // `findingsBefore` is the number of the checker's findings before this record's line.
     void Add(qvLoadEvent event, std::unique_ptr<qvObject> record, const qvConfigFile& reader,
-             const std::vector<qvFinding>& findings, size_t findingsBefore, std::string& err) {
+             qvFileChecker& checker, size_t findingsBefore, std::string& err) {
         if (!record)
             return;
+        const std::vector<qvFinding>& findings = checker.GetFindings();
         if (event == qvLoadEvent::Trigger) {
             Finish();
-            Print(findings, findingsBefore, err);
+            Print(checker, findingsBefore, err);
+            findingsBefore = 0; // those before were printed and let go
         }
         const qvConfigFile& current = reader.GetCurrentReader();
         // Records come in runs from one file: the map is asked when the file changes.
@@ -334,34 +360,39 @@ public:
         return m_KeptViews;
     }
 
-    // Prints the load's findings before `end` not printed yet, with the problems found
-    // since among them, in reading order (the problems of the records read later all go
-    // after them). A record's not-understood words replace the general saved-differently
-    // finding of its line: both are of the same record, so they are printed together.
-    void Print(const std::vector<qvFinding>& findings, size_t end, std::string& err) {
+    // Prints the checker's findings before `end`, with the problems found since among
+    // them, in reading order (the problems of the records read later all go after them),
+    // and lets those findings go, so that a large file's are never held whole. A record's
+    // not-understood words replace the general saved-differently finding of its line:
+    // both are of the same record, so they are printed together.
+    void Print(qvFileChecker& checker, size_t end, std::string& err) {
+        const std::vector<qvFinding>& findings = checker.GetFindings();
         std::vector<const qvFinding*> load;
-        load.reserve(end - m_Printed);
-        for (size_t i = m_Printed; i < end; ++i)
+        load.reserve(end);
+        for (size_t i = 0; i < end; ++i)
             load.push_back(&findings[i]);
         std::vector<const qvFinding*> problems;
         problems.reserve(m_Problems.size());
-        for (size_t i = 0; i < m_Problems.size(); ++i) {
+        for (size_t i = 0; i < m_Problems.size(); ++i)
             problems.push_back(&m_Problems[i]);
-            m_ProblemOrders[i].findingsBefore -= m_Printed;
-        }
         std::vector<const qvFinding*> list;
         list.reserve(load.size() + problems.size());
         for (const qvListEntry& entry : qvMergeFindings(load, problems, m_ProblemOrders))
             list.push_back(entry.load ? load[entry.index] : problems[entry.index]);
         m_Reported |= PrintFindings(list, Command::Check, err);
-        m_Printed = end;
+        checker.Forget(end);
         m_Problems.clear();
         m_ProblemOrders.clear();
+        // A large file's report is never held whole: past a piece's size it is handed on
+        // (and the room it leaves is used again, never touched fresh).
+        if (m_Emit && err.size() >= 64 * 1024)
+            m_Emit(err);
     }
 
     bool Reported() const { return m_Reported; }
 
 private:
+    const qvToolOutput& m_Emit;
     std::vector<wxString> m_Files; // as the findings name them
     std::map<wxString, int> m_FileIndex;
     int m_LastFile = -1;
@@ -372,17 +403,16 @@ private:
     qvProblemStream m_Stream{m_Files};
     std::deque<qvFinding> m_Problems; // not printed yet; never moved: the toolkit's strings have no move
     std::vector<qvReadingOrder> m_ProblemOrders;
-    size_t m_Printed = 0; // of the load's findings
     bool m_Reported = false;
     bool m_KeepAll = false;
     qvTriggerList m_Kept; // every trigger read, with KeepAll
     qvTriggerViews m_KeptViews;
 };
 
-} // namespace
-
-int qvRunTriggerTool(const wxArrayString& args, std::string& out, std::string& err,
-                     const qvToolOutput& emit) {
+// The tool; with `emitReport`, check's report gathered in `err` is handed to it in pieces
+// as it grows (the program's stderr), so that a large file's report is never held whole.
+int RunTool(const wxArrayString& args, std::string& out, std::string& err, const qvToolOutput& emit,
+            const qvToolOutput& emitReport) {
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
         out += Usage;
         return 0;
@@ -436,7 +466,7 @@ int qvRunTriggerTool(const wxArrayString& args, std::string& out, std::string& e
         if (emit && out.size() >= 64 * 1024)
             outputFailed = !emit(out);
     });
-    CheckedRecords checked;
+    CheckedRecords checked(emitReport);
     if (command == Command::Check && request.haveFrom)
         checked.KeepAll();
     qvTriggerList list; // agenda and simulate: the whole file
@@ -447,7 +477,7 @@ int qvRunTriggerTool(const wxArrayString& args, std::string& out, std::string& e
             const size_t findingsBefore = checker.GetFindings().size();
             checker.OnLoad(event, record.get(), reader);
             if (command == Command::Check)
-                checked.Add(event, std::move(record), reader, checker.GetFindings(), findingsBefore, err);
+                checked.Add(event, std::move(record), reader, checker, findingsBefore, err);
             else if (!whole)
                 triggers.Add(event, std::move(record));
             else if (record)
@@ -462,7 +492,7 @@ int qvRunTriggerTool(const wxArrayString& args, std::string& out, std::string& e
     checked.Finish();
     checker.Finish(path, summary);
     if (command == Command::Check) {
-        checked.Print(checker.GetFindings(), checker.GetFindings().size(), err);
+        checked.Print(checker, checker.GetFindings().size(), err);
         bool reported = checked.Reported();
         if (request.haveFrom) {
             const std::vector<qvProblem> cuts =
@@ -485,6 +515,13 @@ int qvRunTriggerTool(const wxArrayString& args, std::string& out, std::string& e
     else
         out += qvSimulationText(views, qvSimulate(views, request.event, request.at, request.inputs));
     return PrintFindings(Pointers(checker.GetFindings()), command, err) ? 2 : 0;
+}
+
+} // namespace
+
+int qvRunTriggerTool(const wxArrayString& args, std::string& out, std::string& err,
+                     const qvToolOutput& emit) {
+    return RunTool(args, out, err, emit, {});
 }
 
 namespace {
@@ -510,21 +547,28 @@ int qvRunTriggerToolOn(const wxArrayString& args, std::FILE* out, std::FILE* err
     int outFailure = 0; // errno of the first write to `out` that failed
     std::string outText;
     std::string errText;
+    int errFailure = 0;
     int status = 0;
     // What is made after a failed write would be lost, and a long agenda would go on
     // being made for many seconds: the output says to stop.
-    status = qvRunTriggerTool(args, outText, errText, [&](std::string& text) {
-        WriteAll(out, text, outFailure);
-        text.clear(); // keeps its capacity for the next piece
-        return outFailure == 0;
-    });
+    status = RunTool(
+        args, outText, errText,
+        [&](std::string& text) {
+            WriteAll(out, text, outFailure);
+            text.clear(); // keeps its capacity for the next piece
+            return outFailure == 0;
+        },
+        [&](std::string& text) {
+            WriteAll(err, text, errFailure);
+            text.clear();
+            return errFailure == 0;
+        });
     WriteAll(out, outText, outFailure);
     Flush(out, outFailure);
     errno = 0;
     if (std::fclose(out) != 0 && outFailure == 0)
         outFailure = errno ? errno : EIO;
     // check's findings are its output: they go to `err`, and must arrive whole as well.
-    int errFailure = 0;
     WriteAll(err, errText, errFailure);
     Flush(err, errFailure);
     if (const int failure = outFailure != 0 ? outFailure : errFailure) {
