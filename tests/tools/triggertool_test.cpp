@@ -306,4 +306,32 @@ TEST(TriggerToolTest, Executable) {
     EXPECT_EQ(ReadBytes(dir.Path("err")), std::string(path.utf8_str()) + ":2:3: syntax error\n");
 }
 
+// The executable hands a large report to stderr in pieces as it is made; together they
+// are the report made whole in process, escapes and all.
+TEST(TriggerToolTest, ALargeCheckReportReachesStderrWhole) {
+    TempDir dir;
+    std::string text;
+    for (int i = 0; i < 3000; ++i)
+        text += "trigger = close, " + std::to_string(i % 40 + 1) + (i == 1500 ? ", // Bell\x07 show" : "") +
+                "\naction = 1,stop\n";
+    const wxString path = dir.Write("trigger.txt", text);
+    const ToolRun whole = Tool("check", path);
+    ASSERT_GT(whole.err.size(), 4 * 64 * 1024u);
+    ASSERT_NE(whole.err.find("Bell\\x07 show"), std::string::npos);
+#ifdef _WIN32
+    const int status = RunProgram(TRIGGERTOOL_PATH, {"check", std::string(path.utf8_str())}, dir.Path("out"),
+                                  dir.Path("err"));
+#else
+    const std::string command = std::string(TRIGGERTOOL_PATH) + " check '" + std::string(path.utf8_str()) +
+                                "' >'" + std::string(dir.Path("out").utf8_str()) + "' 2>'" +
+                                std::string(dir.Path("err").utf8_str()) + "'";
+    const int result = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(result));
+    const int status = WEXITSTATUS(result);
+#endif
+    EXPECT_EQ(status, whole.status);
+    EXPECT_EQ(ReadBytes(dir.Path("out")), whole.out);
+    EXPECT_TRUE(ReadBytes(dir.Path("err")) == whole.err); // megabytes: not printed when they differ
+}
+
 } // namespace
