@@ -1,7 +1,9 @@
 #include "app/schedulewindow.h"
 
 #include "analysis/showtext.h"
+#include "analysis/timeline.h"
 #include "app/datefield.h"
+#include "app/playbacksview.h"
 #include "app/schedulelist.h"
 #include "app/treeviews.h"
 #include "app/weekview.h"
@@ -13,6 +15,7 @@
 #include <wx/dateevt.h>
 #include <wx/display.h>
 #include <wx/msgdlg.h>
+#include <wx/notebook.h>
 #include <wx/numformatter.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
@@ -22,6 +25,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <unordered_map>
 
 namespace {
 
@@ -48,11 +52,11 @@ wxString Count(size_t count) {
                                        wxNumberFormatter::Style_WithThousandsSep);
 }
 
-// The agenda held once, as UTF-8: the toolkit's own text object would keep it as wide
+// The copied text held once, as UTF-8: the toolkit's own text object would keep it as wide
 // characters (four bytes each on Linux) and convert a copy for every request.
-class AgendaDataObject : public wxTextDataObject {
+class Utf8TextObject : public wxTextDataObject {
 public:
-    explicit AgendaDataObject(std::string utf8) : m_Utf8(std::move(utf8)) {}
+    explicit Utf8TextObject(std::string utf8) : m_Utf8(std::move(utf8)) {}
 
     size_t GetTextLength() const override { return GetText().length() + 1; }
     wxString GetText() const override { return wxString::FromUTF8(m_Utf8.data(), m_Utf8.size()); }
@@ -87,6 +91,9 @@ private:
 const size_t qvScheduleWindow::DefaultFiringLimit = 1000000;
 // The clipboard must hold the whole text at once; 64 MB is about half a million firings.
 const size_t qvScheduleWindow::DefaultCopyLimit = 64u << 20;
+// A change is kept as a 72-byte entry: 7 MB at most, and far more stretches than a lane
+// has pixels.
+const size_t qvScheduleWindow::DefaultChangeLimit = 100000;
 
 qvScheduleWindow::qvScheduleWindow(wxWindow* parent, qvDocumentViews& document)
     : wxFrame(parent, wxID_ANY, _("Schedule"), wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE),
@@ -100,7 +107,6 @@ qvScheduleWindow::qvScheduleWindow(wxWindow* parent, qvDocumentViews& document)
     m_Summary =
         new wxStaticText(panel, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxST_ELLIPSIZE_END);
     m_Copy = new wxButton(panel, wxID_COPY);
-    m_Copy->SetToolTip(_("Copy the listed days as triggertool agenda prints them"));
     const int gap = FromDIP(6);
     top->Add(new wxStaticText(panel, wxID_ANY, _("&From:")), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, gap);
     top->Add(m_Date, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 2 * gap);
@@ -109,17 +115,24 @@ qvScheduleWindow::qvScheduleWindow(wxWindow* parent, qvDocumentViews& document)
     top->Add(m_Summary, 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, 2 * gap);
     top->Add(m_Copy, 0, wxALIGN_CENTER_VERTICAL);
 
-    m_Week = new qvWeekView(panel);
+    // The week and the playbacks share the room above the list: one is looked at at a time,
+    // and the list of firings stays in view with either.
+    m_Pages = new wxNotebook(panel, wxID_ANY);
+    m_Week = new qvWeekView(m_Pages);
     m_Week->SetDescriber([this](const qvFiring& firing) { return m_List->GetEntry(firing.trigger).title; });
     m_Week->SetTriggerTitle([this](size_t trigger) { return m_List->GetEntry(trigger).title; });
     m_Week->SetTriggerColour([this](size_t trigger) { return m_List->GetEntry(trigger).colour; });
     m_Week->SetClickHandler([this](size_t index, bool twice) { OnWeekClick(index, twice); });
     m_Week->SetArmedClickHandler([this](size_t index, bool twice) { OnBandClick(index, twice); });
+    m_Playbacks = new qvPlaybacksView(m_Pages);
+    m_Playbacks->SetClickHandler([this](size_t trigger) { JumpTo(trigger); });
+    m_Pages->AddPage(m_Week, _("Week"), true);
+    m_Pages->AddPage(m_Playbacks, _("Playbacks"));
     m_List = new qvScheduleList(panel, wxID_ANY);
 
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(top, 0, wxEXPAND | wxALL, 2 * gap);
-    sizer->Add(m_Week, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 2 * gap);
+    sizer->Add(m_Pages, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 2 * gap);
     sizer->Add(m_List, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 2 * gap);
     panel->SetSizer(sizer);
     SetClientSize(FromDIP(wxSize(980, 680)));
@@ -129,6 +142,8 @@ qvScheduleWindow::qvScheduleWindow(wxWindow* parent, qvDocumentViews& document)
     m_Span->Bind(wxEVT_CHOICE, &qvScheduleWindow::OnSpan, this);
     m_Copy->Bind(wxEVT_BUTTON, &qvScheduleWindow::OnCopy, this);
     m_List->Bind(wxEVT_LIST_ITEM_ACTIVATED, &qvScheduleWindow::OnActivated, this);
+    m_Pages->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &qvScheduleWindow::OnPage, this);
+    UpdateCopyTip();
     Bind(wxEVT_CHAR_HOOK, &qvScheduleWindow::OnCharHook, this);
 
     m_From = MomentOf(m_Date->GetDate());
@@ -159,6 +174,11 @@ void qvScheduleWindow::ShowReading(const qvDocumentReading& reading) { Recompute
 
 void qvScheduleWindow::SetFiringLimit(size_t firings) {
     m_FiringLimit = firings;
+    ShowAgain();
+}
+
+void qvScheduleWindow::SetChangeLimit(size_t changes) {
+    m_ChangeLimit = changes;
     ShowAgain();
 }
 
@@ -200,6 +220,65 @@ void qvScheduleWindow::OnCharHook(wxKeyEvent& event) {
 void qvScheduleWindow::Clear() {
     m_Week->SetWeek(m_From, qvScheduleIndex(), qvArmedIndex(), std::min(m_Days, 7));
     m_List->SetSchedule(qvScheduleIndex(), qvArmedIndex(), {});
+    m_Playbacks->SetMessage(wxString());
+}
+
+bool qvScheduleWindow::IsPlaybacksShown() const {
+    return m_Pages->GetSelection() == PagePlaybacks;
+}
+
+void qvScheduleWindow::ShowPlaybacks(const qvTriggerViews& views) {
+    m_PlaybacksStale = false;
+    m_Playbacks->SetMessage(wxString());
+    try {
+        std::vector<qvPlaybacksView::Lane> lanes;
+        size_t changes = 0;
+        bool over = false;
+        for (const int playback : qvTimelinePlaybacks(views)) {
+            lanes.push_back({playback, {}});
+            std::vector<qvTimelineEntry>& entries = lanes.back().entries;
+            // Stops at the limit: a span of too many changes costs no more than the limit.
+            qvForEachTimelineEntry(views, playback, m_From, m_Days, [&](const qvTimelineEntry& entry) {
+                over = changes == m_ChangeLimit;
+                if (over)
+                    return false;
+                ++changes;
+                entries.push_back(entry);
+                return true;
+            });
+            if (over) {
+                m_Playbacks->SetMessage(wxString::Format(_("This span holds more than %s changes of the "
+                                                           "playbacks' states; choose a shorter span."),
+                                                         Count(m_ChangeLimit)));
+                return;
+            }
+        }
+        // The titles of the triggers that set a state, made once: the records may go with the next edit.
+        std::unordered_map<size_t, wxString> titles;
+        for (const qvPlaybacksView::Lane& lane : lanes)
+            for (const qvTimelineEntry& entry : lane.entries)
+                for (const size_t trigger : {entry.scheduledBy, entry.powerOnBy})
+                    if (trigger < views.triggers.size() && !titles.count(trigger))
+                        titles.emplace(trigger, views.triggers[trigger].trigger.record->GetTitle());
+        m_Playbacks->SetTimeline(m_From, m_Days, std::move(lanes), std::move(titles));
+    } catch (const std::bad_alloc&) {
+        m_Playbacks->SetMessage(_("Not enough memory to show the playbacks."));
+    }
+}
+
+void qvScheduleWindow::OnPage(wxBookCtrlEvent& event) {
+    event.Skip();
+    UpdateCopyTip();
+    // Worked out only when looked at: an edit with the week shown costs nothing here.
+    if (IsPlaybacksShown() && m_PlaybacksStale && GetDocument())
+        ShowPlaybacks(GetDocument()->GetReading().views);
+}
+
+void qvScheduleWindow::UpdateCopyTip() {
+    m_Copy->SetToolTip(
+        IsPlaybacksShown()
+            ? _("Copy the playbacks' states over the listed days as triggertool timeline prints them")
+            : _("Copy the listed days as triggertool agenda prints them"));
 }
 
 void qvScheduleWindow::Recompute(const qvTriggerViews& views) {
@@ -267,6 +346,9 @@ void qvScheduleWindow::Recompute(const qvTriggerViews& views) {
                                                  static_cast<unsigned long>(count), range));
         m_Week->SetWeek(m_From, std::move(week), std::move(weekArmed), std::min(m_Days, 7));
         m_List->SetSchedule(std::move(firings), std::move(armed), std::move(entries));
+        m_PlaybacksStale = true;
+        if (IsPlaybacksShown())
+            ShowPlaybacks(views);
     } catch (const std::bad_alloc&) {
         Clear();
         m_Summary->SetLabel(_("Not enough memory to show the schedule."));
@@ -299,6 +381,10 @@ void qvScheduleWindow::OnCopy(wxCommandEvent&) {
         if (!GetDocument())
             return;
         const qvTriggerViews& views = GetDocument()->GetReading().views;
+        if (IsPlaybacksShown()) {
+            CopyTimeline(views);
+            return;
+        }
         const qvScheduleIndex firings = MakeIndex(views, m_From, m_Days);
         if (firings.IsOverLimit()) {
             refuse(wxString::Format(_("more than %s"), Count(m_FiringLimit)));
@@ -312,7 +398,7 @@ void qvScheduleWindow::OnCopy(wxCommandEvent&) {
         std::string text;
         text.reserve(size);
         qvWriteAgenda(views, firings, text);
-        auto data = std::make_unique<AgendaDataObject>(std::move(text));
+        auto data = std::make_unique<Utf8TextObject>(std::move(text));
         wxClipboard* clipboard = wxTheClipboard;
         if (!clipboard->Open())
             return;
@@ -323,6 +409,31 @@ void qvScheduleWindow::OnCopy(wxCommandEvent&) {
         wxMessageBox(_("Not enough memory to copy the schedule."), _("Schedule"),
                      wxOK | wxICON_ERROR | wxCENTRE, this);
     }
+}
+
+void qvScheduleWindow::CopyTimeline(const qvTriggerViews& views) {
+    std::string text;
+    bool over = false;
+    // Stops soon after the text passes the copy limit, however long the whole would be.
+    qvWriteTimeline(views, m_From, m_Days, text, [&](std::string& written) {
+        over = written.size() > m_CopyLimit;
+        return !over;
+    });
+    if (over || text.size() > m_CopyLimit) {
+        wxMessageBox(
+            wxString::Format(_("The playbacks' timeline is too long to copy: more than %s bytes. Choose a "
+                               "shorter span."),
+                             Count(m_CopyLimit)),
+            _("Schedule"), wxOK | wxICON_WARNING | wxCENTRE, this);
+        return;
+    }
+    auto data = std::make_unique<Utf8TextObject>(std::move(text));
+    wxClipboard* clipboard = wxTheClipboard;
+    if (!clipboard->Open())
+        return;
+    clipboard->UsePrimarySelection(false);
+    clipboard->SetData(data.release());
+    clipboard->Close();
 }
 
 void qvScheduleWindow::JumpTo(size_t trigger) {

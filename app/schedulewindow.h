@@ -7,18 +7,23 @@
 #include <wx/frame.h>
 
 class qvDateField;
+class qvPlaybacksView;
 class qvScheduleList;
 class qvTriggerTreeCtrl;
 class qvWeekView;
+class wxBookCtrlEvent;
 class wxButton;
 class wxChoice;
 class wxDateEvent;
 class wxListEvent;
+class wxNotebook;
 class wxStaticText;
 
 // When the clock triggers of the tree fire, and when the triggers of other events that
 // time conditions limit are armed: from a chosen day for a day, a week, a month or a year,
-// as a list grouped by day and a picture of the week. One instance beside the main
+// as a list grouped by day under a picture of the week, or of what each playback does
+// across the span (the Playbacks view, worked out only while it is shown). Copy copies
+// the agenda, or the playbacks' timeline while that view is shown. One instance beside the main
 // window; it follows the tree's edits and closes by hiding (Escape too), so the main
 // window can show it again, and opens within the screen. A span is shown only up to a
 // number of firings (and as many armed stretches), and copied only up to a size of text,
@@ -26,6 +31,8 @@ class wxStaticText;
 class qvScheduleWindow : public wxFrame, public qvDocumentView {
 public:
     enum Span { SpanDay, SpanWeek, SpanMonth, SpanYear };
+    // The pages above the list.
+    enum Page { PageWeek, PagePlaybacks };
 
     qvScheduleWindow(wxWindow* parent, qvDocumentViews& document);
 
@@ -46,11 +53,17 @@ public:
     static const size_t DefaultCopyLimit;
     void SetFiringLimit(size_t firings);
     void SetCopyLimit(size_t bytes) { m_CopyLimit = bytes; }
+    // A span whose playbacks change state more often than this (all lanes together) shows
+    // none in the Playbacks view and says so.
+    static const size_t DefaultChangeLimit;
+    void SetChangeLimit(size_t changes);
 
     qvDateField* GetDatePicker() const { return m_Date; }
     wxChoice* GetSpanChoice() const { return m_Span; }
     qvScheduleList* GetList() const { return m_List; }
     qvWeekView* GetWeekView() const { return m_Week; }
+    wxNotebook* GetPages() const { return m_Pages; }
+    qvPlaybacksView* GetPlaybacksView() const { return m_Playbacks; }
     wxStaticText* GetSummary() const { return m_Summary; }
     wxButton* GetCopyButton() const { return m_Copy; }
 
@@ -65,7 +78,12 @@ protected:
 
 private:
     void Recompute(const qvTriggerViews& views);
+    void ShowPlaybacks(const qvTriggerViews& views);
+    bool IsPlaybacksShown() const;
     void Clear();
+    void OnPage(wxBookCtrlEvent& event);
+    void CopyTimeline(const qvTriggerViews& views);
+    void UpdateCopyTip();
     void OnDate(wxDateEvent& event);
     void OnSpan(wxCommandEvent& event);
     void OnCopy(wxCommandEvent& event);
@@ -80,10 +98,14 @@ private:
     wxChoice* m_Span = nullptr;
     wxStaticText* m_Summary = nullptr;
     wxButton* m_Copy = nullptr;
+    wxNotebook* m_Pages = nullptr;
     qvWeekView* m_Week = nullptr;
+    qvPlaybacksView* m_Playbacks = nullptr;
+    bool m_PlaybacksStale = true; // the document or the span changed while another page was shown
     qvScheduleList* m_List = nullptr;
     qvMoment m_From;
     int m_Days = 7;
     size_t m_FiringLimit = DefaultFiringLimit;
     size_t m_CopyLimit = DefaultCopyLimit;
+    size_t m_ChangeLimit = DefaultChangeLimit;
 };

@@ -1,11 +1,16 @@
 #include "showhelpers.h"
 
+#include "analysis/timeline.h"
 #include "app/datefield.h"
+#include "app/playbacksview.h"
 #include "app/schedulelist.h"
 #include "app/schedulewindow.h"
 #include "app/weekview.h"
 
+#include <wx/dcmemory.h>
 #include <wx/display.h>
+#include <wx/notebook.h>
+#include <wx/numformatter.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -554,6 +559,312 @@ TEST_F(ScheduleWindowTest, DatesAreWrittenOneWay) {
         EXPECT_EQ(ListRows(m_Window->GetList())[0].substr(0, 10), row.from);
     }
     EXPECT_EQ(m_Window->GetSummary()->GetLabel(), "5 firings in 2027-12-31");
+}
+
+// Two playbacks: doors open and close, a pause at noon at weekends (hold, then continue at
+// one), the opening hours again after a power cut, and a show loaded on power-on.
+const char Playbacks[] = "// Open doors\n"
+                         "trigger = clock, \"9h0:0\"\n"
+                         "action = 1, loop, 2\n"
+                         "// Close doors\n"
+                         "trigger = clock, \"17h30:0\"\n"
+                         "action = 1, stop\n"
+                         "// Pause\n"
+                         "trigger = clock, \"12h0:0\"\n"
+                         "condition = weekday, sa, su\n"
+                         "action = 1, hold\n"
+                         "action = 2, start, 5\n"
+                         "// Resume\n"
+                         "trigger = clock, \"13h0:0\"\n"
+                         "action = 1, continue\n"
+                         "action = 2, load, 6\n"
+                         "trigger = poweron\n"
+                         "condition = hour, 9, 17\n"
+                         "action = 1, loop, 2\n"
+                         "// Standby\n"
+                         "trigger = poweron\n"
+                         "action = 2, load, 6\n";
+
+class PlaybacksViewTest : public ScheduleWindowTest {
+public:
+    void SetUp() override {
+        ScheduleWindowTest::SetUp();
+        m_Path = m_Dir.Write("playbacks.txt", Playbacks);
+        m_Frame->OpenFile(m_Path);
+        m_Window->Rebuild();
+        Pump();
+        m_View = m_Window->GetPlaybacksView();
+    }
+
+    void ShowPage(qvScheduleWindow::Page page) {
+        m_Window->GetPages()->SetSelection(page);
+        Pump();
+    }
+    // What the view holds, written as the tool writes a timeline.
+    std::string Shown() {
+        const qvTriggerViews& views = m_Frame->GetDocumentViews().GetReading().views;
+        std::string text;
+        for (const qvPlaybacksView::Lane& lane : m_View->GetLanes()) {
+            text += "playback " + std::to_string(lane.playback) + "\n";
+            for (const qvTimelineEntry& entry : lane.entries)
+                text += qvTimelineLine(views, entry);
+        }
+        return text;
+    }
+    // The timeline triggertool prints for the window's days of the file at `path`.
+    std::string Timeline(const wxString& path) {
+        const qvMoment& from = m_Window->GetFrom();
+        return ToolOut({"timeline", path, "--from",
+                        wxString::Format("%04d-%02d-%02d", from.year, from.month, from.day), "--days",
+                        wxString::Format("%d", m_Window->GetDays())});
+    }
+    // The stretch of a lane that starts at a time of the span's first day.
+    size_t EntryAt(size_t lane, int hour, int minute = 0) {
+        const std::vector<qvTimelineEntry>& entries = m_View->GetLanes().at(lane).entries;
+        for (size_t i = 0; i < entries.size(); ++i)
+            if (entries[i].moment.hour == hour && entries[i].moment.minute == minute)
+                return i;
+        ADD_FAILURE() << "no stretch at " << hour << ":" << minute;
+        return 0;
+    }
+    static wxPoint Middle(const wxRect& rect) {
+        return wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2);
+    }
+
+    qvPlaybacksView* m_View = nullptr;
+};
+
+// The view's lanes are the tool's timeline, and Copy gives it while the view is shown:
+// weekends' hold and continue, a span across the year's end, a day, a month and a year.
+TEST_F(PlaybacksViewTest, LanesAndCopyAreTheToolsTimeline) {
+    EXPECT_EQ(m_Window->GetCopyButton()->GetToolTipText(),
+              "Copy the listed days as triggertool agenda prints them");
+    ShowPage(qvScheduleWindow::PagePlaybacks);
+    EXPECT_EQ(m_Window->GetCopyButton()->GetToolTipText(),
+              "Copy the playbacks' states over the listed days as triggertool timeline prints them");
+    struct Row {
+        int year, month, day;
+        qvScheduleWindow::Span span;
+    };
+    const Row rows[] = {{2026, 12, 16, qvScheduleWindow::SpanWeek},
+                        {2026, 12, 19, qvScheduleWindow::SpanDay},
+                        {2026, 12, 28, qvScheduleWindow::SpanWeek},
+                        {2027, 1, 31, qvScheduleWindow::SpanMonth},
+                        {2028, 2, 29, qvScheduleWindow::SpanYear}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(
+            wxString::Format("%04d-%02d-%02d span %d", row.year, row.month, row.day, row.span).ToStdString());
+        Span(row.year, row.month, row.day, row.span);
+        const std::string timeline = Timeline(m_Path);
+        ASSERT_NE(timeline.find("playback 2\n"), std::string::npos);
+        EXPECT_EQ(Shown(), timeline);
+        PressButton(m_Window->GetCopyButton());
+        EXPECT_EQ(ClipboardText(), timeline);
+    }
+    // A Saturday, line by line: the pause holds the loop, a power cut then would loop it.
+    Span(2026, 12, 19, qvScheduleWindow::SpanDay);
+    EXPECT_EQ(Shown(),
+              "playback 1\n"
+              "  2026-12-19 Sat 00:00:00  stopped (Close doors (At 17:30:0 (h:m:s)))  power-on: stopped\n"
+              "  2026-12-19 Sat 09:00:00  looping show 2 (Open doors (At 9:0:0 (h:m:s)))  "
+              "power-on: looping show 2 (Power on)\n"
+              "  2026-12-19 Sat 12:00:00  held show 2 (Pause (At 12:0:0 (h:m:s)))  "
+              "power-on: looping show 2 (Power on)  differs\n"
+              "  2026-12-19 Sat 13:00:00  looping show 2 (Resume (At 13:0:0 (h:m:s)))  "
+              "power-on: looping show 2 (Power on)\n"
+              "  2026-12-19 Sat 17:30:00  stopped (Close doors (At 17:30:0 (h:m:s)))  "
+              "power-on: looping show 2 (Power on)  differs\n"
+              "  2026-12-19 Sat 18:00:00  stopped (Close doors (At 17:30:0 (h:m:s)))  power-on: stopped\n"
+              "playback 2\n"
+              "  2026-12-19 Sat 00:00:00  loaded show 6 (Resume (At 13:0:0 (h:m:s)))  "
+              "power-on: loaded show 6 (Standby (Power on))\n"
+              "  2026-12-19 Sat 12:00:00  running show 5 (Pause (At 12:0:0 (h:m:s)))  "
+              "power-on: loaded show 6 (Standby (Power on))  differs\n"
+              "  2026-12-19 Sat 13:00:00  loaded show 6 (Resume (At 13:0:0 (h:m:s)))  "
+              "power-on: loaded show 6 (Standby (Power on))\n");
+
+    // Back on the week, Copy copies the agenda again.
+    ShowPage(qvScheduleWindow::PageWeek);
+    EXPECT_EQ(m_Window->GetCopyButton()->GetToolTipText(),
+              "Copy the listed days as triggertool agenda prints them");
+    PressButton(m_Window->GetCopyButton());
+    EXPECT_EQ(ClipboardText(), Agenda(m_Path));
+}
+
+// The timeline is worked out only while the view is shown: edits and spans chosen with the
+// week shown leave it empty, and it catches up when it is shown again.
+TEST_F(PlaybacksViewTest, WorkedOutOnlyWhileShown) {
+    Span(2026, 12, 16, qvScheduleWindow::SpanWeek);
+    EXPECT_TRUE(m_View->GetLanes().empty());
+    ShowPage(qvScheduleWindow::PagePlaybacks);
+    const std::string before = Shown();
+    EXPECT_EQ(before, Timeline(m_Path));
+
+    ShowPage(qvScheduleWindow::PageWeek);
+    m_Tree->SelectItem(Trigger(0));
+    m_Tree->RemoveTreeItem(); // Open doors
+    m_Window->Rebuild();
+    Pump();
+    EXPECT_TRUE(m_View->GetLanes().empty());
+    ShowPage(qvScheduleWindow::PagePlaybacks);
+    const wxString edited = m_Dir.Write("edited.txt", Records());
+    EXPECT_EQ(Shown(), Timeline(edited));
+    EXPECT_NE(Shown(), before);
+
+    // While shown, it follows edits and the span at once.
+    m_Tree->GetHistory().Undo();
+    m_Window->Rebuild();
+    Pump();
+    EXPECT_EQ(Shown(), before);
+    Span(2026, 12, 19, qvScheduleWindow::SpanDay);
+    EXPECT_EQ(Shown(), Timeline(m_Path));
+    // A span chosen with the week shown is the one the view shows when it comes back.
+    ShowPage(qvScheduleWindow::PageWeek);
+    Span(2026, 12, 20, qvScheduleWindow::SpanMonth);
+    EXPECT_TRUE(m_View->GetLanes().empty());
+    ShowPage(qvScheduleWindow::PagePlaybacks);
+    EXPECT_EQ(Shown(), Timeline(m_Path));
+
+    // A file whose triggers act on no playback.
+    m_Frame->OpenFile(m_Dir.Write("none.txt", "trigger = close, 1\naction = 1, stop\n"));
+    m_Window->Rebuild();
+    Pump();
+    EXPECT_TRUE(m_View->GetLanes().empty());
+    EXPECT_EQ(m_View->GetMessage(), "No clock or power-on trigger acts on a playback.");
+    PressButton(m_Window->GetCopyButton());
+    EXPECT_EQ(ClipboardText(), "");
+}
+
+// Hovering a stretch names its state, the trigger that set it and the power-on state; a
+// click selects the trigger that set the state.
+TEST_F(PlaybacksViewTest, TipsNameTheStatesAndClicksSelectTheirTrigger) {
+    ShowPage(qvScheduleWindow::PagePlaybacks);
+    Span(2026, 12, 19, qvScheduleWindow::SpanDay);
+    auto mouse = [this](wxEventType type, const wxPoint& at) {
+        wxMouseEvent event(type);
+        event.SetPosition(at);
+        event.SetEventObject(m_View);
+        m_View->HandleWindowEvent(event);
+        Pump();
+    };
+    const struct {
+        size_t lane;
+        int hour, minute;
+        const char* tip;
+        int trigger;
+    } rows[] = {
+        {0, 12, 0,
+         "Playback 1, 2026-12-19 Sat 12:00:00 - 13:00:00\nheld show 2 (Pause (At 12:0:0 (h:m:s)))\n"
+         "power-on: looping show 2 (Power on)\ndiffers: a power cut here would leave another state",
+         2},
+        {0, 0, 0,
+         "Playback 1, 2026-12-19 Sat 00:00:00 - 09:00:00\nstopped (Close doors (At 17:30:0 (h:m:s)))\n"
+         "power-on: stopped",
+         1},
+        {0, 18, 0,
+         "Playback 1, 2026-12-19 Sat 18:00:00 - 2026-12-20 Sun 00:00:00\nstopped (Close doors (At 17:30:0 "
+         "(h:m:s)))\npower-on: stopped",
+         1},
+        {1, 13, 0,
+         "Playback 2, 2026-12-19 Sat 13:00:00 - 2026-12-20 Sun 00:00:00\nloaded show 6 (Resume (At 13:0:0 "
+         "(h:m:s)))\npower-on: loaded show 6 (Standby (Power on))",
+         3},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.tip);
+        const wxPoint at = Middle(m_View->GetBarRect(row.lane, EntryAt(row.lane, row.hour, row.minute)));
+        EXPECT_EQ(m_View->GetTipAt(at), row.tip);
+        mouse(wxEVT_MOTION, at);
+        EXPECT_EQ(m_View->GetToolTipText(), row.tip);
+        m_Tree->SelectItem(Trigger(5));
+        mouse(wxEVT_LEFT_DOWN, at);
+        EXPECT_EQ(m_Tree->GetSelection(), Trigger(row.trigger));
+    }
+    // Left of the lanes there is nothing to name or select.
+    m_Tree->SelectItem(Trigger(5));
+    const wxPoint name(2, Middle(m_View->GetBarRect(0, 0)).y);
+    EXPECT_EQ(m_View->GetTipAt(name), "");
+    mouse(wxEVT_LEFT_DOWN, name);
+    EXPECT_EQ(m_Tree->GetSelection(), Trigger(5));
+}
+
+// What is drawn: each show in its colour, never red; a red band under the stretches where a
+// power cut leaves another state, and none elsewhere; a legend of the kinds and the shows.
+TEST_F(PlaybacksViewTest, BarsInTheirShowsColourAndRedWhereAPowerCutDiffers) {
+    ShowPage(qvScheduleWindow::PagePlaybacks);
+    Span(2026, 12, 19, qvScheduleWindow::SpanDay);
+    const wxSize size = m_View->GetClientSize();
+    ASSERT_GT(size.x, 300);
+    wxBitmap bitmap(size);
+    {
+        wxMemoryDC dc(bitmap);
+        m_View->Render(dc);
+    }
+    const wxImage image = bitmap.ConvertToImage();
+    auto pixel = [&image](const wxPoint& at) {
+        return wxColour(image.GetRed(at.x, at.y), image.GetGreen(at.x, at.y), image.GetBlue(at.x, at.y));
+    };
+    const wxColour red(0xD3, 0x2F, 0x2F);
+    const std::vector<qvPlaybacksView::Lane>& lanes = m_View->GetLanes();
+    ASSERT_EQ(lanes.size(), 2u);
+    for (size_t lane = 0; lane < lanes.size(); ++lane)
+        for (size_t i = 0; i < lanes[lane].entries.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "lane " << lane << " entry " << i);
+            const qvTimelineEntry& entry = lanes[lane].entries[i];
+            EXPECT_EQ(pixel(Middle(m_View->GetCutRect(lane, i))) == red, entry.Differs());
+            if (entry.scheduled.mode == qvPlaybackMode::Running) {
+                EXPECT_EQ(pixel(Middle(m_View->GetBarRect(lane, i))), qvShowColour(entry.scheduled.show));
+            }
+        }
+
+    std::vector<std::string> legend;
+    for (const qvPlaybacksView::LegendItem& item : m_View->GetLegend())
+        legend.push_back(std::string(item.text.utf8_str()));
+    EXPECT_EQ(legend, (std::vector<std::string>{"running", "looping", "loaded", "held",
+                                                "a power cut would leave another state", "show 2", "show 5",
+                                                "show 6"}));
+    EXPECT_EQ(m_View->GetLegend()[4].colour, red);
+    EXPECT_EQ(m_View->GetLegend()[6].colour, qvShowColour(5));
+    EXPECT_NE(qvShowColour(5), qvShowColour(6));
+    for (int show = 0; show < 300; ++show) {
+        const wxColour colour = qvShowColour(show);
+        EXPECT_LE(colour.Red(), std::max(colour.Green(), colour.Blue())) << show;
+    }
+}
+
+// Past the limit of changes the view shows none and says so; Copy refuses a timeline past
+// the copy limit and copies it within.
+TEST_F(PlaybacksViewTest, LimitsOfShowingAndCopying) {
+    ShowPage(qvScheduleWindow::PagePlaybacks);
+    Span(2026, 12, 16, qvScheduleWindow::SpanWeek);
+    size_t changes = 0;
+    for (const qvPlaybacksView::Lane& lane : m_View->GetLanes())
+        changes += lane.entries.size();
+    const std::string timeline = Timeline(m_Path);
+    m_Window->SetChangeLimit(changes - 1);
+    EXPECT_TRUE(m_View->GetLanes().empty());
+    EXPECT_EQ(m_View->GetMessage(),
+              wxString::Format("This span holds more than %lu changes of the playbacks' states; choose a "
+                               "shorter span.",
+                               static_cast<unsigned long>(changes - 1)));
+    m_Window->SetChangeLimit(changes);
+    EXPECT_EQ(Shown(), timeline);
+
+    wxTheClipboard->Open();
+    wxTheClipboard->SetData(new wxTextDataObject("before"));
+    wxTheClipboard->Close();
+    m_Window->SetCopyLimit(timeline.size() - 1);
+    wxTEST_DIALOG(PressButton(m_Window->GetCopyButton()),
+                  ExpectMessage(wxString::Format(
+                                    "The playbacks' timeline is too long to copy: more than %s "
+                                    "bytes. Choose a shorter span.",
+                                    wxNumberFormatter::ToString(static_cast<long>(timeline.size() - 1),
+                                                                wxNumberFormatter::Style_WithThousandsSep)),
+                                "Schedule"));
+    EXPECT_EQ(ClipboardText(), "before");
+    m_Window->SetCopyLimit(timeline.size());
+    PressButton(m_Window->GetCopyButton());
+    EXPECT_EQ(ClipboardText(), timeline);
 }
 
 } // namespace
