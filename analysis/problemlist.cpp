@@ -1,10 +1,22 @@
 #include "analysis/problemlist.h"
 
+#include "analysis/timeline.h"
+
 #include <algorithm>
+#include <functional>
+#include <utility>
+
+namespace {
+
+// The coming week, as check --from looks at it.
+const int PowerCutDays = 7;
+
+} // namespace
 
 void qvProblemList::Update(const qvTriggerViews& views, const qvRecordPlaces& places,
-                           const std::vector<qvFinding>& loadFindings, const std::vector<qvLoadedRecord>& loaded,
-                           uint64_t placesVersion) {
+                           const std::vector<qvFinding>& loadFindings,
+                           const std::vector<qvLoadedRecord>& loaded, uint64_t placesVersion,
+                           const qvMoment& today) {
     m_Problems = m_Finder.FindKept(views, places.stamps);
     m_MainFile = views.files.empty() ? wxString() : views.files.front();
 
@@ -59,9 +71,71 @@ void qvProblemList::Update(const qvTriggerViews& views, const qvRecordPlaces& pl
         if (entry.load && gone[entry.index])
             continue;
         const int place = entry.load ? loadPlaces[entry.index] : problemPlaces[entry.index];
-        Row row{entry.load, static_cast<uint32_t>(entry.index), place >= 0, {}};
+        Row row{entry.load ? LoadFinding : RecordProblem, static_cast<uint32_t>(entry.index), place >= 0, {}};
         if (place >= 0)
             row.place = places.records[static_cast<size_t>(place)];
+        m_Rows.push_back(row);
+    }
+    // check --from prints the power-cut warnings after everything else.
+    AddPowerCuts(views, places, today);
+}
+
+void qvProblemList::AddPowerCuts(const qvTriggerViews& views, const qvRecordPlaces& places,
+                                 const qvMoment& today) {
+    // Only the clock and power-on triggers make the timeline: an edit of any other
+    // trigger, or one coming or going between them, leaves the warnings as they were.
+    m_TimedStampsNow.clear();
+    m_TimedPositions.clear();
+    // Not one stamp a trigger: nothing to go by, so they are worked out every time.
+    const bool stamped = places.stamps.size() == views.triggers.size();
+    for (size_t i = 0; i < views.triggers.size(); ++i) {
+        const int type = views.triggers[i].trigger.record->m_Type;
+        if (type == TRIGGER_CLOCK || type == TRIGGER_POWER_ON) {
+            m_TimedStampsNow.push_back(stamped ? places.stamps[i] : 0);
+            m_TimedPositions.push_back(static_cast<uint32_t>(i));
+        }
+    }
+    const bool sameDay = m_PowerCutDay.year == today.year && m_PowerCutDay.month == today.month &&
+                         m_PowerCutDay.day == today.day;
+    if (!m_PowerCutsKnown || !sameDay || m_TimedStampsNow != m_TimedStamps) {
+        m_TimedStamps.swap(m_TimedStampsNow);
+        m_PowerCutDay = qvMoment{today.year, today.month, today.day, 0, 0, 0};
+        m_PowerCutsKnown = stamped;
+        ++m_PowerCutRuns;
+        m_PowerCuts = qvPowerCutProblems(views, m_PowerCutDay, PowerCutDays);
+        // Each warning's trigger among the clock and power-on triggers, by its record.
+        using Timed = std::pair<const qvObject*, size_t>;
+        const auto byRecord = [](const Timed& a, const Timed& b) {
+            return std::less<const qvObject*>()(a.first, b.first);
+        };
+        std::vector<Timed> timed;
+        if (!m_PowerCuts.empty())
+            for (size_t k = 0; k < m_TimedPositions.size(); ++k)
+                timed.emplace_back(views.triggers[m_TimedPositions[k]].trigger.record, k);
+        std::sort(timed.begin(), timed.end(), byRecord);
+        m_PowerCutTriggers.clear();
+        for (const qvProblem& cut : m_PowerCuts) {
+            const auto found = std::lower_bound(timed.begin(), timed.end(), Timed(cut.record, 0), byRecord);
+            m_PowerCutTriggers.push_back(
+                found != timed.end() && found->first == cut.record ? found->second : m_TimedPositions.size());
+        }
+    }
+
+    for (size_t i = 0; i < m_PowerCuts.size(); ++i) {
+        Row row{PowerCut, static_cast<uint32_t>(i), false, {}};
+        const size_t k = m_PowerCutTriggers[i];
+        if (k < m_TimedPositions.size()) {
+            // The trigger's own record is the first of its position's, in document order.
+            const uint32_t position = m_TimedPositions[k];
+            const auto record = std::lower_bound(
+                places.records.begin(), places.records.end(), position,
+                [](const qvRecordPlaces::Record& r, uint32_t trigger) { return r.trigger < trigger; });
+            if (record != places.records.end() && record->trigger == position && record->group < 0 &&
+                record->object == m_PowerCuts[i].record) {
+                row.hasPlace = true;
+                row.place = *record;
+            }
+        }
         m_Rows.push_back(row);
     }
 }

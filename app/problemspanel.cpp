@@ -5,6 +5,7 @@
 #include "tree/triggertreectrl.h"
 
 #include <wx/artprov.h>
+#include <wx/datetime.h>
 #include <wx/filename.h>
 #include <wx/imaglist.h>
 #include <wx/sizer.h>
@@ -32,6 +33,15 @@ Icon IconOf(qvFinding::Kind kind) {
     default:
         return IconWarning;
     }
+}
+
+qvMoment SystemToday() {
+    const wxDateTime today = wxDateTime::Today();
+    return qvMoment{today.GetYear(), static_cast<int>(today.GetMonth()) + 1, today.GetDay(), 0, 0, 0};
+}
+
+bool SameDay(const qvMoment& a, const qvMoment& b) {
+    return a.year == b.year && a.month == b.month && a.day == b.day;
 }
 
 } // namespace
@@ -69,7 +79,7 @@ private:
 
 qvProblemsPanel::qvProblemsPanel(wxWindow* parent, qvDocumentViews& document)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER),
-      qvDocumentView(this, document), m_Tree(document.GetTree()) {
+      qvDocumentView(this, document), m_Tree(document.GetTree()), m_Clock(SystemToday) {
     m_List = new List(this, *this);
     const wxSize iconSize = FromDIP(wxSize(16, 16));
     auto* icons = new wxImageList(iconSize.x, iconSize.y, true, 3);
@@ -91,13 +101,32 @@ qvProblemsPanel::qvProblemsPanel(wxWindow* parent, qvDocumentViews& document)
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_List, 1, wxEXPAND);
     SetSizer(sizer);
+    // The power-cut rows are of the week from today: past midnight they are found again,
+    // at once when the panel is shown, else when it is shown next.
+    m_DayTimer.SetOwner(this);
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+        if (IsShown() && !SameDay(Today(), m_Day))
+            ShowAgain();
+    });
+    m_DayTimer.Start(60000);
+    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+        event.Skip();
+        if (event.IsShown() && IsCurrent() && !SameDay(Today(), m_Day))
+            ShowAgain();
+    });
+}
+
+void qvProblemsPanel::SetClock(std::function<qvMoment()> clock) {
+    m_Clock = clock ? std::move(clock) : SystemToday;
+    ShowAgain();
 }
 
 void qvProblemsPanel::ShowReading(const qvDocumentReading& reading) {
     m_CatchUpBeforeDrawing = false;
     const qvDocumentSession& session = m_Tree->GetSession();
+    m_Day = Today();
     m_Problems.Update(reading.views, reading.places, session.GetLoadCheck().GetFindings(),
-                      session.GetLoadedRecords(), session.GetPlacesVersion());
+                      session.GetLoadedRecords(), session.GetPlacesVersion(), m_Day);
     // An empty panel says so, rather than looking like one that was never filled.
     m_List->SetItemCount(std::max<long>(1, static_cast<long>(m_Problems.GetRows().size())));
     m_List->Refresh();
@@ -122,7 +151,7 @@ wxString qvProblemsPanel::RowText(size_t row, int column) const {
     switch (column) {
     case ColumnRecord: {
         // What opening the file met is about lines; a line saved differently is its record's.
-        if (!r.hasPlace || (r.load && finding.kind != qvFinding::Changed))
+        if (!r.hasPlace || (r.source == qvProblemList::LoadFinding && finding.kind != qvFinding::Changed))
             return wxString();
         const wxTreeItemId item = m_Tree->GetItemAt(qvTreeReading::PathOf(r.place));
         return item.IsOk() ? m_Tree->GetItemText(item) : wxString();

@@ -5,15 +5,19 @@
 
 #include <wx/listctrl.h>
 #include <wx/panel.h>
+#include <wx/timer.h>
 #include <wx/treebase.h>
 
+#include <functional>
 #include <vector>
 
 class qvTriggerTreeCtrl;
 
 // The problems of the document, one row each, as `triggertool check` lists them: what
 // opening the file met that a save changes or drops, and what the analysis finds in the
-// records as the tree holds them now. Double-click or Enter on a row selects its record.
+// records as the tree holds them now, then where a power cut in the coming week would
+// leave a playback otherwise than the schedule has it. Double-click or Enter on a row
+// selects its record.
 class qvProblemsPanel : public wxPanel, public qvDocumentView {
 public:
     qvProblemsPanel(wxWindow* parent, qvDocumentViews& document);
@@ -37,6 +41,8 @@ public:
     // has none (a line a save drops, of a record that is no longer in the tree).
     bool GoTo(size_t row);
     wxListCtrl* GetList() const;
+    // Where "today" comes from for the power-cut rows; none gives the system's date.
+    void SetClock(std::function<qvMoment()> clock);
 
 protected:
     void ShowReading(const qvDocumentReading& reading) override;
@@ -45,6 +51,7 @@ private:
     class List;
 
     void OnActivated(wxListEvent& event);
+    qvMoment Today() const { return m_Clock(); }
     // The rows, brought up to date when the document changed since.
     const qvProblemList& Current() const;
     // A row's text as the rows stand; the list draws from these, and is told when they
@@ -58,4 +65,8 @@ private:
     // the next update, where a record could be gone.
     qvProblemList m_Problems;
     bool m_CatchUpBeforeDrawing = false;
+    std::function<qvMoment()> m_Clock;
+    // The day the rows were found for: past midnight the power-cut rows are of a new week.
+    qvMoment m_Day;
+    wxTimer m_DayTimer;
 };

@@ -4,6 +4,8 @@
 #include "testhelpers.h"
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 
 #include "model/documentsession.h"
 
@@ -32,6 +34,7 @@ struct ReadDocument {
     qvTriggerList list;
     qvTriggerViews views;
     qvRecordPlaces places;
+    qvMoment today{2026, 12, 16, 0, 0, 0};
 
     explicit ReadDocument(const wxString& path) {
         session.BeginLoad();
@@ -76,7 +79,7 @@ struct ReadDocument {
                 const qvLoadedRecord& loaded = session.GetLoadedRecords()[static_cast<size_t>(load)];
                 places.loaded[static_cast<size_t>(load)] = static_cast<int>(places.records.size());
                 previous = {loaded.findingsBefore, static_cast<size_t>(load)};
-                place = loaded.place;
+                place = session.GetLoadedPlace(loaded);
             }
             places.records.push_back({object, previous, trigger, group, index});
             stamp = stamp * 31 + reinterpret_cast<uintptr_t>(object); // what the trigger holds
@@ -94,10 +97,10 @@ struct ReadDocument {
             places.stamps.push_back(stamp);
         }
     }
-    // Each row: "LINE text -> trigger.group.index" (or "-> none").
+    // Each row: "LINE text -> trigger.group.index" (or "-> none"), of the week from `today`.
     std::vector<std::string> Rows(qvProblemList& problems) {
         problems.Update(views, places, session.GetLoadCheck().GetFindings(), session.GetLoadedRecords(),
-                        session.GetPlacesVersion());
+                        session.GetPlacesVersion(), today);
         std::vector<std::string> rows;
         for (const qvProblemList::Row& row : problems.GetRows()) {
             const qvFinding& finding = problems.GetFinding(row);
@@ -141,6 +144,110 @@ TEST(ProblemListTest, RowsGoToTheirRecordsAndFollowTheEdits) {
                                            "12 line with the key \"speed\" is dropped -> 2.-1.0",
                                            "15 playback 5 is outside 1-4 -> 2.1.0",
                                        }));
+}
+
+// The power-cut warnings come after the rest, as check --from prints them, each going to
+// its trigger; they are worked out again only when a clock or power-on trigger or the day
+// changed, and still go to their triggers when others move around them.
+TEST(ProblemListTest, PowerCutRowsFollowTheClockAndPowerOnTriggersAndTheDay) {
+    TempDir dir;
+    ReadDocument document(dir.Write("trigger.txt", "// Open doors\n"
+                                                   "trigger = clock, \"9h0:0\"\n" // 2
+                                                   "condition = weekday, fr\n"
+                                                   "action = 1, loop, 2\n"
+                                                   "// Close doors\n"
+                                                   "trigger = clock, \"17h30:0\"\n" // 6
+                                                   "action = 1, stop\n"
+                                                   "trigger = poweron\n" // 8
+                                                   "condition = hour, 9, 17\n"
+                                                   "action = 1, loop, 2\n"
+                                                   "trigger = midi_note_on, 200\n" // 11
+                                                   "action = 2, start, 1\n"
+                                                   "trigger = close, 1\n" // 13
+                                                   "action = 3, start, 1\n"));
+    std::vector<int> placeOf = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}; // each record's load place
+    // A record made again, as an edit in the tree leaves it: another object, another stamp.
+    auto replaceAction = [&](size_t trigger, int show) {
+        std::unique_ptr<qvActionObject>& action = document.list[trigger].actions[0];
+        auto edited = std::make_unique<qvActionObject>(action.get());
+        edited->m_Show = show;
+        action = std::move(edited);
+    };
+    const std::string outOfRange = "11 MIDI number 200 is outside 0-127 -> ";
+    const struct {
+        const char* name;
+        std::function<void()> edit;
+        qvMoment today;
+        std::vector<std::string> rows;
+        size_t runs; // how many times the warnings were worked out so far
+    } steps[] = {
+        {"read on a Wednesday: the doors open on Fridays only",
+         [] {},
+         {2026, 12, 16, 0, 0, 0},
+         {outOfRange + "3.-1.0",
+          "6 after a power cut from 09:00 to 18:00 on 2026-12-16, power-on leaves playback 1 looping show 2 "
+          "though the schedule has it stopped -> 1.-1.0"},
+         1},
+        {"nothing changed, later that day",
+         [] {},
+         {2026, 12, 16, 23, 59, 0},
+         {outOfRange + "3.-1.0",
+          "6 after a power cut from 09:00 to 18:00 on 2026-12-16, power-on leaves playback 1 looping show 2 "
+          "though the schedule has it stopped -> 1.-1.0"},
+         1},
+        {"a contact trigger edited",
+         [&] { replaceAction(4, 5); },
+         {2026, 12, 16, 0, 0, 0},
+         {outOfRange + "3.-1.0",
+          "6 after a power cut from 09:00 to 18:00 on 2026-12-16, power-on leaves playback 1 looping show 2 "
+          "though the schedule has it stopped -> 1.-1.0"},
+         1},
+        {"the contact trigger moved to the top: the rows go where the triggers are now",
+         [&] {
+             std::rotate(document.list.begin(), document.list.begin() + 4, document.list.end());
+             std::rotate(placeOf.begin(), placeOf.begin() + 10, placeOf.end());
+         },
+         {2026, 12, 16, 0, 0, 0},
+         {outOfRange + "4.-1.0",
+          "6 after a power cut from 09:00 to 18:00 on 2026-12-16, power-on leaves playback 1 looping show 2 "
+          "though the schedule has it stopped -> 2.-1.0"},
+         1},
+        {"past midnight, the Friday: the week from then",
+         [] {},
+         {2026, 12, 18, 0, 0, 1},
+         {outOfRange + "4.-1.0",
+          "6 after a power cut from 17:30 to 18:00 on 2026-12-18, power-on leaves playback 1 looping show 2 "
+          "though the schedule has it stopped -> 2.-1.0"},
+         2},
+        {"the power-on trigger loops another show",
+         [&] { replaceAction(3, 3); },
+         {2026, 12, 18, 0, 0, 0},
+         {outOfRange + "4.-1.0",
+          "2 after a power cut from 09:00 to 18:00 on 2026-12-18, power-on leaves playback 1 looping show 3 "
+          "though the schedule has it looping show 2 -> 1.-1.0"},
+         3},
+        {"the clock trigger that opens the doors made a contact trigger",
+         [&] {
+             auto contact = std::make_unique<qvTriggerObject>(document.list[1].trigger.get());
+             contact->m_Type = TRIGGER_CONTACT_CLOSE;
+             contact->m_Contact = 2;
+             document.list[1].trigger = std::move(contact);
+         },
+         {2026, 12, 18, 0, 0, 0},
+         {outOfRange + "4.-1.0",
+          "6 after a power cut from 09:00 to 18:00 on 2026-12-18, power-on leaves playback 1 looping show 3 "
+          "though the schedule has it stopped -> 2.-1.0"},
+         4},
+    };
+    qvProblemList problems;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.edit();
+        document.Read(placeOf);
+        document.today = step.today;
+        EXPECT_EQ(document.Rows(problems), step.rows);
+        EXPECT_EQ(problems.GetPowerCutRuns(), step.runs);
+    }
 }
 
 } // namespace

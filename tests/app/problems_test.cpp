@@ -43,10 +43,15 @@ protected:
                     "\n";
         return rows;
     }
-    std::string Check(const wxString& path) {
+    // check's list, and with `from` also the power-cut warnings of the week from then.
+    std::string Check(const wxString& path, const char* from = nullptr) {
         wxArrayString args;
         args.push_back("check");
         args.push_back(path);
+        if (from) {
+            args.push_back("--from");
+            args.push_back(from);
+        }
         std::string out, err;
         qvRunTriggerTool(args, out, err);
         return err;
@@ -342,6 +347,58 @@ TEST_F(ProblemsTest, PastedWordsThatAreReadAsSomethingElse) {
     EXPECT_NE(Shown().find("Load show 1 on playback 2 | unknown action \"strat\" is read as Load | \n"),
               std::string::npos)
         << Shown();
+}
+
+// Where a power cut in the week from today leaves a playback otherwise than the schedule
+// has it, a row after the others, as check --from prints it, going to the clock trigger
+// that set the schedule's state; the week moves on with the day.
+TEST_F(ProblemsTest, APowerCutRowGoesToTheClockTriggerThatSetTheState) {
+    qvMoment today{2026, 12, 16, 12, 0, 0};
+    m_Panel->SetClock([&today] { return today; });
+    Open("// Open doors\n"
+         "trigger = clock, \"9h0:0\"\n"
+         "action = 1, loop, 2\n"
+         "// Close doors\n"
+         "trigger = clock, \"17h30:0\"\n" // 5
+         "action = 1, stop\n"
+         "trigger = poweron\n"
+         "condition = hour, 9, 17\n"
+         "action = 1, loop, 2\n"
+         "trigger = open, 1\n"); // 10: no actions
+    m_Frame->ShowProblems(true);
+    const std::string closeDoors =
+        "Close doors (At 17:30:0 (h:m:s)) | after a power cut from 17:30 to 18:00 on ";
+    const std::string cut =
+        ", power-on leaves playback 1 looping show 2 though the schedule has it stopped | 5\n";
+    EXPECT_EQ(Shown(), "Contact 1 open | trigger has no actions | 10\n" + closeDoors + "2026-12-16" + cut);
+    EXPECT_EQ(Rows(), Check(m_Dir.Path("trigger.txt"), "2026-12-16"));
+    m_Tree->CollapseAll();
+    m_Tree->SelectItem(Trigger(0));
+    ActivateRow(1); // Enter or a double-click
+    EXPECT_EQ(m_Tree->GetSelection(), Trigger(1));
+    EXPECT_EQ(m_Tree->GetItemText(m_Tree->GetSelection()), "Close doors (At 17:30:0 (h:m:s))");
+
+    // A trigger pasted above "Close doors": the row goes where it is now. The day has turned
+    // meanwhile: the edit brings the week from the new day.
+    today = qvMoment{2026, 12, 17, 0, 0, 5};
+    m_Tree->SelectItem(Trigger(0));
+    m_Tree->PasteText("trigger = close, 4\naction = 2, stop\n");
+    Pump();
+    EXPECT_EQ(Shown(), "Contact 1 open | trigger has no actions | 10\n" + closeDoors + "2026-12-17" + cut);
+    EXPECT_TRUE(m_Panel->GoTo(1));
+    EXPECT_EQ(m_Tree->GetSelection(), Trigger(2));
+
+    // The power-on trigger acts no more: the row is now of the opening hours, at the
+    // trigger that opens the doors.
+    m_Tree->SelectItem(Action(3, 0));
+    Button(ID_BUTTON_REMOVE);
+    EXPECT_EQ(Shown(), "Power on | trigger has no actions | 7\n"
+                       "Contact 1 open | trigger has no actions | 10\n"
+                       "Open doors (At 9:0:0 (h:m:s)) | after a power cut from 09:00 to 17:30 on 2026-12-17, "
+                       "power-on leaves playback 1 stopped though the schedule has it looping show 2 | 2\n");
+    ActivateRow(2);
+    EXPECT_EQ(m_Tree->GetSelection(), Trigger(0));
+    EXPECT_EQ(m_Tree->GetItemText(m_Tree->GetSelection()), "Open doors (At 9:0:0 (h:m:s))");
 }
 
 } // namespace
