@@ -427,8 +427,11 @@ public:
     }
 
     // The next trigger of a file read trigger by trigger: its problems are added, and only
-    // what the same-event rule needs of it is kept.
-    void RunNext(const qvTriggerView& view) {
+    // what the same-event rule needs of it is kept. `saved` are its records' saved texts
+    // in the view's order, or null.
+    void RunNext(const qvTriggerView& view, const std::vector<wxString>* saved) {
+        m_Saved =
+            saved && saved->size() == 1 + view.conditions.size() + view.actions.size() ? saved : nullptr;
         TriggerOwn(view);
         EventKeyOf(view, m_Key);
         const size_t earlier = m_Events.FirstWith(m_Key, m_Firsts.size());
@@ -437,6 +440,7 @@ public:
         else
             m_Firsts.push_back(FirstOf(view));
         TriggerRecords(view);
+        m_Saved = nullptr;
     }
     std::vector<qvProblem>& Problems() { return m_Problems; }
 
@@ -526,7 +530,7 @@ private:
     void TriggerOwn(const qvTriggerView& view) {
         const qvTriggerObject& t = *view.trigger.record;
         const qvRecordPlace& place = view.trigger.place;
-        const wxString saved = t.WriteLine();
+        const wxString& saved = SavedText(0, t);
         NotUnderstood(&t, place, saved, L"trigger");
         TriggerOutOfRange(t, place);
         Saved(t, place, saved);
@@ -550,15 +554,16 @@ private:
         for (size_t i = 0; i < view.conditions.size(); ++i) {
             const qvConditionObject& c = *view.conditions[i].record;
             const qvRecordPlace& at = view.conditions[i].place;
-            const wxString text = c.WriteLine();
+            const wxString& text = SavedText(1 + i, c);
             NotUnderstood(&c, at, text, L"condition");
             if (!whyNever[i].empty())
                 Add(&c, at, qvFinding::NeverHolds, L"condition never holds: " + whyNever[i]);
             Saved(c, at, text);
         }
-        for (const auto& placed : view.actions) {
+        for (size_t i = 0; i < view.actions.size(); ++i) {
+            const auto& placed = view.actions[i];
             const qvActionObject& a = *placed.record;
-            const wxString text = a.WriteLine();
+            const wxString& text = SavedText(1 + view.conditions.size() + i, a);
             NotUnderstood(&a, placed.place, text, L"action");
             if (a.m_Type < ACTION_LOAD || a.m_Type > ACTION_CONTINUE)
                 Add(&a, placed.place, qvFinding::OutOfRange,
@@ -571,6 +576,16 @@ private:
                 Add(&a, placed.place, qvFinding::OutOfRange, Concat(L"show ", a.m_Show, L" is outside 1-99"));
             Saved(a, placed.place, text);
         }
+    }
+
+    // The saved text of the trigger's record `index` (in the view's order): the one the
+    // caller gave, or made here. Good until the next call.
+    template <class Record> const wxString& SavedText(size_t index, const Record& record) {
+        if (m_Saved)
+            return (*m_Saved)[index];
+        wxString text = record.WriteLine();
+        m_SavedText.swap(text); // the toolkit's strings have no move
+        return m_SavedText;
     }
 
     void TriggerOutOfRange(const qvTriggerObject& t, const qvRecordPlace& place) {
@@ -987,6 +1002,8 @@ private:
     qvProblemFinder::Memory& m_Memory;
     std::vector<qvProblem> m_Problems;
     std::vector<wxString> m_WhyNever; // of the trigger's conditions, from TriggerOwn to TriggerRecords
+    const std::vector<wxString>* m_Saved = nullptr; // the records' saved texts, where given
+    wxString m_SavedText;                           // one made here
     EventTable m_Events;
     std::vector<FirstTrigger> m_Firsts; // RunNext's triggers that were the first of their event
     std::string m_Key; // the key of the trigger being looked at; its room is kept
@@ -1073,13 +1090,14 @@ qvProblemStream::qvProblemStream(const std::vector<wxString>& files)
 
 qvProblemStream::~qvProblemStream() = default;
 
-std::vector<qvProblem>& qvProblemStream::Add(const qvTriggerView& view, const std::vector<wxString>& files) {
+std::vector<qvProblem>& qvProblemStream::Add(const qvTriggerView& view, const std::vector<wxString>& files,
+                                             const std::vector<wxString>* saved) {
     std::vector<wxString>& known = m_State->views.files;
     for (size_t i = known.size(); i < files.size(); ++i)
         known.push_back(files[i]);
     std::vector<qvProblem>& problems = m_State->finder.Problems();
     problems.clear();
-    m_State->finder.RunNext(view);
+    m_State->finder.RunNext(view, saved);
     return problems;
 }
 

@@ -33,8 +33,11 @@ public:
     qvProblemStream& operator=(const qvProblemStream&) = delete;
 
     // The problems of the next trigger, whose places name `files` (those given before,
-    // and any read since); the caller may take them, until the next call.
-    std::vector<qvProblem>& Add(const qvTriggerView& view, const std::vector<wxString>& files);
+    // and any read since); the caller may take them, until the next call. `saved`, where
+    // the caller made them already, are the records' saved texts (WriteLine) in the
+    // view's order: the trigger's, its conditions', its actions'.
+    std::vector<qvProblem>& Add(const qvTriggerView& view, const std::vector<wxString>& files,
+                                const std::vector<wxString>* saved = nullptr);
 
 private:
     struct State;

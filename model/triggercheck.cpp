@@ -157,6 +157,8 @@ void qvFileChecker::OnLoad(qvLoadEvent event, const qvObject* record, const qvCo
             Add(qvFinding::DroppedComment, file, commentLine, 1, "comment is dropped");
         Add(qvFinding::DroppedLine, file, line, 1, text);
     };
+    m_Saved.clear();
+    auto keep = [this](wxString text) { m_Saved.swap(text); }; // the toolkit's strings have no move
     switch (event) {
     case qvLoadEvent::OrphanCondition:
         dropped("condition before the first trigger is dropped");
@@ -168,15 +170,16 @@ void qvFileChecker::OnLoad(qvLoadEvent event, const qvObject* record, const qvCo
         dropped("line with the key \"" + wxString(reader.GetKey()) + "\" is dropped");
         return;
     case qvLoadEvent::Trigger:
-        Compare(reader, static_cast<const qvTriggerObject*>(record)->WriteLine());
-        return;
+        keep(static_cast<const qvTriggerObject*>(record)->WriteLine());
+        break;
     case qvLoadEvent::Condition:
-        Compare(reader, static_cast<const qvConditionObject*>(record)->WriteLine());
-        return;
+        keep(static_cast<const qvConditionObject*>(record)->WriteLine());
+        break;
     case qvLoadEvent::Action:
-        Compare(reader, static_cast<const qvActionObject*>(record)->WriteLine());
-        return;
+        keep(static_cast<const qvActionObject*>(record)->WriteLine());
+        break;
     }
+    Compare(reader, m_Saved);
 }
 
 // A record's saved text against the lines it was read from: the name comment line

@@ -92,6 +92,9 @@ public:
     void Finish(const wxString& path, const qvLoadSummary& summary);
 
     const std::vector<qvFinding>& GetFindings() const { return m_Findings; }
+    // The saved text (WriteLine) of the record OnLoad was given last, empty after other
+    // events: check's problem finder takes it instead of making it again.
+    wxString& SavedText() { return m_Saved; }
     // Lets go of the first `count` findings (check has printed them, and a large file's
     // are never held whole); those after them move to the front.
     void Forget(size_t count);
@@ -107,4 +110,5 @@ private:
 
     bool m_Records;
     std::vector<qvFinding> m_Findings;
+    wxString m_Saved;
 };

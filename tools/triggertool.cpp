@@ -310,15 +310,19 @@ public:
             if (findings[i].kind == qvFinding::Changed && findings[i].line == place.line)
                 place.text = current.GetLine(static_cast<size_t>(place.line - 1));
         m_Orders.push_back({record.get(), {findings.size(), m_Records++}});
+        // The record's saved text, which the checker made, goes on to the problem finder.
         switch (event) {
         case qvLoadEvent::Trigger:
             m_View.trigger = {static_cast<const qvTriggerObject*>(record.get()), place};
+            m_SavedTrigger.swap(checker.SavedText());
             break;
         case qvLoadEvent::Condition:
             m_View.conditions.push_back({static_cast<const qvConditionObject*>(record.get()), place});
+            TakeSaved(m_SavedConditions, m_View.conditions.size(), checker.SavedText());
             break;
         default:
             m_View.actions.push_back({static_cast<const qvActionObject*>(record.get()), place});
+            TakeSaved(m_SavedActions, m_View.actions.size(), checker.SavedText());
             break;
         }
         qvAppendToTriggerList(m_Trigger, event, std::move(record));
@@ -328,7 +332,13 @@ public:
     void Finish() {
         if (m_Trigger.empty())
             return;
-        std::vector<qvProblem>& found = m_Stream.Add(m_View, m_Files);
+        m_Saved.resize(1 + m_View.conditions.size() + m_View.actions.size());
+        TakeSaved(m_Saved, 1, m_SavedTrigger);
+        for (size_t i = 0; i < m_View.conditions.size(); ++i)
+            TakeSaved(m_Saved, 2 + i, m_SavedConditions[i]);
+        for (size_t i = 0; i < m_View.actions.size(); ++i)
+            TakeSaved(m_Saved, 2 + m_View.conditions.size() + i, m_SavedActions[i]);
+        std::vector<qvProblem>& found = m_Stream.Add(m_View, m_Files, &m_Saved);
         // A trigger's problems come record by record in the order of m_Orders, but any
         // record is looked for from the start when they do not.
         size_t at = 0;
@@ -392,6 +402,14 @@ public:
     bool Reported() const { return m_Reported; }
 
 private:
+    // Swaps `text` into `texts`, which is made `count` long, as its last: the texts and
+    // their room are used again from trigger to trigger.
+    static void TakeSaved(std::vector<wxString>& texts, size_t count, wxString& text) {
+        if (texts.size() < count)
+            texts.resize(count);
+        texts[count - 1].swap(text);
+    }
+
     const qvToolOutput& m_Emit;
     std::vector<wxString> m_Files; // as the findings name them
     std::map<wxString, int> m_FileIndex;
@@ -399,6 +417,10 @@ private:
     size_t m_Records = 0;
     qvTriggerList m_Trigger; // the trigger being read, with its records
     qvTriggerView m_View;    // the same, with their places
+    wxString m_SavedTrigger; // its saved text, and those of its conditions and actions
+    std::vector<wxString> m_SavedConditions;
+    std::vector<wxString> m_SavedActions;
+    std::vector<wxString> m_Saved; // the same in the view's order, for the problem finder
     std::vector<std::pair<const qvObject*, qvReadingOrder>> m_Orders; // of its records, in reading order
     qvProblemStream m_Stream{m_Files};
     std::deque<qvFinding> m_Problems; // not printed yet; never moved: the toolkit's strings have no move
