@@ -61,7 +61,8 @@ qvPlaybacksView::qvPlaybacksView(wxWindow* parent, wxWindowID id)
     Bind(wxEVT_LEFT_DOWN, &qvPlaybacksView::OnClick, this);
     Bind(wxEVT_SIZE, &qvPlaybacksView::OnSize, this);
     m_LabelSize = GetTextExtent("Playback 000");
-    m_LaneHeight = std::max(FromDIP(30), m_LabelSize.y + FromDIP(14));
+    m_LeastLaneHeight = std::max(FromDIP(30), m_LabelSize.y + FromDIP(14));
+    m_LaneHeight = m_LeastLaneHeight;
     SetScrollRate(0, m_LaneHeight);
     UpdateLayout();
 }
@@ -97,28 +98,37 @@ wxSize qvPlaybacksView::DoGetBestClientSize() const {
     const wxSize text = GetTextExtent("Www 00 Www");
     // As wide as the week beside it, and four lanes high.
     return wxSize(FromDIP(48) + 7 * (text.x + FromDIP(16)),
-                  text.y + FromDIP(10) + 4 * m_LaneHeight + FromDIP(10) + 2 * (text.y + FromDIP(6)));
+                  text.y + FromDIP(10) + 4 * m_LeastLaneHeight + FromDIP(10) + 2 * (text.y + FromDIP(6)));
 }
 
 void qvPlaybacksView::UpdateLayout() {
     const wxSize client = GetClientSize();
     const int left = m_LabelSize.x + FromDIP(12);
     const int top = m_LabelSize.y + FromDIP(10);
-    m_Chart = wxRect(left, top, std::max(1, client.x - left - FromDIP(10)),
-                     static_cast<int>(m_Lanes.size()) * m_LaneHeight);
+    const int width = std::max(1, client.x - left - FromDIP(10));
     // The legend's rows: as many as its items need at this width.
     const int swatch = FromDIP(20), gap = FromDIP(6);
     int rows = 1, x = 0;
     for (const LegendItem& item : GetLegend()) {
-        const int width = swatch + gap / 2 + GetTextExtent(item.text).x + 2 * gap;
-        if (x > 0 && x + width > m_Chart.width) {
+        const int itemWidth = swatch + gap / 2 + GetTextExtent(item.text).x + 2 * gap;
+        if (x > 0 && x + itemWidth > width) {
             ++rows;
             x = 0;
         }
-        x += width;
+        x += itemWidth;
     }
-    m_Legend = wxRect(left, m_Chart.GetBottom() + 1 + FromDIP(10), m_Chart.width,
-                      rows * (m_LabelSize.y + FromDIP(6)));
+    const int legend = rows * (m_LabelSize.y + FromDIP(6));
+    // A few lanes share the height there is, up to a height that still reads as a bar;
+    // many scroll.
+    const int room = client.y - top - FromDIP(10) - legend - FromDIP(4);
+    const int lanes = std::max<int>(1, static_cast<int>(m_Lanes.size()));
+    const int height = std::max(m_LeastLaneHeight, std::min(FromDIP(56), room / lanes));
+    if (height != m_LaneHeight) {
+        m_LaneHeight = height;
+        SetScrollRate(0, m_LaneHeight);
+    }
+    m_Chart = wxRect(left, top, width, static_cast<int>(m_Lanes.size()) * m_LaneHeight);
+    m_Legend = wxRect(left, m_Chart.GetBottom() + 1 + FromDIP(10), m_Chart.width, legend);
     SetVirtualSize(client.x, m_Legend.GetBottom() + 1 + FromDIP(4));
 }
 
@@ -139,7 +149,7 @@ int qvPlaybacksView::XOf(long long second) const {
 }
 
 wxRect qvPlaybacksView::BarRect(size_t lane, size_t entry) const {
-    const int pad = FromDIP(4);
+    const int pad = std::max(FromDIP(4), m_LaneHeight / 7);
     const int left = XOf(SecondOf(m_Lanes[lane].entries[entry]));
     const int right = XOf(EndOf(lane, entry));
     const int top = m_Chart.y + static_cast<int>(lane) * m_LaneHeight + pad;

@@ -92,6 +92,7 @@ private:
     wxString m_Message;
     std::function<void(size_t)> m_Click;
     wxSize m_LabelSize; // of "Playback 000"
+    int m_LeastLaneHeight = 0;
     int m_LaneHeight = 0;
     wxRect m_Chart;  // the lanes, right of their names and below the days' names (unscrolled)
     wxRect m_Legend; // below the lanes
