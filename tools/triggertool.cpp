@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <deque>
 #include <map>
 #include <set>
 
@@ -342,13 +341,12 @@ public:
         // A trigger's problems come record by record in the order of m_Orders, but any
         // record is looked for from the start when they do not.
         size_t at = 0;
-        for (qvProblem& problem : found) {
+        for (const qvProblem& problem : found) {
             if (at >= m_Orders.size() || m_Orders[at].first != problem.record)
                 at = 0;
             while (m_Orders[at].first != problem.record)
                 ++at;
-            m_Problems.emplace_back();
-            qvSwapFindings(m_Problems.back(), problem.finding);
+            m_Problems.push_back(&problem.finding);
             m_ProblemOrders.push_back(m_Orders[at].second);
         }
         if (m_KeepAll) {
@@ -377,18 +375,20 @@ public:
     // both are of the same record, so they are printed together.
     void Print(qvFileChecker& checker, size_t end, std::string& err) {
         const std::vector<qvFinding>& findings = checker.GetFindings();
-        std::vector<const qvFinding*> load;
-        load.reserve(end);
+        if (end == 0 && m_Problems.empty())
+            return;
+        // Their room is used again from trigger to trigger.
+        std::vector<const qvFinding*>& load = m_Load;
+        load.clear();
         for (size_t i = 0; i < end; ++i)
             load.push_back(&findings[i]);
-        std::vector<const qvFinding*> problems;
-        problems.reserve(m_Problems.size());
-        for (size_t i = 0; i < m_Problems.size(); ++i)
-            problems.push_back(&m_Problems[i]);
-        std::vector<const qvFinding*> list;
-        list.reserve(load.size() + problems.size());
-        for (const qvListEntry& entry : qvMergeFindings(load, problems, m_ProblemOrders))
-            list.push_back(entry.load ? load[entry.index] : problems[entry.index]);
+        std::vector<const qvFinding*>& list = m_List;
+        list.clear();
+        if (m_Problems.empty())
+            list = load;
+        else
+            for (const qvListEntry& entry : qvMergeFindings(load, m_Problems, m_ProblemOrders))
+                list.push_back(entry.load ? load[entry.index] : m_Problems[entry.index]);
         m_Reported |= PrintFindings(list, Command::Check, err);
         checker.Forget(end);
         m_Problems.clear();
@@ -423,8 +423,12 @@ private:
     std::vector<wxString> m_Saved; // the same in the view's order, for the problem finder
     std::vector<std::pair<const qvObject*, qvReadingOrder>> m_Orders; // of its records, in reading order
     qvProblemStream m_Stream{m_Files};
-    std::deque<qvFinding> m_Problems; // not printed yet; never moved: the toolkit's strings have no move
+    // The problems not printed yet: in the finder's list, which holds them until it looks
+    // at the next trigger (each Finish is followed by a Print).
+    std::vector<const qvFinding*> m_Problems;
     std::vector<qvReadingOrder> m_ProblemOrders;
+    std::vector<const qvFinding*> m_Load; // Print's lists
+    std::vector<const qvFinding*> m_List;
     bool m_Reported = false;
     bool m_KeepAll = false;
     qvTriggerList m_Kept; // every trigger read, with KeepAll
