@@ -62,7 +62,7 @@ void qvReadTree(const qvTriggerTreeCtrl& tree, qvTriggerViews& views, qvTreeRead
         if (load >= 0)
             return std::make_pair(object, tree.GetSession().GetLoadedPlace(loaded[static_cast<size_t>(load)]));
         // A pasted record stands on no line of a file, but its words are read as a loaded one's.
-        return std::make_pair(object, data && !data->m_Line.empty() ? qvRecordPlace{-1, 0, data->m_Line}
+        return std::make_pair(object, data && !data->GetLine().empty() ? qvRecordPlace{-1, 0, data->GetLine()}
                                                                     : qvRecordPlace());
     };
     // The toolkit's cookies walk the children in one pass each.

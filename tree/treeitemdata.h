@@ -4,6 +4,7 @@
 #include <wx/treebase.h>
 
 #include <cstdint>
+#include <memory>
 
 class qvObject;
 
@@ -23,10 +24,20 @@ public:
     int m_Loaded = -1;
     // A pasted record's line as read, for the checks that read its words again (a loaded
     // record's is in its load place); empty for others. It goes when the record changes.
-    wxString m_Line;
+    // Held apart: few records have one, and every item has a payload.
+    const wxString& GetLine() const { return m_Line ? *m_Line : Empty(); }
+    void SwapLine(wxString& line);
+    void SetLine(const wxString& line) {
+        wxString copy(line);
+        SwapLine(copy);
+    }
     // Never given twice in a run and renewed when the object is replaced: a payload
     // with the same serial holds the same record, wherever its item has moved.
     uint64_t m_Serial;
 
     static uint64_t NextSerial();
+
+private:
+    static const wxString& Empty();
+    std::unique_ptr<wxString> m_Line;
 };

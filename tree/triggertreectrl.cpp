@@ -173,7 +173,7 @@ qvTreeSnapshot qvTriggerTreeCtrl::TakeSnapshot(wxTreeItemId item) const {
     snapshot.expanded = IsExpanded(item);
     snapshot.loaded = GetLoadIndex(item);
     if (const auto* data = static_cast<qvTreeItemData*>(GetItemData(item)))
-        snapshot.line = data->m_Line;
+        snapshot.line = data->GetLine();
     wxTreeItemIdValue cookie;
     for (wxTreeItemId child = GetFirstChild(item, cookie); child.IsOk(); child = GetNextChild(item, cookie))
         snapshot.children.push_back(TakeSnapshot(child));
@@ -185,7 +185,7 @@ wxTreeItemId qvTriggerTreeCtrl::InsertSnapshot(wxTreeItemId parent, size_t index
     m_Moving = true; // expanding restores a state and asks for nothing more
     auto* data = new qvTreeItemData(qvCloneObject(snapshot.object.get()).release());
     data->m_Loaded = snapshot.loaded;
-    data->m_Line = snapshot.line;
+    data->SetLine(snapshot.line);
     const wxTreeItemId item = InsertItem(parent, index, snapshot.text, -1, -1, data);
     InsertSnapshotChildren(item, snapshot);
     m_Moving = wasMoving;
@@ -197,7 +197,7 @@ void qvTriggerTreeCtrl::InsertSnapshotChildren(wxTreeItemId item, const qvTreeSn
         const wxTreeItemId added = AppendRecord(item, child.text, qvCloneObject(child.object.get()).release());
         auto* data = static_cast<qvTreeItemData*>(GetItemData(added));
         data->m_Loaded = child.loaded;
-        data->m_Line = child.line;
+        data->SetLine(child.line);
         InsertSnapshotChildren(added, child);
     }
     // Only an item with children can be expanded.
@@ -218,7 +218,7 @@ qvObject* qvTriggerTreeCtrl::ReplaceObject(wxTreeItemId item, qvObject* object, 
     data->m_Object = object;
     data->m_Serial = qvTreeItemData::NextSerial();
     std::swap(data->m_Loaded, loaded);
-    data->m_Line.swap(line);
+    data->SwapLine(line);
     switch (GetItemType(item)) {
     case qvItemTrigger:
         SetItemText(item, static_cast<qvTriggerObject*>(object)->GetTitle());
@@ -343,7 +343,7 @@ bool qvTriggerTreeCtrl::SaveFile(wxString path) {
             savedLines[i] = lines[i].second;
             auto* data = static_cast<qvTreeItemData*>(GetItemData(lines[i].first));
             data->m_Loaded = static_cast<int>(i);
-            data->m_Line.clear(); // a pasted record now stands at its saved line, as loaded ones do
+            data->SetLine(wxString()); // a pasted record now stands at its saved line, as loaded ones do
         }
         m_Session.Saved(path, savedLines);
         // The places the history keeps are of the reading before: they would name lines
