@@ -414,6 +414,9 @@ public:
           m_Words(memory.words), m_Reader(memory.reader), m_KeepAll(memory.keepAll) {}
 
     std::vector<qvProblem> Run() {
+        // Room for a problem a trigger at once: growing by doubling moves every problem
+        // held again each time, and each time the allocator sorts through all it freed.
+        m_Problems.reserve(m_Views.triggers.size());
         for (size_t i = 0; i < m_Views.triggers.size(); ++i) {
             const qvTriggerView& view = m_Views.triggers[i];
             TriggerOwn(view);
