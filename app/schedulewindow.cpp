@@ -148,6 +148,9 @@ qvScheduleWindow::qvScheduleWindow(wxWindow* parent, qvDocumentViews& document)
 
     m_From = MomentOf(m_Date->GetDate());
     m_Days = SpanDays(m_From, SpanWeek);
+    // The window opens with the date to type in: with the notebook among its children the
+    // toolkit no longer gives the date the first focus by itself.
+    m_Date->SetFocus();
     FollowNow();
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Check menu's windows copy what triggertool prints: Schedule (F6) copies the week
-# from today as "triggertool agenda" lists it and closes with Escape (in its calendar,
-# only the calendar closes), Simulate Event (F9) the result of its first event now as
+# from today as "triggertool agenda" lists it, or with its Playbacks tab shown as
+# "triggertool timeline" prints it, and closes with Escape (in its calendar, only the
+# calendar closes), Simulate Event (F9) the result of its first event now as
 # "triggertool simulate" gives it.
 # Usage: check_windows.sh BUILD_DIR SOURCE_DIR
 . "$(dirname "$0")/e2e.sh"
@@ -23,6 +24,15 @@ e2e_keys alt+c
 "$E2E_BUILD/triggertool" agenda "$file" --from "$today" --days 7 >"$E2E_WORK/agenda.txt"
 agenda=$(cat "$E2E_WORK/agenda.txt"; printf x) # the x keeps the final line ends
 e2e_expect_clipboard "${agenda%x}"
+# The Playbacks tab beside the week, then Copy, both clicked where they are drawn: Copy now
+# gives the same days as "triggertool timeline" prints them.
+e2e_geometry "$schedule"
+e2e_click "$schedule" 134 76
+sleep 0.3
+e2e_click "$schedule" $((E2E_W - 50)) 28
+"$E2E_BUILD/triggertool" timeline "$file" --from "$today" --days 7 >"$E2E_WORK/timeline.txt"
+timeline=$(cat "$E2E_WORK/timeline.txt"; printf x)
+e2e_expect_clipboard "${timeline%x}"
 e2e_keys Escape
 e2e_expect_gone "^Schedule"
 
