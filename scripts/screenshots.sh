@@ -136,3 +136,29 @@ simulate=$(wizard "Simulate Event")
 xdotool windowmove "$simulate" 0 0
 keys Down alt+s # Contact closes, 1, now (the README's picture has 19:30 on a Saturday, set by hand)
 shot "$simulate" simulate
+
+# The schedule's Playbacks tab: a show whose power-on triggers bring back another state at
+# lunch, after closing and at night (the red bands).
+playbacks=$(mktemp -d)
+printf '%s\n' '// Open doors' 'trigger = clock, "9h0:0"' 'condition = weekday, mo, tu, we, th, fr, sa' \
+    'action = 1, loop, 2' '// Lunch pause' 'trigger = clock, "12h30:0"' 'action = 1, hold' '// After lunch' \
+    'trigger = clock, "13h30:0"' 'action = 1, continue' '// Close doors' 'trigger = clock, "17h30:0"' \
+    'action = 1, stop' '// Matinee' 'trigger = clock, "14h0:0"' 'condition = weekday, sa, su' \
+    'action = 2, start, 4' '// Matinee ends' 'trigger = clock, "16h0:0"' 'action = 2, stop' '// Evening show' \
+    'trigger = clock, "19h0:0"' 'condition = weekday, fr, sa' 'action = 2, load, 5' 'action = 2, start, 5' \
+    '// Night' 'trigger = clock, "23h0:0"' 'action = 2, stop' 'action = 3, load, 9' '// Morning lights' \
+    'trigger = clock, "8h0:0"' 'action = 3, loop, 7' '// Opening hours' 'trigger = poweron' \
+    'condition = hour, 9, 17' 'action = 1, loop, 2' '// Standby' 'trigger = poweron' 'action = 3, loop, 7' \
+    >"$playbacks/trigger.txt"
+build/flarewick "$playbacks/trigger.txt" &
+pids+=($!)
+sleep 1.5
+week=$(timeout 20 xdotool search --sync --onlyvisible --name "Flarewick by Norvane - trigger" | tail -1)
+xdotool windowactivate --sync "$week"
+keys F6
+schedule=$(wizard "Schedule")
+xdotool windowmove "$schedule" 0 0
+xdotool mousemove --window "$schedule" 134 76 click 1 # the Playbacks tab
+xdotool mousemove --window "$schedule" 3 3             # out of the way of the tooltips
+shot "$schedule" playbacks
+rm -r "$playbacks"
