@@ -5,6 +5,7 @@
 #include "app/problemspanel.h"
 #include "app/flarewickapp.h"
 #include "app/heap.h"
+#include "app/playbacksview.h"
 #include "app/schedulelist.h"
 #include "app/schedulewindow.h"
 #include "app/simulatedialog.h"
@@ -22,6 +23,7 @@
 #include <wx/utils.h>
 #include <wx/evtloop.h>
 #include <wx/modalhook.h>
+#include <wx/notebook.h>
 
 #include <algorithm>
 #include <chrono>
@@ -29,6 +31,7 @@
 #include <cstring>
 #include <fstream>
 #include <malloc.h>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <unistd.h>
@@ -401,6 +404,83 @@ void BenchEveryWindow(qvFlarewick* frame, int triggers = 10000) {
     Report("  then the views updated", openViews);
     Report("  the same edit with every view closed (reference)", closedEdit);
     std::printf("  ratio: %.2f\n", openEdit / closedEdit);
+    // The schedule showing its Playbacks view instead of the week: a week's timeline worked
+    // out when the page is shown, then with every edit.
+    qvScheduleWindow* schedule = frame->GetSchedule();
+    std::vector<double> shows;
+    for (int run = 0; run < 5; ++run) {
+        // An edit and its undo with the week shown leave the timeline to be worked out.
+        schedule->GetPages()->SetSelection(qvScheduleWindow::PageWeek);
+        steps[0].run();
+        frame->GetDocumentViews().UpdateNow();
+        history.Undo();
+        frame->GetDocumentViews().UpdateNow();
+        Pump();
+        const auto start = Clock::now();
+        schedule->GetPages()->SetSelection(qvScheduleWindow::PagePlaybacks);
+        Paint(schedule);
+        shows.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    size_t changes = 0;
+    for (const qvPlaybacksView::Lane& lane : schedule->GetPlaybacksView()->GetLanes())
+        changes += lane.entries.size();
+    Report("the Playbacks view of a week shown (worked out, painted)", Median(shows));
+    std::printf("  (%zu lanes, %zu changes)\n", schedule->GetPlaybacksView()->GetLanes().size(), changes);
+    double playbacksEdit = 0, playbacksViews = 0;
+    measure(playbacksEdit, playbacksViews);
+    Report("edit with every window open, the Playbacks view shown", playbacksEdit);
+    Report("  then the views updated", playbacksViews);
+    // The same update in CPU time, which other work on the machine does not stretch: the
+    // week shown against the Playbacks view shown, Remove and undo five times each.
+    auto cpuMs = [] {
+        timespec now{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+        return now.tv_sec * 1000.0 + now.tv_nsec / 1e6;
+    };
+    auto updateCpu = [&](int page) {
+        schedule->GetPages()->SetSelection(page);
+        Pump();
+        std::vector<double> times;
+        for (int run = 0; run < 10; ++run) {
+            (run % 2 ? steps[1] : steps[0]).run();
+            Paint(frame);
+            const double start = cpuMs();
+            frame->GetDocumentViews().UpdateNow();
+            Paint(frame->GetProblemsPanel());
+            Paint(schedule);
+            Paint(simulate);
+            times.push_back(cpuMs() - start);
+            Pump();
+        }
+        return Median(times);
+    };
+    // A year's span: chosen with the Playbacks view shown, worked out and painted.
+    auto chooseSpan = [&](int span) {
+        wxChoice* choice = schedule->GetSpanChoice();
+        choice->SetSelection(span);
+        wxCommandEvent event(wxEVT_CHOICE, choice->GetId());
+        event.SetInt(span);
+        event.SetEventObject(choice);
+        const auto start = Clock::now();
+        choice->HandleWindowEvent(event);
+        Paint(schedule);
+        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    };
+    schedule->GetPages()->SetSelection(qvScheduleWindow::PagePlaybacks);
+    Pump();
+    const double year = chooseSpan(qvScheduleWindow::SpanYear);
+    changes = 0;
+    for (const qvPlaybacksView::Lane& lane : schedule->GetPlaybacksView()->GetLanes())
+        changes += lane.entries.size();
+    Report("  a year chosen, the Playbacks view shown (the list too, painted)", year);
+    std::printf("  (%zu changes)\n", changes);
+    chooseSpan(qvScheduleWindow::SpanWeek);
+    Pump();
+    const double weekCpu = updateCpu(qvScheduleWindow::PageWeek);
+    const double playbacksCpu = updateCpu(qvScheduleWindow::PagePlaybacks);
+    Report("  the views updated in CPU time, the week shown", weekCpu);
+    Report("  the views updated in CPU time, the Playbacks view shown", playbacksCpu);
+    schedule->GetPages()->SetSelection(qvScheduleWindow::PageWeek);
     frame->GetSchedule()->Hide();
     simulate->Hide();
     frame->ShowProblems(false, false);
