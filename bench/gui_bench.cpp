@@ -205,6 +205,23 @@ void BenchWindows(qvFlarewick* frame, int triggers = 10000) {
 // file, as a user pastes into a real file, then its undo and its redo, each with the
 // window's paint; then the same into an empty file. Each figure is also given against the
 // save of the 10k file in the same run, as the machine's speed drifts.
+// Opening alone, with the problems panel hidden and shown: the lines of the full run.
+void BenchOpen(qvFlarewick* frame, int triggers = 10000) {
+    const std::string path = WriteFile("open.txt", GenerateTriggerFile(triggers));
+    for (const bool shown : {false, true}) {
+        frame->ShowProblems(shown, false);
+        Report(("open " + std::to_string(triggers) + " triggers to the first paint" +
+                (shown ? ", problems panel shown" : ""))
+                   .c_str(),
+               Time({}, [&] {
+                   frame->OpenFile(path);
+                   Paint(frame);
+               }, triggers >= 100000 ? 3 : 9));
+    }
+    frame->ShowProblems(false, false);
+    std::remove(path.c_str());
+}
+
 void BenchPaste(qvFlarewick* frame, int runs = 3) {
     qvTriggerTreeCtrl* tree = frame->GetTree();
     qvTreeHistory& history = tree->GetHistory();
@@ -529,7 +546,8 @@ int Run(int argc, char** argv) {
         const char* flag;
         void (*bench)(qvFlarewick*, int);
         int number;
-    } parts[] = {{"--every-window", BenchEveryWindow, 10000}, {"--paste", BenchPaste, 3}, {"--windows", BenchWindows, 10000}};
+    } parts[] = {{"--every-window", BenchEveryWindow, 10000}, {"--paste", BenchPaste, 3}, {"--windows", BenchWindows, 10000},
+                   {"--open", BenchOpen, 10000}};
     for (const auto& part : parts)
         if ((argc == 2 || argc == 3) && std::strcmp(argv[1], part.flag) == 0) {
             qvFlarewick* frame = qvShowMainWindow(wxArrayString());
