@@ -314,12 +314,17 @@ void qvPlaybacksView::DrawAxis(wxDC& dc) {
                       : wxString::Format("%d %s", date, MonthNames[month - 1]),
                   x, dayWidth);
         } else if (monthStart || day == 0) {
-            // Longer spans: each month named where it starts, days as faint lines where they fit.
+            // Longer spans: each month named where it starts, days as faint lines where they
+            // fit. The span's first month is named at its start only where that leaves room
+            // before the next month's name.
             const int x = line(day * DaySeconds, grey);
             const wxString name = month == 1 || day == 0
                                       ? wxString::Format("%s %d", MonthNames[month - 1], year)
                                       : wxString(MonthNames[month - 1]);
-            dc.DrawText(name, x + FromDIP(3), labelY);
+            const int next = day + qvDaysInMonth(year, month) - date + 1;
+            if (monthStart || next >= m_Days ||
+                XOf(next * DaySeconds) - x > dc.GetTextExtent(name).x + FromDIP(8))
+                dc.DrawText(name, x + FromDIP(3), labelY);
         } else if (dayWidth >= FromDIP(4)) {
             line(day * DaySeconds, light);
         }
