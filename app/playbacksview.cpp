@@ -49,7 +49,7 @@ const char* const DayNames[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"}
 
 wxColour qvShowColour(int show) {
     const int count = static_cast<int>(WXSIZEOF(Palette));
-    return Rgb(Palette[((show - 1) % count + count) % count]);
+    return Rgb(Palette[(show % count + count - 1) % count]); // show 1 the first colour
 }
 
 qvPlaybacksView::qvPlaybacksView(wxWindow* parent, wxWindowID id)

@@ -14,6 +14,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <climits>
+
 namespace {
 
 // Clock triggers on weekdays, dates and every hour, with contact and DMX conditions;
@@ -826,7 +828,10 @@ TEST_F(PlaybacksViewTest, BarsInTheirShowsColourAndRedWhereAPowerCutDiffers) {
     EXPECT_EQ(m_View->GetLegend()[4].colour, red);
     EXPECT_EQ(m_View->GetLegend()[6].colour, qvShowColour(5));
     EXPECT_NE(qvShowColour(5), qvShowColour(6));
-    for (int show = 0; show < 300; ++show) {
+    std::vector<int> shows{INT_MIN, -1, INT_MAX}; // whatever a damaged file names
+    for (int show = 0; show < 300; ++show)
+        shows.push_back(show);
+    for (const int show : shows) {
         const wxColour colour = qvShowColour(show);
         EXPECT_LE(colour.Red(), std::max(colour.Green(), colour.Blue())) << show;
     }
