@@ -84,6 +84,16 @@ private:
     std::string m_Utf8;
 };
 
+void PutOnClipboard(std::string utf8) {
+    auto data = std::make_unique<Utf8TextObject>(std::move(utf8));
+    wxClipboard* clipboard = wxTheClipboard;
+    if (!clipboard->Open())
+        return;
+    clipboard->UsePrimarySelection(false);
+    clipboard->SetData(data.release());
+    clipboard->Close();
+}
+
 } // namespace
 
 // A million rows is far more than anyone reads through, and keeps a span's index at 4 MB
@@ -401,13 +411,7 @@ void qvScheduleWindow::OnCopy(wxCommandEvent&) {
         std::string text;
         text.reserve(size);
         qvWriteAgenda(views, firings, text);
-        auto data = std::make_unique<Utf8TextObject>(std::move(text));
-        wxClipboard* clipboard = wxTheClipboard;
-        if (!clipboard->Open())
-            return;
-        clipboard->UsePrimarySelection(false);
-        clipboard->SetData(data.release());
-        clipboard->Close();
+        PutOnClipboard(std::move(text));
     } catch (const std::bad_alloc&) {
         wxMessageBox(_("Not enough memory to copy the schedule."), _("Schedule"),
                      wxOK | wxICON_ERROR | wxCENTRE, this);
@@ -430,13 +434,7 @@ void qvScheduleWindow::CopyTimeline(const qvTriggerViews& views) {
             _("Schedule"), wxOK | wxICON_WARNING | wxCENTRE, this);
         return;
     }
-    auto data = std::make_unique<Utf8TextObject>(std::move(text));
-    wxClipboard* clipboard = wxTheClipboard;
-    if (!clipboard->Open())
-        return;
-    clipboard->UsePrimarySelection(false);
-    clipboard->SetData(data.release());
-    clipboard->Close();
+    PutOnClipboard(std::move(text));
 }
 
 void qvScheduleWindow::JumpTo(size_t trigger) {
