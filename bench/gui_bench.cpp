@@ -205,21 +205,26 @@ void BenchWindows(qvFlarewick* frame, int triggers = 10000) {
 // file, as a user pastes into a real file, then its undo and its redo, each with the
 // window's paint; then the same into an empty file. Each figure is also given against the
 // save of the 10k file in the same run, as the machine's speed drifts.
-// Opening alone, with the problems panel hidden and shown: the lines of the full run.
+// Opening alone, with the problems panel hidden and shown, and shown for a file with a
+// finding per record: the lines of the full run.
 void BenchOpen(qvFlarewick* frame, int triggers = 10000) {
-    const std::string path = WriteFile("open.txt", GenerateTriggerFile(triggers));
-    for (const bool shown : {false, true}) {
-        frame->ShowProblems(shown, false);
-        Report(("open " + std::to_string(triggers) + " triggers to the first paint" +
-                (shown ? ", problems panel shown" : ""))
-                   .c_str(),
-               Time({}, [&] {
-                   frame->OpenFile(path);
-                   Paint(frame);
-               }, triggers >= 100000 ? 3 : 9));
+    for (const bool spaced : {false, true}) {
+        const std::string path = WriteFile("open.txt", GenerateTriggerFile(triggers, spaced));
+        for (const bool shown : {false, true}) {
+            if (spaced && !shown)
+                continue;
+            frame->ShowProblems(shown, false);
+            Report(("open " + std::to_string(triggers) + " triggers to the first paint" +
+                    (shown ? ", problems panel shown" : "") + (spaced ? ", a finding per record" : ""))
+                       .c_str(),
+                   Time({}, [&] {
+                       frame->OpenFile(path);
+                       Paint(frame);
+                   }, triggers >= 100000 ? 3 : 9));
+        }
+        std::remove(path.c_str());
     }
     frame->ShowProblems(false, false);
-    std::remove(path.c_str());
 }
 
 void BenchPaste(qvFlarewick* frame, int runs = 3) {
