@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <set>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -306,8 +309,19 @@ void qvWeekView::OnPaint(wxPaintEvent&) {
         dc.DrawRectangle(columnX(day), chart.y, columnX(day + 1) - columnX(day), chart.height);
     }
     // Armed stretches: a light band in their trigger's colour, edged in it, under the lines.
+    // A band that a later one covers exactly is never seen: thousands of triggers armed on
+    // the same days share a few places, and only the last drawn in each shows.
+    std::vector<wxRect> bands(m_Armed.size());
+    std::vector<char> covered(m_Armed.size(), 0);
+    std::set<std::tuple<int, int, int, int>> seen;
+    for (size_t i = m_Armed.size(); i-- > 0;) {
+        bands[i] = GetBandRect(i);
+        covered[i] = !seen.emplace(bands[i].x, bands[i].y, bands[i].width, bands[i].height).second;
+    }
     for (size_t i = 0; i < m_Armed.size(); ++i) {
-        const wxRect band = GetBandRect(i);
+        if (covered[i])
+            continue;
+        const wxRect& band = bands[i];
         const wxColour colour = ColourOf(m_Armed.TriggerOf(i));
         dc.SetPen(*wxTRANSPARENT_PEN);
         dc.SetBrush(wxBrush(qvBandColour(colour, window)));
