@@ -32,6 +32,13 @@ qvScheduleList::qvScheduleList(wxWindow* parent, wxWindowID id)
     });
 }
 
+std::vector<qvScheduleList::Entry> qvScheduleList::TakeEntries() {
+    std::vector<Entry> entries;
+    entries.swap(m_Entries);
+    SetSchedule(qvScheduleIndex(), qvArmedIndex(), {});
+    return entries;
+}
+
 void qvScheduleList::SetSchedule(qvScheduleIndex firings, qvArmedIndex armed, std::vector<Entry> entries) {
     m_Firings = std::move(firings);
     m_Armed = std::move(armed);

@@ -30,6 +30,8 @@ public:
     const qvScheduleIndex& GetFirings() const { return m_Firings; }
     const qvArmedIndex& GetArmed() const { return m_Armed; }
     const Entry& GetEntry(size_t trigger) const { return m_Entries[trigger]; }
+    // Hands over the texts and shows nothing, so that those still good can be used again.
+    std::vector<Entry> TakeEntries();
 
     // The firing a row shows, none for a day's heading or no row.
     std::optional<qvFiring> GetFiring(long row) const;

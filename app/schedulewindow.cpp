@@ -183,7 +183,9 @@ void qvScheduleWindow::Rebuild() {
         document->Changed();
 }
 
-void qvScheduleWindow::ShowReading(const qvDocumentReading& reading) { Recompute(reading.views); }
+void qvScheduleWindow::ShowReading(const qvDocumentReading& reading) {
+    Recompute(reading.views, &reading.places.stamps);
+}
 
 void qvScheduleWindow::SetFiringLimit(size_t firings) {
     m_FiringLimit = firings;
@@ -294,8 +296,20 @@ void qvScheduleWindow::UpdateCopyTip() {
             : _("Copy the listed days as triggertool agenda prints them"));
 }
 
-void qvScheduleWindow::Recompute(const qvTriggerViews& views) {
-    // The rows shown are let go first: the old and the new are never held together.
+void qvScheduleWindow::Recompute(const qvTriggerViews& views, const std::vector<uint64_t>* stamps) {
+    // The texts of triggers that have not changed are used again (after an edit of a large
+    // file, nearly all); the rows shown are let go first: the old and the new are never
+    // held together.
+    std::vector<qvScheduleList::Entry> previous = m_List->TakeEntries();
+    std::unordered_map<uint64_t, size_t> previousOf;
+    if (stamps && stamps->size() == views.triggers.size()) {
+        for (const auto& [stamp, position] : m_EntryStamps)
+            if (position < previous.size())
+                previousOf.emplace(stamp, position);
+    } else {
+        stamps = nullptr;
+    }
+    m_EntryStamps.clear();
     Clear();
     const long long first = qvDaysFromCivil(m_From.year, m_From.month, m_From.day);
     const wxString range =
@@ -328,8 +342,18 @@ void qvScheduleWindow::Recompute(const qvTriggerViews& views) {
                 if (made[trigger])
                     continue;
                 made[trigger] = 1;
-                const qvTriggerView& view = views.triggers[trigger];
                 qvScheduleList::Entry& entry = entries[trigger];
+                if (stamps) {
+                    const uint64_t stamp = (*stamps)[trigger];
+                    m_EntryStamps.emplace_back(stamp, trigger);
+                    const auto found = previousOf.find(stamp);
+                    if (found != previousOf.end()) {
+                        entry = std::move(previous[found->second]);
+                        previousOf.erase(found); // each is used once
+                        continue;
+                    }
+                }
+                const qvTriggerView& view = views.triggers[trigger];
                 entry.title = view.trigger.record->GetTitle();
                 entry.inputs = qvIfText(view);
                 for (const wxString& action : qvActionTitles(view))

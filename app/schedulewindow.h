@@ -6,6 +6,10 @@
 
 #include <wx/frame.h>
 
+#include <cstdint>
+#include <utility>
+#include <vector>
+
 class qvDateField;
 class qvPlaybacksView;
 class qvScheduleList;
@@ -77,7 +81,9 @@ protected:
     virtual qvScheduleIndex MakeIndex(const qvTriggerViews& views, const qvMoment& from, int days) const;
 
 private:
-    void Recompute(const qvTriggerViews& views);
+    // `stamps`, one per trigger that changes whenever the trigger does, lets the texts of
+    // triggers unchanged since be kept rather than made again.
+    void Recompute(const qvTriggerViews& views, const std::vector<uint64_t>* stamps = nullptr);
     void ShowPlaybacks(const qvTriggerViews& views);
     bool IsPlaybacksShown() const;
     void Clear();
@@ -101,6 +107,8 @@ private:
     wxNotebook* m_Pages = nullptr;
     qvWeekView* m_Week = nullptr;
     qvPlaybacksView* m_Playbacks = nullptr;
+    // The stamp of each trigger whose texts the list holds, with its position.
+    std::vector<std::pair<uint64_t, size_t>> m_EntryStamps;
     bool m_PlaybacksStale = true; // the document or the span changed while another page was shown
     qvScheduleList* m_List = nullptr;
     qvMoment m_From;

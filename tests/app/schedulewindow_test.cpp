@@ -177,6 +177,28 @@ TEST_F(ScheduleWindowTest, FollowsEditsAndUndo) {
     EXPECT_EQ(ClipboardText(), "");
 }
 
+// The texts of a trigger are made again when it changes and kept while it does not,
+// whichever way the change comes (an edit, its undo, a new span after them).
+TEST_F(ScheduleWindowTest, RowsFollowAnEditOfTheirTriggerOnly) {
+    Span(2027, 12, 31, qvScheduleWindow::SpanDay);
+    const std::vector<std::string> before = ListRows(m_Window->GetList());
+    m_Tree->SelectItem(Action(0, 0)); // "Doors": Load show 2 on playback 1
+    m_Tree->RemoveTreeItem();
+    Pump();
+    const std::vector<std::string> edited = AgendaRows(Agenda(m_Dir.Write("edited.txt", Records())));
+    EXPECT_EQ(ListRows(m_Window->GetList()), edited);
+    EXPECT_NE(edited, before);
+    Span(2027, 12, 30, qvScheduleWindow::SpanWeek);
+    Span(2027, 12, 31, qvScheduleWindow::SpanDay);
+    EXPECT_EQ(ListRows(m_Window->GetList()), edited);
+    m_Tree->GetHistory().Undo();
+    Pump();
+    EXPECT_EQ(ListRows(m_Window->GetList()), before);
+    m_Tree->GetHistory().Redo();
+    Pump();
+    EXPECT_EQ(ListRows(m_Window->GetList()), edited);
+}
+
 TEST_F(ScheduleWindowTest, RowsAndMarksJumpToTheirTrigger) {
     Span(2027, 12, 31, qvScheduleWindow::SpanDay);
     qvScheduleList* list = m_Window->GetList();
