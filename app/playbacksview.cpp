@@ -1,6 +1,7 @@
 #include "app/playbacksview.h"
 
 #include "analysis/showtext.h"
+#include "app/resultlist.h"
 
 #include <wx/dcbuffer.h>
 #include <wx/settings.h>
@@ -407,14 +408,7 @@ void qvPlaybacksView::Render(wxDC& dc) {
 }
 
 void qvPlaybacksView::OnMotion(wxMouseEvent& event) {
-    const wxString tip = GetTipAt(event.GetPosition());
-    if (tip != m_Tip) {
-        m_Tip = tip;
-        if (tip.empty())
-            UnsetToolTip();
-        else
-            SetToolTip(tip);
-    }
+    qvShowToolTip(this, m_Tip, GetTipAt(event.GetPosition()));
     event.Skip();
 }
 

@@ -52,6 +52,16 @@ void qvShowCutCellsInToolTips(wxListCtrl* list) {
     }
 }
 
+void qvShowToolTip(wxWindow* window, wxString& shown, const wxString& tip) {
+    if (tip == shown)
+        return;
+    shown = tip;
+    if (tip.empty())
+        window->UnsetToolTip();
+    else
+        window->SetToolTip(tip);
+}
+
 qvResultList::qvResultList(wxWindow* parent, wxWindowID id, const wxSize& size)
     : wxListCtrl(parent, id, wxDefaultPosition, size,
                  wxLC_REPORT | wxLC_VIRTUAL | wxLC_SINGLE_SEL | wxBORDER_THEME) {

@@ -9,6 +9,9 @@
 // Shows a report list's cell whose text is cut at its column's width whole in a tooltip
 // while the pointer is over it.
 void qvShowCutCellsInToolTips(wxListCtrl* list);
+// Shows `tip` as the window's tooltip, none when empty; `shown` is the tip shown now, so
+// that moving within what one tip is about does not set it again.
+void qvShowToolTip(wxWindow* window, wxString& shown, const wxString& tip);
 
 class qvResultList : public wxListCtrl {
 public:

@@ -1,6 +1,7 @@
 #include "app/weekview.h"
 
 #include "analysis/showtext.h"
+#include "app/resultlist.h"
 
 #include <wx/control.h>
 #include <wx/dcbuffer.h>
@@ -463,14 +464,7 @@ void qvWeekView::OnMotion(wxMouseEvent& event) {
         m_Hovered = hit;
         Refresh();
     }
-    const wxString tip = GetTipAt(event.GetPosition());
-    if (tip != m_Tip) {
-        m_Tip = tip;
-        if (tip.empty())
-            UnsetToolTip();
-        else
-            SetToolTip(tip);
-    }
+    qvShowToolTip(this, m_Tip, GetTipAt(event.GetPosition()));
     event.Skip();
 }
 
