@@ -42,7 +42,7 @@ void qvDocumentViews::UpdateNow() {
 
 const qvDocumentReading& qvDocumentViews::GetReading() {
     if (m_Stale) {
-        qvReadTree(*m_Tree, m_Reading.views, &m_Reading.places);
+        m_Reader.Read(m_Reading.views, m_Reading.places);
         m_Stale = false;
     }
     return m_Reading;

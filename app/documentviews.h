@@ -25,7 +25,7 @@ struct qvDocumentReading {
 // stale and takes the reading when it is shown again. No view walks the tree itself.
 class qvDocumentViews : public wxEvtHandler {
 public:
-    explicit qvDocumentViews(qvTriggerTreeCtrl* tree) : m_Tree(tree) {}
+    explicit qvDocumentViews(qvTriggerTreeCtrl* tree) : m_Tree(tree), m_Reader(*tree) {}
     ~qvDocumentViews() override;
 
     // The document changed (an edit, undo, redo, open, save, new document).
@@ -37,6 +37,7 @@ public:
     // No change since the last reading.
     bool IsCurrent() const { return !m_Stale; }
     qvTriggerTreeCtrl* GetTree() const { return m_Tree; }
+    const qvTreeReader& GetReader() const { return m_Reader; }
 
 private:
     friend class qvDocumentView;
@@ -44,7 +45,8 @@ private:
     void Remove(qvDocumentView* view);
 
     qvTriggerTreeCtrl* m_Tree;
-    qvDocumentReading m_Reading; // its room is used again by the next reading
+    qvTreeReader m_Reader;
+    qvDocumentReading m_Reading; // kept up to date by the reader
     bool m_Stale = true;
     bool m_Queued = false;
     std::vector<qvDocumentView*> m_Views;

@@ -213,6 +213,7 @@ int qvTriggerTreeCtrl::GetLoadIndex(wxTreeItemId item) const {
 }
 
 qvObject* qvTriggerTreeCtrl::ReplaceObject(wxTreeItemId item, qvObject* object, int& loaded, wxString& line) {
+    NoteChange(item);
     auto* data = static_cast<qvTreeItemData*>(GetItemData(item));
     qvObject* previous = data->m_Object;
     data->m_Object = object;
@@ -329,6 +330,73 @@ void qvTriggerTreeCtrl::NewDocument() {
 uint64_t qvTriggerTreeCtrl::GetSerial(wxTreeItemId item) const {
     const auto* data = item.IsOk() ? static_cast<qvTreeItemData*>(GetItemData(item)) : nullptr;
     return data ? data->m_Serial : 0;
+}
+
+qvTriggerTreeCtrl::Changes qvTriggerTreeCtrl::TakeChanges() {
+    Changes changes = std::move(m_Changes);
+    m_Changes = Changes();
+    m_Changes.whole = false;
+    m_LastNoted = nullptr;
+    return changes;
+}
+
+void qvTriggerTreeCtrl::NoteChange(wxTreeItemId item) {
+    const wxTreeItemId root = GetRootItem();
+    if (m_Changes.whole || !item.IsOk())
+        return;
+    if (item == root) {
+        m_Changes.whole = true;
+        m_Changes.triggers.clear();
+        return;
+    }
+    for (wxTreeItemId parent = GetItemParent(item); parent.IsOk() && parent != root;
+         parent = GetItemParent(parent))
+        item = parent;
+    if (item.GetID() == m_LastNoted)
+        return;
+    m_LastNoted = item.GetID();
+    m_Changes.triggers.insert(item.GetID());
+    // Past this many, reading everything again is as quick and holds less.
+    if (m_Changes.triggers.size() > GetChildrenCount(root, false) / 2 + 64) {
+        m_Changes.whole = true;
+        m_Changes.triggers.clear();
+    }
+}
+
+void qvTriggerTreeCtrl::Delete(const wxTreeItemId& item) {
+    NoteChange(item);
+    qvTreeCtrl::Delete(item);
+}
+
+void qvTriggerTreeCtrl::DeleteChildren(const wxTreeItemId& item) {
+    NoteChange(item);
+    qvTreeCtrl::DeleteChildren(item);
+}
+
+void qvTriggerTreeCtrl::DeleteAllItems() {
+    NoteChange(GetRootItem());
+    qvTreeCtrl::DeleteAllItems();
+}
+
+void qvTriggerTreeCtrl::SetItemData(const wxTreeItemId& item, wxTreeItemData* data) {
+    NoteChange(item);
+    qvTreeCtrl::SetItemData(item, data);
+}
+
+wxTreeItemId qvTriggerTreeCtrl::DoInsertItem(const wxTreeItemId& parent, size_t previous,
+                                             const wxString& text, int image, int selectedImage,
+                                             wxTreeItemData* data) {
+    const wxTreeItemId item = qvTreeCtrl::DoInsertItem(parent, previous, text, image, selectedImage, data);
+    NoteChange(item);
+    return item;
+}
+
+wxTreeItemId qvTriggerTreeCtrl::DoInsertAfter(const wxTreeItemId& parent, const wxTreeItemId& previous,
+                                              const wxString& text, int image, int selectedImage,
+                                              wxTreeItemData* data) {
+    const wxTreeItemId item = qvTreeCtrl::DoInsertAfter(parent, previous, text, image, selectedImage, data);
+    NoteChange(item);
+    return item;
 }
 
 bool qvTriggerTreeCtrl::SaveFile(wxString path) {

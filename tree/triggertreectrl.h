@@ -9,6 +9,7 @@
 
 #include <map>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 class qvObject;
@@ -53,6 +54,15 @@ public:
     uint64_t GetPlacesVersion() const { return m_Session.GetPlacesVersion(); }
     // The item's payload serial (qvTreeItemData::m_Serial); 0 for none.
     uint64_t GetSerial(wxTreeItemId item) const;
+    // The triggers (top-level items) under which an item was inserted, deleted or given
+    // another record since the last call, so that the document's one reading reads only
+    // those again; `whole` when every trigger is to be read again. It may name triggers
+    // that are gone since.
+    struct Changes {
+        bool whole = true;
+        std::unordered_set<const void*> triggers;
+    };
+    Changes TakeChanges();
     // Writes the whole tree to the file. False, after a message box naming the path,
     // when it could not be saved; the file on disk is then as it was. Once saved, the
     // file is what the tree was read from: the load check is forgotten, each record
@@ -136,7 +146,21 @@ public:
     // "trigger", "condition" or "action": how commands name the record they act on.
     static wxString GetRecordWord(int type);
 
+    // Every change of the items goes through these, so none escapes TakeChanges().
+    void Delete(const wxTreeItemId& item) override;
+    void DeleteChildren(const wxTreeItemId& item) override;
+    void DeleteAllItems() override;
+    void SetItemData(const wxTreeItemId& item, wxTreeItemData* data) override;
+
+protected:
+    wxTreeItemId DoInsertItem(const wxTreeItemId& parent, size_t previous, const wxString& text, int image,
+                              int selectedImage, wxTreeItemData* data) override;
+    wxTreeItemId DoInsertAfter(const wxTreeItemId& parent, const wxTreeItemId& previous, const wxString& text,
+                               int image, int selectedImage, wxTreeItemData* data) override;
+
 private:
+    // Notes the trigger that holds `item` (or is it) as changed.
+    void NoteChange(wxTreeItemId item);
     void OnBeginDrag(wxTreeEvent& event);
     void OnEndDrag(wxTreeEvent& event);
     void OnDragMotion(wxMouseEvent& event);
@@ -163,6 +187,8 @@ private:
     int m_DragDirection = 0;               // where it scrolls: -1 up, 1 down, 0 not at all
     std::vector<wxTreeItemId> m_FindOrder; // Find's walk, kept until the next edit
     qvDocumentSession m_Session;
+    Changes m_Changes;
+    const void* m_LastNoted = nullptr; // an insert's children name the same trigger again and again
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -1,12 +1,15 @@
 // Undo and redo of every edit, through the window's Edit menu.
+#include "app/documentviews.h"
 #include "editorfixture.h"
 
 #include <wx/menu.h>
 
+#include <sstream>
+
 namespace {
 
 class HistoryTest : public EditorTest {
-protected:
+public: // the helpers serve tables of steps too
     // All the tree says: texts, expansion and selection, and every record as saved.
     std::string State() { return Shape() + "--\n" + Records(); }
     wxString MenuLabel(int id) { return m_Frame->GetMenuBar()->GetMenu(1)->FindItem(id)->GetItemLabelText(); }
@@ -195,3 +198,125 @@ TEST_F(HistoryTest, TheEditMenuFollowsTheSelectionAsTheButtonsDo) {
 }
 
 } // namespace
+
+// Everything a reading holds, pointers included, one line a record.
+std::string Describe(const qvTriggerViews& views, const qvTreeReading& places) {
+    std::ostringstream out;
+    auto place = [&out](const void* record, const qvRecordPlace& where) {
+        out << record << " " << where.file << ":" << where.line << " " << where.text.utf8_str() << "\n";
+    };
+    for (const wxString& file : views.files)
+        out << "file " << file.utf8_str() << "\n";
+    for (const qvTriggerView& trigger : views.triggers) {
+        place(trigger.trigger.record, trigger.trigger.place);
+        for (const auto& condition : trigger.conditions)
+            place(condition.record, condition.place);
+        for (const auto& action : trigger.actions)
+            place(action.record, action.place);
+    }
+    for (const qvRecordPlaces::Record& record : places.records)
+        out << record.object << " " << record.order.findingsBefore << "/" << record.order.order << " "
+            << record.trigger << "." << record.group << "." << record.index << "\n";
+    for (const int loaded : places.loaded)
+        out << loaded << " ";
+    for (const uint64_t stamp : places.stamps)
+        out << stamp << " ";
+    return out.str();
+}
+
+TEST_F(HistoryTest, TheDocumentsReadingAfterEveryStepIsWhatReadingTheWholeTreeGives) {
+    // A record saved differently and a comment dropped: findings the reading orders rows by.
+    Open("trigger = close,1\ncondition = hour, 1\ncondition = hour, 2\naction = 1, stop\n"
+         "trigger = close, 2\ncondition = hour, 3\naction = 2, stop\n"
+         "trigger = close, 3\ncondition = weekday,mo\n// Four\ntrigger = close, 4\naction = 4, stop\n"
+         "trigger = close, 5\n// left over\n");
+    ASSERT_FALSE(m_Tree->GetLoadCheck().GetFindings().empty());
+    qvDocumentViews& document = m_Frame->GetDocumentViews();
+    const struct Step {
+        const char* name;
+        bool fewerRead; // only the triggers the step changed are read again
+        std::function<void(HistoryTest&)> run;
+    } steps[] = {
+        {"open", false, [](HistoryTest&) {}},
+        {"remove a trigger", true,
+         [](HistoryTest& t) {
+             t.m_Tree->SelectItem(t.Trigger(1));
+             t.Button(ID_BUTTON_REMOVE);
+         }},
+        {"move a trigger down", true,
+         [](HistoryTest& t) {
+             t.m_Tree->SelectItem(t.Trigger(0));
+             t.Button(ID_BUTTON_DOWN);
+         }},
+        {"move a condition up", true,
+         [](HistoryTest& t) {
+             t.m_Tree->SelectItem(t.Condition(1, 1));
+             t.Button(ID_BUTTON_UP);
+         }},
+        {"edit a trigger", true,
+         [](HistoryTest& t) {
+             t.m_Tree->SelectItem(t.Trigger(2));
+             wxTEST_DIALOG(t.Button(ID_BUTTON_EDIT), Answer<qvTriggerWizard>(TRIGGER_POWER_ON, {}, "On"));
+         }},
+        {"edit a condition", true,
+         [](HistoryTest& t) {
+             t.m_Tree->SelectItem(t.Condition(0, 0));
+             wxTEST_DIALOG(t.Button(ID_BUTTON_EDIT),
+                           Answer<qvConditionWizard>(CONDITION_DMX_OFF, {}, "Dark"));
+         }},
+        {"add an action", true,
+         [](HistoryTest& t) {
+             t.m_Tree->SelectItem(t.Action(1, 0));
+             wxTEST_DIALOG(t.Button(ID_BUTTON_ADD), Answer<qvActionWizard>(ACTION_STOP));
+         }},
+        {"paste two triggers", true,
+         [](HistoryTest& t) {
+             t.m_Tree->SelectItem(t.Trigger(0));
+             ASSERT_TRUE(t.m_Tree->PasteText("trigger = close, 8\naction = 8, stop\ntrigger = close, 9\n"));
+         }},
+        {"paste a condition", true,
+         [](HistoryTest& t) {
+             t.m_Tree->SelectItem(t.Condition(3, 0));
+             ASSERT_TRUE(t.m_Tree->PasteText("condition = hour, 7\n"));
+         }},
+        {"duplicate a trigger", true,
+         [](HistoryTest& t) {
+             t.m_Tree->SelectItem(t.Trigger(3));
+             t.m_Tree->DuplicateTreeItem();
+         }},
+        {"drop an action on another trigger", true,
+         [](HistoryTest& t) { ASSERT_TRUE(t.m_Tree->DropTreeItem(t.Action(3, 0), t.Trigger(5), false)); }},
+        {"drop a trigger lower", true,
+         [](HistoryTest& t) { ASSERT_TRUE(t.m_Tree->DropTreeItem(t.Trigger(0), t.Trigger(4), true)); }},
+        {"undo", true, [](HistoryTest& t) { t.Undo(); }},
+        {"undo again", true, [](HistoryTest& t) { t.Undo(); }},
+        {"redo", true, [](HistoryTest& t) { t.Redo(); }},
+        {"save", false, [](HistoryTest& t) { ASSERT_TRUE(t.m_Frame->SaveFile(t.m_Dir.Path("saved.txt"))); }},
+        {"remove a condition after the save", true,
+         [](HistoryTest& t) {
+             wxTreeItemId condition;
+             for (int i = 0; !condition.IsOk() && t.Trigger(i).IsOk(); ++i)
+                 condition = t.Condition(i, 0);
+             ASSERT_TRUE(condition.IsOk());
+             t.m_Tree->SelectItem(condition);
+             t.Button(ID_BUTTON_REMOVE);
+         }},
+        {"undo back to before the save", true,
+         [](HistoryTest& t) {
+             for (int i = 0; i < 8 && t.m_Tree->GetHistory().CanUndo(); ++i)
+                 t.Undo();
+         }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.run(*this);
+        const qvDocumentReading& reading = document.GetReading();
+        qvTriggerViews views;
+        qvTreeReading places;
+        qvReadTree(*m_Tree, views, &places);
+        EXPECT_EQ(Describe(reading.views, reading.places), Describe(views, places));
+        if (step.fewerRead) {
+            EXPECT_LT(document.GetReader().GetTriggersRead(), views.triggers.size());
+        }
+    }
+}
