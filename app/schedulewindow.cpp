@@ -316,9 +316,9 @@ void qvScheduleWindow::Recompute(const qvTriggerViews& views, const std::vector<
         m_Days == 1 ? DateText(first) : DateText(first) + " - " + DateText(first + m_Days - 1);
     try {
         qvScheduleIndex firings = MakeIndex(views, m_From, m_Days);
-        qvScheduleIndex week = MakeIndex(views, m_From, 7);
+        // A week's span is the week itself: made once (a copy costs a tenth of the making).
+        qvScheduleIndex week = m_Days == 7 ? firings : MakeIndex(views, m_From, 7);
         qvArmedIndex armed(views, m_From, m_Days, m_FiringLimit);
-        // A week's span is the week itself: made once.
         qvArmedIndex weekArmed = m_Days == 7 ? armed : qvArmedIndex(views, m_From, 7, m_FiringLimit);
         const bool firingsOver = firings.IsOverLimit();
         const bool armedOver = armed.IsOverLimit();

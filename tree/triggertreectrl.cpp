@@ -83,8 +83,13 @@ qvTreeSnapshot RecordSnapshot(std::unique_ptr<qvObject> object, const PastedLine
     return snapshot;
 }
 
-// A trigger as a new one is shown: open, with its two groups open.
-qvTreeSnapshot TriggerSnapshot(qvTriggerEntry& entry, const PastedLines* lines = nullptr) {
+// More pasted triggers than this are shown open with their groups closed: the tree measures
+// the text of every row it shows, and the groups' rows are four fifths of a large paste's.
+const size_t LargePaste = 1000;
+
+// A trigger as a new one is shown: open, with its two groups open (unless `groupsOpen` is false).
+qvTreeSnapshot TriggerSnapshot(qvTriggerEntry & entry, const PastedLines* lines = nullptr,
+                               bool groupsOpen = true) {
     qvTreeSnapshot trigger = RecordSnapshot(std::move(entry.trigger), lines);
     trigger.expanded = true;
     trigger.children.push_back(RecordSnapshot(std::make_unique<qvConditionGroupObject>()));
@@ -93,7 +98,7 @@ qvTreeSnapshot TriggerSnapshot(qvTriggerEntry& entry, const PastedLines* lines =
         trigger.children[0].children.push_back(RecordSnapshot(std::move(condition), lines));
     for (auto& action : entry.actions)
         trigger.children[1].children.push_back(RecordSnapshot(std::move(action), lines));
-    trigger.children[0].expanded = trigger.children[1].expanded = true;
+    trigger.children[0].expanded = trigger.children[1].expanded = groupsOpen;
     return trigger;
 }
 
@@ -776,7 +781,7 @@ bool qvTriggerTreeCtrl::PasteText(const wxString& text) {
     std::vector<qvTreeSnapshot> triggers;
     triggers.reserve(records.triggers.size());
     for (qvTriggerEntry& entry : records.triggers)
-        triggers.push_back(TriggerSnapshot(entry, &lines));
+        triggers.push_back(TriggerSnapshot(entry, &lines, records.triggers.size() <= LargePaste));
     paste->Add(qvTreePath(),
                trigger.IsOk() ? IndexOf(*this, trigger) + 1 : GetChildrenCount(GetRootItem(), false),
                std::move(triggers));

@@ -123,6 +123,32 @@ TEST_F(FastEditingTest, PasteLandsWhereTheSelectionSays) {
     }
 }
 
+TEST_F(FastEditingTest, PastedTriggersAreShownOpenAndALargePasteKeepsTheirGroupsClosed) {
+    // A few pasted triggers are shown as a new one is, groups open; in a paste of
+    // thousands the groups stay closed (each row shown costs the tree a measurement).
+    for (const int count : {2, 1000, 1001}) {
+        SCOPED_TRACE(count);
+        Open(File);
+        m_Tree->SelectItem(Trigger(0));
+        std::string text;
+        for (int i = 0; i < count; ++i)
+            text += "trigger = close, 4\ncondition = hour, 1\naction = 4, stop\n";
+        ASSERT_TRUE(m_Tree->PasteText(text));
+        const bool groupsOpen = count <= 1000;
+        for (const bool redone : {false, true}) {
+            SCOPED_TRACE(redone ? "redone" : "pasted");
+            for (const int i : {1, count}) {
+                EXPECT_TRUE(m_Tree->IsExpanded(Trigger(i)));
+                EXPECT_EQ(m_Tree->IsExpanded(Child(Trigger(i), 0)), groupsOpen);
+                EXPECT_EQ(m_Tree->IsExpanded(Child(Trigger(i), 1)), groupsOpen);
+            }
+            EXPECT_FALSE(m_Tree->IsExpanded(Trigger(count + 1))); // the file's next trigger as it was
+            Command(wxID_UNDO);
+            Command(wxID_REDO);
+        }
+    }
+}
+
 TEST_F(FastEditingTest, PasteThatCannotLandChangesNothingAndSaysWhy) {
     Open(File);
     const std::string before = Records();
