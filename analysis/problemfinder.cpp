@@ -131,9 +131,18 @@ bool SameRecord(const qvActionObject& a, const qvActionObject& b) {
 }
 
 // Bytes that tell a trigger's event, or a condition's meaning, apart from every other:
-// the fields that count, each at a fixed width (texts after their length).
+// the fields that count, each number in as few bytes as it needs, seven bits a byte with
+// the last byte's high bit clear (texts after their length). Nearly every number is
+// small: a trigger's key fits in the string itself, and a large file's keys take no room
+// of their own.
 void AppendKey(std::string& key, int value) {
-    key.append(reinterpret_cast<const char*>(&value), sizeof value);
+    // Small negative numbers are small too.
+    uint32_t bits = (static_cast<uint32_t>(value) << 1) ^ (value < 0 ? ~uint32_t(0) : uint32_t(0));
+    while (bits >= 0x80) {
+        key += static_cast<char>((bits & 0x7f) | 0x80);
+        bits >>= 7;
+    }
+    key += static_cast<char>(bits);
 }
 
 void AppendKey(std::string& key, const wxString& text) {
@@ -379,27 +388,96 @@ struct ReadBack {
     bool done = false;
 };
 
+wxString SameEventText(const qvKeptProblem& problem, const std::vector<wxString>& files) {
+    static const wxString none;
+    const wxString& title = problem.text ? *problem.text : none;
+    // Made in one piece: a large file can have a hundred thousand of these.
+    wxString text;
+    text.reserve(120 + title.length());
+    text += L"trigger has the same event and conditions as the trigger ";
+    // The editor's own records have no line: the earlier one is named by its title.
+    if (problem.number <= 0) {
+        Append(text, L'"', title, L'"');
+    } else {
+        Append(text, L"on line ", problem.number);
+        if (problem.otherFile != problem.file && static_cast<size_t>(problem.otherFile) < files.size())
+            Append(text, L" of ", files[static_cast<size_t>(problem.otherFile)]);
+    }
+    text += L": both act, in file order";
+    return text;
+}
+
+// The text of `problem`'s finding: made from its numbers, or the one it keeps.
+wxString TextOf(const qvKeptProblem& problem, const std::vector<wxString>& files) {
+    switch (problem.kind) {
+    case qvFinding::NoActions:
+        return L"trigger has no actions";
+    case qvFinding::LineTooLong:
+        return Concat(L"saved line is ", problem.number, L" characters long; reading cuts it after ",
+                      qvConfigFile::LineLength);
+    case qvFinding::SameEvent:
+        return SameEventText(problem, files);
+    default:
+        return problem.text ? *problem.text : wxString();
+    }
+}
+
+const wxString& FileOf(const qvKeptProblem& problem, const std::vector<wxString>& files) {
+    static const wxString none;
+    return problem.file >= 0 && static_cast<size_t>(problem.file) < files.size()
+               ? files[static_cast<size_t>(problem.file)]
+               : none;
+}
+
+// `problem`'s finding into `finding`, with `text` (swapped in, not copied).
+void SetFinding(const qvKeptProblem& problem, const std::vector<wxString>& files, wxString& text,
+                qvFinding& finding) {
+    qvSetFinding(finding, problem.kind, FileOf(problem, files), problem.line, 1, text);
+}
+
+// The problems the finder noted, made findings of as check prints them; `kept` are
+// used up.
+void MakeProblems(std::vector<qvKeptProblem>& kept, const std::vector<wxString>& files,
+                  std::vector<qvProblem>& problems) {
+    problems.clear();
+    for (qvKeptProblem& problem : kept) {
+        qvRoomForOneMore(problems, [](qvProblem& a, qvProblem& b) {
+            std::swap(a.record, b.record);
+            qvSwapFindings(a.finding, b.finding);
+        });
+        problems.emplace_back();
+        problems.back().record = problem.record;
+        // A text the problem keeps is taken rather than copied: the problem goes.
+        wxString text;
+        if (problem.text && problem.kind != qvFinding::SameEvent)
+            text.swap(*problem.text);
+        else
+            TextOf(problem, files).swap(text);
+        SetFinding(problem, files, text, problems.back().finding);
+    }
+}
+
 } // namespace
 
 // What the finder keeps from records to records, and from call to call when asked to:
 // texts read back and lines whose words were read. Both are keyed by the text itself,
 // so nothing in them goes stale when records change.
 struct qvProblemFinder::Memory {
-    // A trigger's problems by its caller's stamp: those told before the same-event rule,
-    // those after it, and the key that rule compares.
+    // A trigger's problems by its caller's stamp: its own, told before the same-event
+    // rule, then its records', after it; and the key that rule compares.
     // The same-event problem depends on the earlier trigger too: it is kept with that
     // trigger's stamp.
     struct Trigger {
-        std::vector<qvProblem> before;
-        std::vector<qvProblem> after;
-        std::string eventKey;
-        std::vector<qvProblem> sameEvent; // none or one
+        std::vector<qvKeptProblem> problems;
+        std::unique_ptr<qvKeptProblem> sameEvent;
         uint64_t sameAs = 0;
+        std::string eventKey;
+        uint32_t before = 0; // how many of the problems are the trigger's own
         bool used = false;
     };
     std::unordered_map<uint64_t, Trigger> triggers; // its elements stay where they are
-    std::vector<const qvProblem*> list;             // the last call's answer
-    bool keepAll = false; // also the texts of named records, which are seldom alike
+    std::vector<const qvKeptProblem*> list;         // the last call's answer
+    std::vector<wxString> files;                    // and the files its problems name
     std::unordered_map<std::string, ReadBack> readBack;
     std::unordered_map<std::wstring, std::vector<wxString>> words; // kind and line: what is not understood
     RecordReader reader;
@@ -411,11 +489,10 @@ class Finder {
 public:
     Finder(const qvTriggerViews& views, qvProblemFinder::Memory& memory)
         : m_Views(views), m_Memory(memory), m_Events(views.triggers.size()), m_ReadBack(memory.readBack),
-          m_Words(memory.words), m_Reader(memory.reader), m_KeepAll(memory.keepAll) {}
+          m_Words(memory.words), m_Reader(memory.reader) {}
 
     std::vector<qvProblem> Run() {
-        // Room for a problem a trigger at once: growing by doubling moves every problem
-        // held again each time, and each time the allocator sorts through all it freed.
+        // Room for a problem a trigger at once.
         m_Problems.reserve(m_Views.triggers.size());
         for (size_t i = 0; i < m_Views.triggers.size(); ++i) {
             const qvTriggerView& view = m_Views.triggers[i];
@@ -426,13 +503,17 @@ public:
                 SameEvent(view, FirstOf(m_Views.triggers[earlier]));
             TriggerRecords(view);
         }
-        return std::move(m_Problems);
+        std::vector<qvProblem> problems;
+        problems.reserve(m_Problems.size());
+        MakeProblems(m_Problems, m_Views.files, problems);
+        return problems;
     }
 
-    // The next trigger of a file read trigger by trigger: its problems are added, and only
-    // what the same-event rule needs of it is kept. `saved` are its records' saved texts
-    // in the view's order, or null.
-    void RunNext(const qvTriggerView& view, const std::vector<wxString>* saved) {
+    // The next trigger of a file read trigger by trigger: its problems into `problems`,
+    // and only what the same-event rule needs of it is kept. `saved` are its records'
+    // saved texts in the view's order, or null.
+    void RunNext(const qvTriggerView& view, const std::vector<wxString>* saved,
+                 std::vector<qvProblem>& problems) {
         m_Saved =
             saved && saved->size() == 1 + view.conditions.size() + view.actions.size() ? saved : nullptr;
         TriggerOwn(view);
@@ -444,8 +525,9 @@ public:
             m_Firsts.push_back(FirstOf(view));
         TriggerRecords(view);
         m_Saved = nullptr;
+        MakeProblems(m_Problems, m_Views.files, problems);
+        m_Problems.clear();
     }
-    std::vector<qvProblem>& Problems() { return m_Problems; }
 
     // The not-understood words of one record read from `line`, which no file holds.
     void LineWords(const qvObject& record, const wxString& line) {
@@ -468,12 +550,12 @@ public:
             break;
         }
     }
-    std::vector<qvProblem> TakeProblems() { return std::move(m_Problems); }
+    std::vector<qvKeptProblem> TakeProblems() { return std::move(m_Problems); }
 
     // A trigger whose stamp was seen before gives its problems again from the memory;
     // only the same-event rule, which looks at other triggers, runs. The list points into
     // the memory.
-    void RunKept(const std::vector<uint64_t>& stamps, std::vector<const qvProblem*>& list) {
+    void RunKept(const std::vector<uint64_t>& stamps, std::vector<const qvKeptProblem*>& list) {
         list.clear();
         for (size_t i = 0; i < m_Views.triggers.size(); ++i) {
             const qvTriggerView& view = m_Views.triggers[i];
@@ -481,28 +563,31 @@ public:
             auto& kept = entry.first->second;
             if (entry.second) { // not seen before
                 TriggerOwn(view);
-                kept.before = std::move(m_Problems);
-                m_Problems.clear();
+                kept.before = static_cast<uint32_t>(m_Problems.size());
                 TriggerRecords(view);
-                kept.after = std::move(m_Problems);
-                m_Problems.clear();
+                if (!m_Problems.empty()) {
+                    m_Problems.shrink_to_fit(); // kept long: no room beyond the problems
+                    kept.problems = std::move(m_Problems);
+                    m_Problems.clear();
+                }
                 EventKeyOf(view, kept.eventKey);
+                kept.eventKey.shrink_to_fit();
             }
             kept.used = true;
-            for (const qvProblem& problem : kept.before)
-                list.push_back(&problem);
+            for (size_t k = 0; k < kept.before; ++k)
+                list.push_back(&kept.problems[k]);
             const size_t earlier = m_Events.FirstWith(kept.eventKey, i);
             if (earlier != NoTrigger) {
-                if (kept.sameEvent.empty() || kept.sameAs != stamps[earlier]) {
+                if (!kept.sameEvent || kept.sameAs != stamps[earlier]) {
                     SameEvent(view, FirstOf(m_Views.triggers[earlier]));
-                    kept.sameEvent = std::move(m_Problems);
+                    kept.sameEvent = std::make_unique<qvKeptProblem>(std::move(m_Problems.front()));
                     m_Problems.clear();
                     kept.sameAs = stamps[earlier];
                 }
-                list.push_back(&kept.sameEvent.front());
+                list.push_back(kept.sameEvent.get());
             }
-            for (const qvProblem& problem : kept.after)
-                list.push_back(&problem);
+            for (size_t k = kept.before; k < kept.problems.size(); ++k)
+                list.push_back(&kept.problems[k]);
         }
         // What no trigger has any more goes.
         for (auto it = m_Memory.triggers.begin(); it != m_Memory.triggers.end();)
@@ -515,18 +600,21 @@ public:
     }
 
 private:
-    void Add(const qvObject* record, const qvRecordPlace& place, qvFinding::Kind kind, wxString text) {
-        static const wxString none;
-        const wxString& file = place.file >= 0 && static_cast<size_t>(place.file) < m_Views.files.size()
-                                   ? m_Views.files[static_cast<size_t>(place.file)]
-                                   : none;
-        qvRoomForOneMore(m_Problems, [](qvProblem& a, qvProblem& b) {
-            std::swap(a.record, b.record);
-            qvSwapFindings(a.finding, b.finding);
-        });
+    // A problem whose text its kind and numbers make.
+    qvKeptProblem& Add(const qvObject* record, const qvRecordPlace& place, qvFinding::Kind kind) {
         m_Problems.emplace_back();
-        m_Problems.back().record = record;
-        qvSetFinding(m_Problems.back().finding, kind, file, place.line, 1, text);
+        qvKeptProblem& problem = m_Problems.back();
+        problem.record = record;
+        problem.kind = kind;
+        problem.file = place.file;
+        problem.line = place.line;
+        return problem;
+    }
+    // `text` is swapped in, not copied.
+    void Add(const qvObject* record, const qvRecordPlace& place, qvFinding::Kind kind, wxString text) {
+        qvKeptProblem& problem = Add(record, place, kind);
+        problem.text = std::make_unique<wxString>();
+        problem.text->swap(text);
     }
 
     // The trigger's own problems, which come before the same-event rule's.
@@ -547,7 +635,7 @@ private:
         if (!never.empty())
             Add(&t, place, qvFinding::NeverFires, L"trigger never fires: " + never);
         if (view.actions.empty())
-            Add(&t, place, qvFinding::NoActions, L"trigger has no actions");
+            Add(&t, place, qvFinding::NoActions);
     }
 
     // Its conditions' and actions' problems, after the same-event rule's; the reasons
@@ -747,27 +835,17 @@ private:
         EventKey(*view.trigger.record, key);
         for (auto it = conditions.begin(); it != end; ++it)
             if (it == conditions.begin() || *it != *(it - 1))
-                key += *it; // each starts with its kind and has its kind's width
+                key += *it; // each starts with its kind, and each of its numbers ends itself
     }
 
     static constexpr size_t NoTrigger = EventTable::NoTrigger;
 
     void SameEvent(const qvTriggerView& view, const FirstTrigger& earlier) {
-        const qvRecordPlace& place = view.trigger.place;
-        // Made in one piece: a large file can have a hundred thousand of these.
-        wxString text;
-        text.reserve(120 + earlier.title.length());
-        text += L"trigger has the same event and conditions as the trigger ";
-        // The editor's own records have no line: the earlier one is named by its title.
-        if (earlier.line <= 0) {
-            Append(text, L'"', earlier.title, L'"');
-        } else {
-            Append(text, L"on line ", earlier.line);
-            if (earlier.file != place.file && static_cast<size_t>(earlier.file) < m_Views.files.size())
-                Append(text, L" of ", m_Views.files[static_cast<size_t>(earlier.file)]);
-        }
-        text += L": both act, in file order";
-        Add(view.trigger.record, place, qvFinding::SameEvent, text);
+        qvKeptProblem& problem = Add(view.trigger.record, view.trigger.place, qvFinding::SameEvent);
+        problem.number = earlier.line;
+        problem.otherFile = earlier.file;
+        if (earlier.line <= 0)
+            problem.text = std::make_unique<wxString>(earlier.title);
     }
 
     // Characters of text[start, end), as reading counts them: where wchar_t is UTF-16
@@ -792,9 +870,7 @@ private:
                 end = saved.length();
             const size_t length = CharacterCount(saved, start, end);
             if (length > static_cast<size_t>(qvConfigFile::LineLength))
-                Add(&record, place, qvFinding::LineTooLong,
-                    Concat(L"saved line is ", static_cast<int>(length),
-                           L" characters long; reading cuts it after ", qvConfigFile::LineLength));
+                Add(&record, place, qvFinding::LineTooLong).number = static_cast<int>(length);
             start = end + 2;
         }
         std::string& bytes = m_Bytes;
@@ -803,7 +879,7 @@ private:
         // read once. A named record's text is nearly always its own: it is read at once.
         ReadBack fresh;
         ReadBack* back = &fresh;
-        if (record.m_Name.empty() || m_KeepAll) {
+        if (record.m_Name.empty()) {
             const auto cached = m_ReadBack.find(bytes);
             if (cached != m_ReadBack.end())
                 back = &cached->second;
@@ -863,7 +939,7 @@ private:
         WordsOf(record, place, key);
         std::vector<wxString>& texts = m_Words[line];
         for (size_t i = before; i < m_Problems.size(); ++i)
-            texts.push_back(m_Problems[i].finding.text);
+            texts.push_back(*m_Problems[i].text);
     }
 
     void WordsOf(const qvObject* record, const qvRecordPlace& place, const wchar_t* key) {
@@ -1003,7 +1079,7 @@ private:
 
     const qvTriggerViews& m_Views;
     qvProblemFinder::Memory& m_Memory;
-    std::vector<qvProblem> m_Problems;
+    std::vector<qvKeptProblem> m_Problems;
     std::vector<wxString> m_WhyNever; // of the trigger's conditions, from TriggerOwn to TriggerRecords
     const std::vector<wxString>* m_Saved = nullptr; // the records' saved texts, where given
     wxString m_SavedText;                           // one made here
@@ -1015,7 +1091,6 @@ private:
     std::string m_Bytes; // the text being read back; its room is kept from record to record
     std::unordered_map<std::wstring, std::vector<wxString>>& m_Words;
     RecordReader& m_Reader;
-    const bool m_KeepAll;
 };
 
 } // namespace
@@ -1032,8 +1107,8 @@ std::vector<wxString> qvNotUnderstoodWords(const std::vector<std::pair<const qvO
     for (const auto& line : lines)
         finder.LineWords(*line.first, line.second);
     std::vector<wxString> words;
-    for (const qvProblem& problem : finder.TakeProblems())
-        words.push_back(problem.finding.text);
+    for (const qvKeptProblem& problem : finder.TakeProblems())
+        words.push_back(TextOf(problem, none.files));
     return words;
 }
 
@@ -1048,7 +1123,7 @@ size_t CountRecords(const qvTriggerViews& views) {
 
 } // namespace
 
-qvProblemFinder::qvProblemFinder() : m_Memory(std::make_unique<Memory>()) { m_Memory->keepAll = true; }
+qvProblemFinder::qvProblemFinder() : m_Memory(std::make_unique<Memory>()) {}
 
 qvProblemFinder::~qvProblemFinder() = default;
 
@@ -1066,9 +1141,10 @@ std::vector<qvProblem> qvProblemFinder::Find(const qvTriggerViews& views) {
     return Finder(views, *m_Memory).Run();
 }
 
-const std::vector<const qvProblem*>& qvProblemFinder::FindKept(const qvTriggerViews& views,
-                                                               const std::vector<uint64_t>& stamps) {
+const std::vector<const qvKeptProblem*>& qvProblemFinder::FindKept(const qvTriggerViews& views,
+                                                                   const std::vector<uint64_t>& stamps) {
     Forget(CountRecords(views));
+    m_Memory->files = views.files;
     if (stamps.size() != views.triggers.size()) { // not one stamp a trigger: nothing to go by
         m_Memory->triggers.clear();
         std::vector<uint64_t> fresh(views.triggers.size());
@@ -1086,6 +1162,7 @@ struct qvProblemStream::State {
     qvTriggerViews views; // the files alone
     qvProblemFinder::Memory memory;
     Finder finder;
+    std::vector<qvProblem> problems; // the last trigger's
 };
 
 qvProblemStream::qvProblemStream(const std::vector<wxString>& files)
@@ -1098,22 +1175,26 @@ std::vector<qvProblem>& qvProblemStream::Add(const qvTriggerView& view, const st
     std::vector<wxString>& known = m_State->views.files;
     for (size_t i = known.size(); i < files.size(); ++i)
         known.push_back(files[i]);
-    std::vector<qvProblem>& problems = m_State->finder.Problems();
-    problems.clear();
-    m_State->finder.RunNext(view, saved);
-    return problems;
+    m_State->finder.RunNext(view, saved, m_State->problems);
+    return m_State->problems;
 }
 
 std::vector<qvListEntry> qvMergeFindings(const std::vector<const qvFinding*>& load,
                                          const std::vector<const qvFinding*>& problems,
                                          const std::vector<qvReadingOrder>& orders) {
-    std::vector<size_t> placed(problems.size());
     std::set<std::pair<wxString, int>> notUnderstood; // file and line
-    for (size_t i = 0; i < problems.size(); ++i) {
+    for (const qvFinding* problem : problems)
+        if (problem->kind == qvFinding::NotUnderstood)
+            notUnderstood.emplace(problem->file, problem->line);
+    return qvMergeFindings(load, problems.size(), orders, notUnderstood);
+}
+
+std::vector<qvListEntry> qvMergeFindings(const std::vector<const qvFinding*>& load, size_t problems,
+                                         const std::vector<qvReadingOrder>& orders,
+                                         const std::set<std::pair<wxString, int>>& notUnderstood) {
+    std::vector<size_t> placed(problems);
+    for (size_t i = 0; i < problems; ++i)
         placed[i] = i;
-        if (problems[i]->kind == qvFinding::NotUnderstood)
-            notUnderstood.emplace(problems[i]->file, problems[i]->line);
-    }
     auto at = [&orders](size_t problem) { return problem < orders.size() ? orders[problem] : qvReadingOrder(); };
     std::vector<bool> replaced(load.size(), false);
     if (!notUnderstood.empty())
@@ -1126,7 +1207,7 @@ std::vector<qvListEntry> qvMergeFindings(const std::vector<const qvFinding*>& lo
         return x.findingsBefore != y.findingsBefore ? x.findingsBefore < y.findingsBefore : x.order < y.order;
     });
     std::vector<qvListEntry> merged;
-    merged.reserve(load.size() + problems.size());
+    merged.reserve(load.size() + problems);
     size_t next = 0;
     for (size_t i = 0; i <= load.size(); ++i) {
         for (; next < placed.size() && at(placed[next]).findingsBefore <= i; ++next)
@@ -1135,4 +1216,15 @@ std::vector<qvListEntry> qvMergeFindings(const std::vector<const qvFinding*>& lo
             merged.push_back({true, i});
     }
     return merged;
+}
+
+qvFinding qvProblemFinder::FindingOf(const qvKeptProblem& problem) const {
+    qvFinding finding;
+    wxString text = TextOf(problem, m_Memory->files);
+    SetFinding(problem, m_Memory->files, text, finding);
+    return finding;
+}
+
+const wxString& qvProblemFinder::FileOf(const qvKeptProblem& problem) const {
+    return ::FileOf(problem, m_Memory->files);
 }

@@ -3,8 +3,9 @@
 #include "analysis/triggerview.h"
 #include "model/triggercheck.h"
 
-#include <memory>
 #include <cstdint>
+#include <memory>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -69,6 +70,26 @@ struct qvListEntry {
 std::vector<qvListEntry> qvMergeFindings(const std::vector<const qvFinding*>& load,
                                          const std::vector<const qvFinding*>& problems,
                                          const std::vector<qvReadingOrder>& orders);
+// The same from what the merge needs of the problems: how many there are, and the lines
+// (file and line) that have a not-understood word.
+std::vector<qvListEntry> qvMergeFindings(const std::vector<const qvFinding*>& load, size_t problems,
+                                         const std::vector<qvReadingOrder>& orders,
+                                         const std::set<std::pair<wxString, int>>& notUnderstood);
+
+// A problem as the editor's finder keeps it: the values its finding is made of rather
+// than the finding's texts, which are made when it is shown (a large file has a problem
+// for nearly every trigger, and the texts would take more room than the records).
+struct qvKeptProblem {
+    const qvObject* record = nullptr;
+    qvFinding::Kind kind = qvFinding::Error;
+    int file = -1;      // the record's, as an index into the files of the views
+    int line = 0;       // the record's
+    int number = 0;     // same-event: the earlier trigger's line; line-too-long: the line's length
+    int otherFile = -1; // same-event: the earlier trigger's file
+    // The text where no number makes it; of same-event, the earlier trigger's title when
+    // it has no line.
+    std::unique_ptr<wxString> text;
+};
 
 // qvFindProblems for a document that changes a little at a time: what reading records'
 // texts back found is kept from call to call (by text, so it never goes stale). With
@@ -84,7 +105,12 @@ public:
     qvProblemFinder& operator=(const qvProblemFinder&) = delete;
 
     std::vector<qvProblem> Find(const qvTriggerViews& views);
-    const std::vector<const qvProblem*>& FindKept(const qvTriggerViews& views, const std::vector<uint64_t>& stamps);
+    const std::vector<const qvKeptProblem*>& FindKept(const qvTriggerViews& views,
+                                                      const std::vector<uint64_t>& stamps);
+    // A problem of FindKept's answer as check prints it, with the files of that call.
+    qvFinding FindingOf(const qvKeptProblem& problem) const;
+    // The file that finding names.
+    const wxString& FileOf(const qvKeptProblem& problem) const;
 
     struct Memory;
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
 #include <utility>
 
 namespace {
@@ -11,23 +12,29 @@ namespace {
 // The coming week, as check --from looks at it.
 const int PowerCutDays = 7;
 
+qvProblemList::Place PlaceOf(const qvRecordPlaces::Record& record) {
+    return {record.trigger, record.group, record.index};
+}
+
 } // namespace
 
 void qvProblemList::Update(const qvTriggerViews& views, const qvRecordPlaces& places,
                            const std::vector<qvFinding>& loadFindings,
-                           const std::vector<qvLoadedRecord>& loaded, uint64_t placesVersion,
-                           const qvMoment& today) {
+                           const std::vector<qvLoadedRecord>& loaded, const qvMoment& today) {
     m_Problems = m_Finder.FindKept(views, places.stamps);
     m_MainFile = views.files.empty() ? wxString() : views.files.front();
 
-    // Each problem's record, found in the document's order, which is the finder's.
+    // Each problem's record, found in the document's order, which is the finder's; and
+    // the lines with a not-understood word, whose saved-differently findings they replace.
     std::vector<qvReadingOrder> orders(m_Problems.size());
     std::vector<int> problemPlaces(m_Problems.size(), -1);
-    std::vector<const qvFinding*> problems(m_Problems.size());
+    std::set<std::pair<wxString, int>> notUnderstood;
     size_t cursor = 0;
     for (size_t i = 0; i < m_Problems.size(); ++i) {
-        problems[i] = &m_Problems[i]->finding;
-        const qvObject* record = m_Problems[i]->record;
+        const qvKeptProblem& problem = *m_Problems[i];
+        if (problem.kind == qvFinding::NotUnderstood)
+            notUnderstood.emplace(m_Finder.FileOf(problem), problem.line);
+        const qvObject* record = problem.record;
         const size_t start = cursor;
         while (cursor < places.records.size() && places.records[cursor].object != record)
             ++cursor;
@@ -45,39 +52,51 @@ void qvProblemList::Update(const qvTriggerViews& views, const qvRecordPlaces& pl
     // The load's findings of the file as opened; a record's own (a line saved
     // differently) only while that record is there as it was read. Each goes to the
     // record read after it.
-    if (m_LoadVersion != placesVersion) {
-        m_LoadFindings = loadFindings;
-        m_LoadVersion = placesVersion;
-    }
-    const std::vector<qvFinding>& findings = m_LoadFindings;
-    m_Load.clear();
-    std::vector<int> loadPlaces;
-    std::vector<char> gone;
+    m_LoadFindings = &loadFindings;
+    const std::vector<qvFinding>& findings = loadFindings;
+    std::vector<const qvFinding*> load(findings.size());
+    std::vector<int> loadPlaces(findings.size());
+    std::vector<char> gone(findings.size());
     // Both lists are in reading order: one walk through the records finds each finding's.
     size_t after = 0;
     for (size_t i = 0; i < findings.size(); ++i) {
         while (after < loaded.size() && loaded[after].findingsBefore <= i)
             ++after;
         const int place = after == loaded.size() || after >= places.loaded.size() ? -1 : places.loaded[after];
-        m_Load.push_back(&findings[i]);
-        loadPlaces.push_back(place);
+        load[i] = &findings[i];
+        loadPlaces[i] = place;
         // A line saved differently is its record's: it goes with the record's edit. It is
         // left out only after the merge, whose reading order counts every finding.
-        gone.push_back(findings[i].kind == qvFinding::Changed && place < 0);
+        gone[i] = findings[i].kind == qvFinding::Changed && place < 0;
     }
 
+    const std::vector<qvListEntry> merged = qvMergeFindings(load, m_Problems.size(), orders, notUnderstood);
     m_Rows.clear();
-    for (const qvListEntry& entry : qvMergeFindings(m_Load, problems, orders)) {
+    m_Rows.reserve(merged.size() + m_PowerCuts.size()); // those of the last update, as a guess
+    for (const qvListEntry& entry : merged) {
         if (entry.load && gone[entry.index])
             continue;
         const int place = entry.load ? loadPlaces[entry.index] : problemPlaces[entry.index];
-        Row row{entry.load ? LoadFinding : RecordProblem, static_cast<uint32_t>(entry.index), place >= 0, {}};
+        Row row{entry.load ? LoadFinding : RecordProblem, place >= 0, static_cast<uint32_t>(entry.index), {}};
         if (place >= 0)
-            row.place = places.records[static_cast<size_t>(place)];
+            row.place = PlaceOf(places.records[static_cast<size_t>(place)]);
         m_Rows.push_back(row);
     }
     // check --from prints the power-cut warnings after everything else.
     AddPowerCuts(views, places, today);
+}
+
+qvFinding qvProblemList::GetFinding(const Row& row) const {
+    switch (row.source) {
+    case LoadFinding:
+        if (m_LoadFindings && row.index < m_LoadFindings->size())
+            return (*m_LoadFindings)[row.index];
+        return qvFinding{qvFinding::Error, wxString(), 0, 0, wxString(), wxString()};
+    case RecordProblem:
+        return m_Finder.FindingOf(*m_Problems[row.index]);
+    default:
+        return m_PowerCuts[row.index].finding;
+    }
 }
 
 void qvProblemList::AddPowerCuts(const qvTriggerViews& views, const qvRecordPlaces& places,
@@ -122,7 +141,7 @@ void qvProblemList::AddPowerCuts(const qvTriggerViews& views, const qvRecordPlac
     }
 
     for (size_t i = 0; i < m_PowerCuts.size(); ++i) {
-        Row row{PowerCut, static_cast<uint32_t>(i), false, {}};
+        Row row{PowerCut, false, static_cast<uint32_t>(i), {}};
         const size_t k = m_PowerCutTriggers[i];
         if (k < m_TimedPositions.size()) {
             // The trigger's own record is the first of its position's, in document order.
@@ -133,7 +152,7 @@ void qvProblemList::AddPowerCuts(const qvTriggerViews& views, const qvRecordPlac
             if (record != places.records.end() && record->trigger == position && record->group < 0 &&
                 record->object == m_PowerCuts[i].record) {
                 row.hasPlace = true;
-                row.place = *record;
+                row.place = PlaceOf(*record);
             }
         }
         m_Rows.push_back(row);

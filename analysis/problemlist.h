@@ -35,32 +35,31 @@ struct qvRecordPlaces {
 class qvProblemList {
 public:
     enum Source : uint8_t { LoadFinding, RecordProblem, PowerCut };
+    // Where a row's record stands: as in qvRecordPlaces::Record.
+    struct Place {
+        uint32_t trigger;
+        int32_t group;
+        uint32_t index;
+    };
     struct Row {
         Source source;
-        uint32_t index; // into the listed load findings, the problems or the power-cut warnings
         bool hasPlace;  // the row goes to a record
-        qvRecordPlaces::Record place;
+        uint32_t index; // into the listed load findings, the problems or the power-cut warnings
+        Place place;
     };
 
     // `loadFindings` and `loaded` are the document's load (its findings and where each
-    // record came from); `placesVersion` changes whenever they do. Of `today` only the
-    // date is read.
+    // record came from). The rows refer to `loadFindings`, which must stay while they are
+    // asked for (the document's session holds them). Of `today` only the date is read.
     void Update(const qvTriggerViews& views, const qvRecordPlaces& places,
                 const std::vector<qvFinding>& loadFindings, const std::vector<qvLoadedRecord>& loaded,
-                uint64_t placesVersion, const qvMoment& today);
+                const qvMoment& today);
 
     const std::vector<Row>& GetRows() const { return m_Rows; }
-    // The finding behind a row, as check prints it.
-    const qvFinding& GetFinding(const Row& row) const {
-        switch (row.source) {
-        case LoadFinding:
-            return *m_Load[row.index];
-        case RecordProblem:
-            return m_Problems[row.index]->finding;
-        default:
-            return m_PowerCuts[row.index].finding;
-        }
-    }
+    // The finding behind a row, as check prints it, made when asked: the rows keep no
+    // texts. A load finding that is no longer there (a new load before the next update)
+    // gives an empty finding.
+    qvFinding GetFinding(const Row& row) const;
     // The file the findings' lines are of unless they name another.
     const wxString& GetMainFile() const { return m_MainFile; }
     // How many times the power-cut warnings were worked out: a week of them costs about
@@ -72,12 +71,8 @@ private:
     void AddPowerCuts(const qvTriggerViews& views, const qvRecordPlaces& places, const qvMoment& today);
 
     qvProblemFinder m_Finder;
-    // The load's findings, copied once a load: an update after an edit only chooses
-    // among them.
-    std::vector<qvFinding> m_LoadFindings;
-    uint64_t m_LoadVersion = ~uint64_t(0);
-    std::vector<const qvFinding*> m_Load;     // each of m_LoadFindings, for the merge
-    std::vector<const qvProblem*> m_Problems; // into the finder, until its next call
+    const std::vector<qvFinding>* m_LoadFindings = nullptr; // the document's, as the last update had them
+    std::vector<const qvKeptProblem*> m_Problems;           // into the finder, until its next call
     // The power-cut warnings and what they were worked out from: the stamps of the clock
     // and power-on triggers in the document's order (nothing else changes them) and the
     // day. Each warning's trigger is kept as its place among those triggers, since

@@ -44,6 +44,10 @@ bool SameDay(const qvMoment& a, const qvMoment& b) {
     return a.year == b.year && a.month == b.month && a.day == b.day;
 }
 
+qvTreePath PathOf(const qvProblemList::Place& place) {
+    return qvTreeReading::PathOf({nullptr, {}, place.trigger, place.group, place.index});
+}
+
 } // namespace
 
 // A list that asks for the texts of the rows on screen only: the 10k-trigger file has
@@ -126,7 +130,7 @@ void qvProblemsPanel::ShowReading(const qvDocumentReading& reading) {
     const qvDocumentSession& session = m_Tree->GetSession();
     m_Day = Today();
     m_Problems.Update(reading.views, reading.places, session.GetLoadCheck().GetFindings(),
-                      session.GetLoadedRecords(), session.GetPlacesVersion(), m_Day);
+                      session.GetLoadedRecords(), m_Day);
     // An empty panel says so, rather than looking like one that was never filled.
     m_List->SetItemCount(std::max<long>(1, static_cast<long>(m_Problems.GetRows().size())));
     m_List->Refresh();
@@ -147,13 +151,13 @@ wxString qvProblemsPanel::RowText(size_t row, int column) const {
     if (row >= m_Problems.GetRows().size())
         return wxString();
     const qvProblemList::Row& r = m_Problems.GetRows()[row];
-    const qvFinding& finding = m_Problems.GetFinding(r);
+    const qvFinding finding = m_Problems.GetFinding(r);
     switch (column) {
     case ColumnRecord: {
         // What opening the file met is about lines; a line saved differently is its record's.
         if (!r.hasPlace || (r.source == qvProblemList::LoadFinding && finding.kind != qvFinding::Changed))
             return wxString();
-        const wxTreeItemId item = m_Tree->GetItemAt(qvTreeReading::PathOf(r.place));
+        const wxTreeItemId item = m_Tree->GetItemAt(PathOf(r.place));
         return item.IsOk() ? m_Tree->GetItemText(item) : wxString();
     }
     case ColumnProblem:
@@ -176,7 +180,7 @@ bool qvProblemsPanel::GoTo(size_t row) {
     if (row >= GetRowCount())
         return false;
     const qvProblemList::Row& r = m_Problems.GetRows()[row];
-    const wxTreeItemId item = r.hasPlace ? m_Tree->GetItemAt(qvTreeReading::PathOf(r.place)) : wxTreeItemId();
+    const wxTreeItemId item = r.hasPlace ? m_Tree->GetItemAt(PathOf(r.place)) : wxTreeItemId();
     if (!item.IsOk())
         return false;
     m_Tree->SelectItem(item);

@@ -36,7 +36,7 @@ public:
     size_t GetRowCount() const { return Current().GetRows().size(); }
     wxString GetRowText(size_t row, int column) const;
     // The finding behind a row, as check prints it.
-    const qvFinding& GetFinding(size_t row) const { return Current().GetFinding(Current().GetRows()[row]); }
+    qvFinding GetFinding(size_t row) const { return Current().GetFinding(Current().GetRows()[row]); }
     // Selects the row's record in the tree, opening what holds it; false when the row
     // has none (a line a save drops, of a record that is no longer in the tree).
     bool GoTo(size_t row);

@@ -202,6 +202,12 @@ void qvFileChecker::Compare(const qvConfigFile& reader, const wxString& written)
 }
 
 void qvFileChecker::Finish(const wxString& path, const qvLoadSummary& summary) {
+    AddStopped(path, summary);
+    // The editor keeps the findings as long as the document.
+    qvFitRoom(m_Findings, qvSwapFindings);
+}
+
+void qvFileChecker::AddStopped(const wxString& path, const qvLoadSummary& summary) {
     if (summary.stopLine <= 0 || summary.stopLine >= summary.lineCount)
         return;
     wxString records;

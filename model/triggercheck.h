@@ -70,6 +70,18 @@ template <class T, class Swap> void qvRoomForOneMore(std::vector<T>& list, Swap 
     list.swap(grown);
 }
 
+// Gives back the room `list` has beyond its elements, swapping them (see
+// qvRoomForOneMore) into a list of their number: a list kept long after it grew by
+// doubling holds up to twice the room it needs.
+template <class T, class Swap> void qvFitRoom(std::vector<T>& list, Swap swap) {
+    if (list.size() == list.capacity())
+        return;
+    std::vector<T> fitted(list.size());
+    for (size_t i = 0; i < list.size(); ++i)
+        swap(fitted[i], list[i]);
+    list.swap(fitted);
+}
+
 // The rule name of each kind of finding (empty for errors).
 wxString qvFindingRule(qvFinding::Kind kind);
 
@@ -105,6 +117,8 @@ public:
 
 private:
     void Compare(const qvConfigFile& reader, const wxString& written);
+    // The finding of a load that stopped before the end of the file.
+    void AddStopped(const wxString& path, const qvLoadSummary& summary);
     // `text` is swapped in, not copied.
     void Add(qvFinding::Kind kind, const wxString& file, int line, int column, wxString text);
 

@@ -100,7 +100,7 @@ struct ReadDocument {
     // Each row: "LINE text -> trigger.group.index" (or "-> none"), of the week from `today`.
     std::vector<std::string> Rows(qvProblemList& problems) {
         problems.Update(views, places, session.GetLoadCheck().GetFindings(), session.GetLoadedRecords(),
-                        session.GetPlacesVersion(), today);
+                        today);
         std::vector<std::string> rows;
         for (const qvProblemList::Row& row : problems.GetRows()) {
             const qvFinding& finding = problems.GetFinding(row);
@@ -144,6 +144,26 @@ TEST(ProblemListTest, RowsGoToTheirRecordsAndFollowTheEdits) {
                                            "12 line with the key \"speed\" is dropped -> 2.-1.0",
                                            "15 playback 5 is outside 1-4 -> 2.1.0",
                                        }));
+}
+
+// The rows refer to the document's load findings rather than keeping a copy: after a new
+// load took them away, and before the rows are brought up to date, a row of one gives an
+// empty finding rather than one that is gone.
+TEST(ProblemListTest, RowsOfLoadFindingsAGoneLoadTookAway) {
+    TempDir dir;
+    ReadDocument document(dir.Write("trigger.txt", Problems));
+    qvProblemList problems;
+    ASSERT_EQ(document.Rows(problems).size(), 7u);
+    document.session.New();
+    ASSERT_TRUE(document.session.GetLoadCheck().GetFindings().empty());
+    std::vector<std::string> rows;
+    for (const qvProblemList::Row& row : problems.GetRows())
+        rows.push_back(std::to_string(problems.GetFinding(row).line) + " " +
+                       std::string(problems.GetFinding(row).text.utf8_str()));
+    EXPECT_EQ(rows, (std::vector<std::string>{
+                        "6 trigger never fires: its condition \"Hour is 25\" never holds",
+                        "7 unknown day \"wx\" is dropped", "8 condition never holds: hour 25 is outside 0-23",
+                        "11 trigger has no actions", "0 ", "0 ", "15 playback 5 is outside 1-4"}));
 }
 
 // The power-cut warnings come after the rest, as check --from prints them, each going to

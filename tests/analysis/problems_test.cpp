@@ -255,8 +255,8 @@ TEST(ProblemFinderTest, StampedTriggersGiveTheirProblemsAgainAndFollowMoves) {
     qvProblemFinder finder;
     auto kept = [&finder, &loaded](const std::vector<uint64_t>& stamps) {
         std::vector<qvProblem> problems;
-        for (const qvProblem* problem : finder.FindKept(loaded.views, stamps))
-            problems.push_back(*problem);
+        for (const qvKeptProblem* problem : finder.FindKept(loaded.views, stamps))
+            problems.push_back({problem->record, finder.FindingOf(*problem)});
         return Texts(problems);
     };
     std::vector<uint64_t> stamps = {1, 2, 3};
@@ -299,6 +299,103 @@ TEST(ProblemFinderTest, SameEventAmongManyTriggers) {
     for (const std::string& problem : Problems(text))
         if (problem.find("[same-event]") != std::string::npos)
             found.push_back(problem);
+    EXPECT_EQ(found, expected);
+}
+
+} // namespace
+
+namespace {
+
+// The editor's finder keeps a problem's numbers rather than its texts and makes the
+// finding when it is shown: each field as check's finder has it, whatever the rule, for
+// records from two files and for records the editor made (no line: the earlier trigger is
+// named by its title).
+TEST(ProblemFinderTest, KeptProblemsAreMadeAsCheckMakesThem) {
+    const std::string act = "action = 1, stop\n";
+    const std::string twins = "trigger = close, 1\ncondition = hour, 25\ncondition = weekday, mo, xx\n";
+    const std::string tooLong = "//" + std::string(128, 'n') + "\ntrigger = poweron\n";
+    const struct {
+        const char* name;
+        std::string text;
+        bool withoutLines;
+    } cases[] = {
+        {"every rule",
+         "// First\n" + twins + "action = 9, start, 120\n" + twins + act + tooLong +
+             "trigger = clock, \"25h61:0\"\n" + act + "trigger = midi_note_on, abc\naction = 1, frob\n" +
+             "trigger = \"a,b\", c\n" + act,
+         false},
+        {"the same event in the other file",
+         "trigger = close, 3\n" + act + "trigger = close, 3\n" + act + "trigger = close, 3\n" + act, false},
+        {"records without lines", "// First\ntrigger = dmx_on, 4\n" + act + "trigger = dmx_on, 4\n" + act,
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadedText loaded = LoadText(c.text);
+        // The second trigger from an included file, where the file has one.
+        loaded.views.files.push_back("inc.txt");
+        if (loaded.views.triggers.size() == 3)
+            loaded.views.triggers[1].trigger.place.file = 1;
+        const qvTriggerViews views = c.withoutLines ? qvViewsOf(loaded.list) : loaded.views;
+        const std::vector<qvProblem> expected = qvFindProblems(views);
+        std::vector<uint64_t> stamps(views.triggers.size());
+        for (size_t i = 0; i < stamps.size(); ++i)
+            stamps[i] = i + 1;
+        qvProblemFinder finder;
+        for (int call = 0; call < 2; ++call) { // found, then given again from what was kept
+            const std::vector<const qvKeptProblem*>& kept = finder.FindKept(views, stamps);
+            ASSERT_EQ(kept.size(), expected.size());
+            for (size_t i = 0; i < kept.size(); ++i) {
+                const qvFinding made = finder.FindingOf(*kept[i]);
+                const qvFinding& f = expected[i].finding;
+                EXPECT_EQ(kept[i]->record, expected[i].record);
+                EXPECT_EQ(made.kind, f.kind);
+                EXPECT_EQ(made.file, f.file);
+                EXPECT_EQ(finder.FileOf(*kept[i]), f.file);
+                EXPECT_EQ(made.line, f.line);
+                EXPECT_EQ(made.column, f.column);
+                EXPECT_EQ(made.text, f.text);
+                EXPECT_EQ(made.rule, f.rule);
+            }
+        }
+        if (c.withoutLines) {
+            EXPECT_EQ(expected.back().finding.text,
+                      "trigger has the same event and conditions as the trigger "
+                      "\"First (DMX channel 4 on)\": both act, in file order");
+        }
+    }
+}
+
+// The same-event rule tells triggers apart by their numbers, however many bytes each
+// takes: numbers that differ only beyond their lowest bits, negative ones, the largest
+// (records as the editor may hold them, which reading would have put in range).
+TEST(ProblemFinderTest, SameEventTellsEveryNumberApart) {
+    const int numbers[] = {0,   1,   -1,  63,    64,    -64,     -65,        127,
+                           128, 255, 256, 16383, 16384, 2097152, 2147483647, -2147483647 - 1};
+    qvTriggerList list;
+    std::vector<const qvObject*> expected;
+    for (int type : {TRIGGER_CONTACT_CLOSE, TRIGGER_MIDI_NOTE_ON})
+        for (int number : numbers)
+            // Each number twice, with an hour condition of the next number: only the second
+            // of the two has the event of an earlier trigger.
+            for (int copy = 0; copy < 2; ++copy) {
+                qvTriggerEntry entry;
+                entry.trigger = std::make_unique<qvTriggerObject>();
+                entry.trigger->m_Type = type;
+                entry.trigger->m_Contact = number;
+                entry.trigger->m_MidiNumber = number;
+                auto condition = std::make_unique<qvConditionObject>();
+                condition->m_Type = CONDITION_HOUR;
+                condition->m_StartHour = number + 1;
+                entry.conditions.push_back(std::move(condition));
+                if (copy == 1)
+                    expected.push_back(entry.trigger.get());
+                list.push_back(std::move(entry));
+            }
+    std::vector<const qvObject*> found;
+    for (const qvProblem& problem : qvFindProblems(qvViewsOf(list)))
+        if (problem.finding.kind == qvFinding::SameEvent)
+            found.push_back(problem.record);
     EXPECT_EQ(found, expected);
 }
 

@@ -105,10 +105,11 @@ std::vector<ProblemKey> Keys(const std::vector<qvProblem>& problems) {
     return keys;
 }
 
-std::vector<ProblemKey> Keys(const std::vector<const qvProblem*>& problems) {
+std::vector<ProblemKey> Keys(const qvProblemFinder& finder,
+                             const std::vector<const qvKeptProblem*>& problems) {
     std::vector<ProblemKey> keys;
-    for (const qvProblem* problem : problems)
-        keys.push_back(KeyOf(*problem));
+    for (const qvKeptProblem* problem : problems)
+        keys.push_back(KeyOf({problem->record, finder.FindingOf(*problem)}));
     std::sort(keys.begin(), keys.end());
     return keys;
 }
@@ -130,14 +131,15 @@ void CheckProblems(const Loaded& loaded, const qvTriggerViews& views) {
     std::vector<uint64_t> stamps(views.triggers.size());
     for (size_t i = 0; i < stamps.size(); ++i)
         stamps[i] = i + 1;
-    FUZZ_CHECK(Keys(finder.FindKept(views, stamps)) == expected, "FindKept differs");
+    FUZZ_CHECK(Keys(finder, finder.FindKept(views, stamps)) == expected, "FindKept differs");
     if (!views.triggers.empty()) {
         qvTriggerViews fewer = views;
         fewer.triggers.pop_back();
         std::vector<uint64_t> fewerStamps(stamps.begin(), stamps.end() - 1);
-        FUZZ_CHECK(Keys(finder.FindKept(fewer, fewerStamps)) == Keys(qvFindProblems(fewer)),
+        FUZZ_CHECK(Keys(finder, finder.FindKept(fewer, fewerStamps)) == Keys(qvFindProblems(fewer)),
                    "FindKept after an edit differs");
-        FUZZ_CHECK(Keys(finder.FindKept(views, stamps)) == expected, "FindKept after undoing differs");
+        FUZZ_CHECK(Keys(finder, finder.FindKept(views, stamps)) == expected,
+                   "FindKept after undoing differs");
     }
 
     // check's list: every problem once, every load finding at most once, in reading order.
