@@ -338,9 +338,12 @@ bool qvFlarewick::Recover(const qvRecoveryFile::Leftover& leftover) {
 
 void qvFlarewick::UpdateUI() {
     const qvSelectionFacts facts = qvSelectionFacts::Of(*m_Tree);
-    m_AddButton->SetLabel(facts.add);
-    m_EditButton->SetLabel(facts.edit);
-    m_RemoveButton->SetLabel(facts.remove);
+    // Setting a label lays the button out again even when it is the same.
+    for (const auto& [button, label] :
+         {std::make_pair(m_AddButton, facts.add), std::make_pair(m_EditButton, facts.edit),
+          std::make_pair(m_RemoveButton, facts.remove)})
+        if (button->GetLabel() != label)
+            button->SetLabel(label);
     UpdateRecordMenu(m_EditMenu);
 }
 

@@ -147,7 +147,7 @@ void qvTreeReader::Read(qvTriggerViews& views, qvTreeReading& reading) {
     const bool whole = !m_Read || changes.whole || m_Tree.GetPlacesVersion() != m_PlacesVersion;
     m_Read = true;
     m_PlacesVersion = m_Tree.GetPlacesVersion();
-    // The reading before becomes the old one; the one before that lends its room.
+    // The reading before becomes the old one.
     std::swap(m_Items, m_OldItems);
     std::swap(m_Begin, m_OldBegin);
     std::swap(m_Own, m_OldOwn);
@@ -191,6 +191,15 @@ void qvTreeReader::Read(qvTriggerViews& views, qvTreeReading& reading) {
         }
     }
     m_Begin.push_back(static_cast<uint32_t>(reading.records.size()));
+    // The reading before is let go: two readings of a large file are not held at once. The
+    // triggers taken from it keep their room (theirs was swapped in).
+    std::vector<qvTriggerView>().swap(m_OldTriggers);
+    std::vector<qvRecordPlaces::Record>().swap(m_OldRecords);
+    std::vector<uint64_t>().swap(m_OldStamps);
+    std::vector<int>().swap(m_OldOwn);
+    std::vector<uint32_t>().swap(m_OldBegin);
+    std::vector<const void*>().swap(m_OldItems);
+    m_OldPositions = {};
 }
 
 long qvTreeReader::FindBefore(const void* item, size_t guess) {

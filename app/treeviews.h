@@ -47,7 +47,7 @@ private:
     bool m_Read = false;
     uint64_t m_PlacesVersion = 0;
     size_t m_TriggersRead = 0;
-    // Of the reading before (and, swapped, of the one being made): each trigger's item,
+    // Of the reading (and, while one is made, of the one before): each trigger's item,
     // the first of its records (one more at the end), each record's own load place.
     std::vector<const void*> m_Items, m_OldItems;
     std::vector<uint32_t> m_Begin, m_OldBegin;
