@@ -187,12 +187,29 @@ bool qvWeekView::GetNowLine(int& day, int& y) const {
 }
 
 std::vector<qvWeekView::LegendItem> qvWeekView::GetLegend() const {
-    const wxColour text = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT);
-    const wxColour grey = wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT);
-    std::vector<LegendItem> items{{_("fires"), grey}, {_("armed"), grey}, {_("now"), NowRgb()}};
-    for (const size_t trigger : m_Triggers)
-        items.push_back({m_Title ? m_Title(trigger) : wxString(), ColourOf(trigger)});
+    std::vector<LegendItem> items;
+    for (size_t i = 0; i < GetLegendSize(); ++i)
+        items.push_back(GetLegendItem(i));
     return items;
+}
+
+size_t qvWeekView::GetLegendSize() const {
+    return 3 + m_Triggers.size();
+}
+
+qvWeekView::LegendItem qvWeekView::GetLegendItem(size_t index) const {
+    const wxColour grey = wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT);
+    switch (index) {
+    case 0:
+        return {_("fires"), grey};
+    case 1:
+        return {_("armed"), grey};
+    case 2:
+        return {_("now"), NowRgb()};
+    default:
+        const size_t trigger = m_Triggers[index - 3];
+        return {m_Title ? m_Title(trigger) : wxString(), ColourOf(trigger)};
+    }
 }
 
 int qvWeekView::ColumnOf(int x) const {
@@ -404,7 +421,8 @@ void qvWeekView::OnPaint(wxPaintEvent&) {
 }
 
 void qvWeekView::DrawLegend(wxDC& dc) {
-    const std::vector<LegendItem> items = GetLegend();
+    // Made item by item: a week of a large file fires thousands of triggers, a dozen fit.
+    const size_t count = GetLegendSize();
     const wxColour window = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
     const wxColour text = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT);
     const int swatch = FromDIP(12);
@@ -415,14 +433,15 @@ void qvWeekView::DrawLegend(wxDC& dc) {
     const int moreWidth = dc.GetTextExtent(moreTemplate).x;
     int x = m_Legend.x, row = 0;
     dc.SetTextForeground(text);
-    for (size_t i = 0; i < items.size(); ++i) {
-        const wxString label = wxControl::Ellipsize(items[i].text, dc, wxELLIPSIZE_END, widest);
+    for (size_t i = 0; i < count; ++i) {
+        const LegendItem item = GetLegendItem(i);
+        const wxString label = wxControl::Ellipsize(item.text, dc, wxELLIPSIZE_END, widest);
         const int width = swatch + gap / 2 + dc.GetTextExtent(label).x + 2 * gap;
-        const bool last = i + 1 == items.size();
+        const bool last = i + 1 == count;
         const int room = m_Legend.GetRight() - x - (row == LegendRows - 1 && !last ? moreWidth : 0);
         if (width > room && x > m_Legend.x) {
             if (row == LegendRows - 1) {
-                const int more = static_cast<int>(items.size() - i);
+                const int more = static_cast<int>(count - i);
                 dc.DrawText(wxString::Format(wxPLURAL("and %d more", "and %d more", more), more), x,
                             m_Legend.y + row * rowHeight);
                 return;
@@ -435,21 +454,21 @@ void qvWeekView::DrawLegend(wxDC& dc) {
         dc.SetPen(*wxTRANSPARENT_PEN);
         switch (i) {
         case 0: // a firing's mark
-            dc.SetBrush(wxBrush(items[i].colour));
+            dc.SetBrush(wxBrush(item.colour));
             dc.DrawRectangle(x, middle - 1, swatch, std::max(2, FromDIP(2)));
             break;
         case 1: // an armed stretch's band
-            dc.SetBrush(wxBrush(qvBandColour(items[i].colour, window)));
+            dc.SetBrush(wxBrush(qvBandColour(item.colour, window)));
             dc.DrawRectangle(x, middle - swatch / 2, swatch, swatch);
-            dc.SetBrush(wxBrush(items[i].colour));
+            dc.SetBrush(wxBrush(item.colour));
             dc.DrawRectangle(x, middle - swatch / 2, std::max(2, FromDIP(2)), swatch);
             break;
         case 2: // now
-            dc.SetBrush(wxBrush(items[i].colour));
+            dc.SetBrush(wxBrush(item.colour));
             dc.DrawRectangle(x, middle - 1, swatch, std::max(2, FromDIP(2)));
             break;
         default:
-            dc.SetBrush(wxBrush(items[i].colour));
+            dc.SetBrush(wxBrush(item.colour));
             dc.DrawRectangle(x, middle - swatch / 2, swatch, swatch);
             break;
         }

@@ -62,6 +62,8 @@ public:
         wxColour colour;
     };
     std::vector<LegendItem> GetLegend() const;
+    size_t GetLegendSize() const;
+    LegendItem GetLegendItem(size_t index) const;
     // Calls when an armed stretch's band is clicked or double-clicked (and no mark is).
     void SetArmedClickHandler(std::function<void(size_t, bool twice)> handler) {
         m_ArmedClick = std::move(handler);
