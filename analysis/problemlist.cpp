@@ -91,7 +91,7 @@ qvFinding qvProblemList::GetFinding(const Row& row) const {
     case LoadFinding:
         if (m_LoadFindings && row.index < m_LoadFindings->size())
             return (*m_LoadFindings)[row.index];
-        return qvFinding{qvFinding::Error, wxString(), 0, 0, wxString(), wxString()};
+        return qvFinding{qvFinding::Error, wxString(), 0, 0, wxString()};
     case RecordProblem:
         return m_Finder.FindingOf(*m_Problems[row.index]);
     default:

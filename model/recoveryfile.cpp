@@ -221,7 +221,6 @@ bool ReadFinding(const std::string& value, qvFinding& finding) {
         return false;
     finding.file = Unescaped(fields[3]);
     finding.text = Unescaped(fields[4]);
-    finding.rule = qvFindingRule(finding.kind);
     return true;
 }
 
@@ -308,7 +307,7 @@ qvRecoveryInfo qvRecoveryFile::ParseInfo(const std::string& bytes) {
         else if (key == "base-identity")
             info.baseIdentity = Unescaped(value);
         else if (key == "finding") {
-            qvFinding finding{qvFinding::Error, wxString(), 0, 0, wxString(), wxString()};
+            qvFinding finding{qvFinding::Error, wxString(), 0, 0, wxString()};
             if (ReadFinding(value, finding))
                 info.findings.push_back(finding);
         }

@@ -29,7 +29,6 @@ void qvSwapFindings(qvFinding& a, qvFinding& b) {
     std::swap(a.line, b.line);
     std::swap(a.column, b.column);
     a.text.swap(b.text);
-    a.rule.swap(b.rule);
 }
 
 void qvSetFinding(qvFinding& finding, qvFinding::Kind kind, const wxString& file, int line, int column,
@@ -39,10 +38,15 @@ void qvSetFinding(qvFinding& finding, qvFinding::Kind kind, const wxString& file
     finding.line = line;
     finding.column = column;
     finding.text.swap(text);
-    qvFindingRule(kind).swap(finding.rule);
 }
 
-wxString qvFindingRule(qvFinding::Kind kind) {
+const wxString& qvFinding::Rule() const {
+    return qvFindingRule(kind);
+}
+
+namespace {
+
+wxString RuleName(qvFinding::Kind kind) {
     switch (kind) {
     case qvFinding::DroppedLine:
         return L"dropped-line";
@@ -80,16 +84,32 @@ wxString qvFindingRule(qvFinding::Kind kind) {
     return wxString();
 }
 
+} // namespace
+
+const wxString& qvFindingRule(qvFinding::Kind kind) {
+    // Made once: a check of a large file prints hundreds of thousands of them.
+    static const std::vector<wxString> names = [] {
+        std::vector<wxString> made;
+        for (int k = qvFinding::Error; k <= qvFinding::PowerCut; ++k)
+            made.push_back(RuleName(static_cast<qvFinding::Kind>(k)));
+        return made;
+    }();
+    static const wxString none;
+    const int index = static_cast<int>(kind);
+    return index >= 0 && static_cast<size_t>(index) < names.size() ? names[static_cast<size_t>(index)] : none;
+}
+
 wxString qvFormatFinding(const qvFinding& finding, bool marked) {
     // Plain appending: a check of a large file formats hundreds of thousands of these.
     wxString line;
-    line.reserve(finding.file.length() + finding.text.length() + finding.rule.length() + 40);
+    const wxString& rule = finding.Rule();
+    line.reserve(finding.file.length() + finding.text.length() + rule.length() + 40);
     Append(line, finding.file, L':', finding.line, L':', finding.column, L": ");
     if (marked)
         line += finding.kind == qvFinding::Error ? L"error: " : L"warning: ";
     line += finding.text;
-    if (marked && !finding.rule.empty())
-        Append(line, L" [", finding.rule, L']');
+    if (marked && !rule.empty())
+        Append(line, L" [", rule, L']');
     return line;
 }
 

@@ -44,13 +44,16 @@ struct qvFinding {
     int line;
     int column;
     wxString text; // as `triggertool check` words it, without "error: " or "warning: "
-    wxString rule; // the warning's name, written after it in brackets; empty for errors
+
+    // The warning's name, written after it in brackets; empty for errors. Of the kind
+    // alone: not kept with each of a large file's findings.
+    const wxString& Rule() const;
 };
 
 // Swaps two findings whole without copying their texts.
 void qvSwapFindings(qvFinding& a, qvFinding& b);
 
-// Sets every field of `finding`, its rule the kind's; `text` is swapped in, not copied.
+// Sets every field of `finding`; `text` is swapped in, not copied.
 void qvSetFinding(qvFinding& finding, qvFinding::Kind kind, const wxString& file, int line, int column,
                   wxString& text);
 
@@ -83,7 +86,7 @@ template <class T, class Swap> void qvFitRoom(std::vector<T>& list, Swap swap) {
 }
 
 // The rule name of each kind of finding (empty for errors).
-wxString qvFindingRule(qvFinding::Kind kind);
+const wxString& qvFindingRule(qvFinding::Kind kind);
 
 // A finding as `triggertool check` prints it ("PATH:LINE:COLUMN: warning: TEXT [RULE]"); with
 // `marked` false, as the other commands print errors (no "error: " mark).

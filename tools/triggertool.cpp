@@ -114,8 +114,8 @@ bool NeedsEscaping(const wxString& text) {
 // (nearly always) it is encoded part by part, without making the line as text first:
 // check writes one line per finding, and a large file has hundreds of thousands.
 void AppendFinding(std::string& out, const qvFinding& finding, bool marked) {
-    if (NeedsEscaping(finding.file) || NeedsEscaping(finding.text) ||
-        (marked && NeedsEscaping(finding.rule))) {
+    const wxString& rule = finding.Rule();
+    if (NeedsEscaping(finding.file) || NeedsEscaping(finding.text) || (marked && NeedsEscaping(rule))) {
         out += Escaped(qvFormatFinding(finding, marked));
         return;
     }
@@ -128,9 +128,9 @@ void AppendFinding(std::string& out, const qvFinding& finding, bool marked) {
     if (marked)
         out += finding.kind == qvFinding::Error ? "error: " : "warning: ";
     qvAppendUtf8(out, finding.text);
-    if (marked && !finding.rule.empty()) {
+    if (marked && !rule.empty()) {
         out += " [";
-        qvAppendUtf8(out, finding.rule);
+        qvAppendUtf8(out, rule);
         out += ']';
     }
 }
@@ -143,7 +143,7 @@ bool PrintFindings(const std::vector<const qvFinding*>& findings, Command comman
     // there was, as check prints its report trigger by trigger.
     size_t room = err.size();
     for (const qvFinding* finding : findings)
-        room += finding->file.length() + finding->text.length() + finding->rule.length() + 40;
+        room += finding->file.length() + finding->text.length() + finding->Rule().length() + 40;
     if (room > err.capacity())
         err.reserve(std::max(room, 2 * err.capacity()));
     bool reported = false;

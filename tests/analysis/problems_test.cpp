@@ -15,8 +15,8 @@ std::vector<std::string> Problems(const std::string& text) {
         const qvFinding& f = problem.finding;
         EXPECT_EQ(f.file, "t.txt");
         EXPECT_EQ(f.column, 1);
-        EXPECT_EQ(f.rule, qvFindingRule(f.kind));
-        lines.push_back(std::to_string(f.line) + " [" + std::string(f.rule.utf8_str()) + "] " +
+        EXPECT_EQ(f.Rule(), qvFindingRule(f.kind));
+        lines.push_back(std::to_string(f.line) + " [" + std::string(f.Rule().utf8_str()) + "] " +
                         std::string(f.text.utf8_str()));
     }
     return lines;
@@ -355,7 +355,6 @@ TEST(ProblemFinderTest, KeptProblemsAreMadeAsCheckMakesThem) {
                 EXPECT_EQ(made.line, f.line);
                 EXPECT_EQ(made.column, f.column);
                 EXPECT_EQ(made.text, f.text);
-                EXPECT_EQ(made.rule, f.rule);
             }
         }
         if (c.withoutLines) {

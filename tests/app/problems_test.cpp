@@ -135,8 +135,9 @@ TEST_F(ProblemsTest, FollowsEveryKindOfEdit) {
     auto rules = [this] {
         std::string rows;
         for (size_t i = 0; i < m_Panel->GetRowCount(); ++i)
-            rows += std::string(m_Panel->GetRowText(i, qvProblemsPanel::ColumnRecord).BeforeFirst(' ').utf8_str()) +
-                    ":" + std::string(m_Panel->GetFinding(i).rule.utf8_str()) + " ";
+            rows += std::string(
+                        m_Panel->GetRowText(i, qvProblemsPanel::ColumnRecord).BeforeFirst(' ').utf8_str()) +
+                    ":" + std::string(m_Panel->GetFinding(i).Rule().utf8_str()) + " ";
         return rows;
     };
     const std::string before = "Second:same-event Power:never-fires Hour:never-holds ";

@@ -94,7 +94,7 @@ using ProblemKey = std::tuple<const qvObject*, int, wxString, int, int, wxString
 
 ProblemKey KeyOf(const qvProblem& problem) {
     const qvFinding& f = problem.finding;
-    return {problem.record, static_cast<int>(f.kind), f.file, f.line, f.column, f.text, f.rule};
+    return {problem.record, static_cast<int>(f.kind), f.file, f.line, f.column, f.text, f.Rule()};
 }
 
 std::vector<ProblemKey> Keys(const std::vector<qvProblem>& problems) {
@@ -118,7 +118,7 @@ void CheckProblems(const Loaded& loaded, const qvTriggerViews& views) {
     const std::vector<qvProblem> problems = qvFindProblems(views);
     for (const qvProblem& problem : problems) {
         FUZZ_CHECK(problem.record && loaded.records.count(problem.record), Utf8(problem.finding.text));
-        FUZZ_CHECK(!problem.finding.text.empty() && !problem.finding.rule.empty(),
+        FUZZ_CHECK(!problem.finding.text.empty() && !problem.finding.Rule().empty(),
                    Utf8(problem.finding.text));
         FUZZ_CHECK(IsUtf8(Utf8(qvFormatFinding(problem.finding))), Utf8(problem.finding.text));
     }

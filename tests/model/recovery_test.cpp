@@ -69,14 +69,12 @@ qvRecoveryInfo FullInfo() {
     info.openFailed = true;
     info.baseIdentity = "1 2048 1700000000 %0A 12345678901234567890";
     info.findings = {
-        {qvFinding::Error, "/shows/trigger.txt", 37, 5, "Syntax error: 'bad\tline'", ""},
-        {qvFinding::DroppedLine, "/shows/inc.txt", 3, 1, "this line is dropped\nby a save", ""},
-        {qvFinding::LoadStopped, L"/shows/na\u00efve.txt", 38, 1, "lines 38 to 812 are not read (100%)", ""},
-        {qvFinding::Changed, "", 0, 0, "", ""},
-        {qvFinding::SameEvent, "x", 2147483647, 9, "=", ""},
+        {qvFinding::Error, "/shows/trigger.txt", 37, 5, "Syntax error: 'bad\tline'"},
+        {qvFinding::DroppedLine, "/shows/inc.txt", 3, 1, "this line is dropped\nby a save"},
+        {qvFinding::LoadStopped, L"/shows/na\u00efve.txt", 38, 1, "lines 38 to 812 are not read (100%)"},
+        {qvFinding::Changed, "", 0, 0, ""},
+        {qvFinding::SameEvent, "x", 2147483647, 9, "="},
     };
-    for (qvFinding& finding : info.findings)
-        finding.rule = qvFindingRule(finding.kind);
     return info;
 }
 
@@ -98,7 +96,7 @@ void ExpectSameInfo(const qvRecoveryInfo& read, const qvRecoveryInfo& written) {
         EXPECT_EQ(read.findings[i].line, written.findings[i].line);
         EXPECT_EQ(read.findings[i].column, written.findings[i].column);
         EXPECT_EQ(read.findings[i].text, written.findings[i].text);
-        EXPECT_EQ(read.findings[i].rule, written.findings[i].rule);
+        EXPECT_EQ(read.findings[i].Rule(), written.findings[i].Rule());
     }
 }
 
