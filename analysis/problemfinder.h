@@ -91,12 +91,13 @@ struct qvKeptProblem {
     std::unique_ptr<wxString> text;
 };
 
-// qvFindProblems for a document that changes a little at a time: what reading records'
-// texts back found is kept from call to call (by text, so it never goes stale). With
-// stamps (one per trigger, changing whenever anything of the trigger or its records'
-// places does), a trigger seen before costs only the same-event rule: the editor's
-// refresh after one edit works on that edit. That answer points into the finder and is
-// good until its next call.
+// qvFindProblems for a document that changes a little at a time: what reading unnamed
+// records' texts back found is kept from call to call (by text, so it never goes stale;
+// a named record's text is nearly always its own, and keeping each would cost more room
+// than reading it again). With stamps (one per trigger, changing whenever anything of the
+// trigger or its records' places does), a trigger seen before costs only the same-event
+// rule: the editor's refresh after one edit works on that edit. That answer points into
+// the finder and is good until its next call.
 class qvProblemFinder {
 public:
     qvProblemFinder();
