@@ -375,7 +375,7 @@ TEST(ProblemFinderTest, SameEventTellsEveryNumberApart) {
     std::vector<const qvObject*> expected;
     for (int type : {TRIGGER_CONTACT_CLOSE, TRIGGER_MIDI_NOTE_ON})
         for (int number : numbers)
-            // Each number twice, with an hour condition of the next number: only the second
+            // Each number twice, with an hour condition of half the number: only the second
             // of the two has the event of an earlier trigger.
             for (int copy = 0; copy < 2; ++copy) {
                 qvTriggerEntry entry;
@@ -385,7 +385,7 @@ TEST(ProblemFinderTest, SameEventTellsEveryNumberApart) {
                 entry.trigger->m_MidiNumber = number;
                 auto condition = std::make_unique<qvConditionObject>();
                 condition->m_Type = CONDITION_HOUR;
-                condition->m_StartHour = number + 1;
+                condition->m_StartHour = number / 2;
                 entry.conditions.push_back(std::move(condition));
                 if (copy == 1)
                     expected.push_back(entry.trigger.get());
