@@ -9,6 +9,9 @@
 #include <wx/menu.h>
 
 #include <fstream>
+#ifndef _WIN32
+#include <malloc.h>
+#endif
 #include <memory>
 #include <string>
 #include <vector>
@@ -258,6 +261,9 @@ TEST(HeapTest, PreparedHeapAsksForHugePagesAndStillAllocates) {
 #else
     if (!std::ifstream("/sys/kernel/mm/transparent_hugepage/enabled"))
         GTEST_SKIP() << "this kernel has no transparent huge pages to ask for";
+    // As at the editor's start: tests before this one in the process may have left free
+    // room at the heap's top, and then preparing it would not grow it.
+    malloc_trim(0);
     qvPrepareHeap();
     std::vector<std::unique_ptr<char[]>> blocks;
     for (int i = 0; i < 20000; ++i) {
