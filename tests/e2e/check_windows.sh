@@ -12,6 +12,10 @@ file=$E2E_WORK/trigger.txt
 cp "$E2E_SOURCE/examples/trigger.txt" "$file"
 e2e_editor "$file"
 
+# The window and triggertool each take today's date: not in the day's last minute, so
+# that both take the same day.
+while [ "$(date +%H%M)" = 2359 ]; do sleep 1; done
+today=$(date +%F)
 e2e_keys F6
 schedule=$(e2e_dialog "Schedule.*")
 # The date has the focus: Escape in its dropped-down calendar closes only the calendar.
@@ -19,7 +23,6 @@ e2e_keys alt+Down Escape
 sleep 0.3
 xdotool search --onlyvisible --name "^Schedule" >/dev/null || e2e_fail "Escape in the calendar closed the Schedule window"
 e2e_activate "$schedule"
-today=$(date +%F)
 e2e_keys alt+c
 "$E2E_BUILD/triggertool" agenda "$file" --from "$today" --days 7 >"$E2E_WORK/agenda.txt"
 agenda=$(cat "$E2E_WORK/agenda.txt"; printf x) # the x keeps the final line ends
