@@ -23,6 +23,9 @@ e2e_keys alt+Down Escape
 sleep 0.3
 xdotool search --onlyvisible --name "^Schedule" >/dev/null || e2e_fail "Escape in the calendar closed the Schedule window"
 e2e_activate "$schedule"
+# Something else on the clipboard first: on a week when no clock trigger fires the agenda
+# is empty, and an empty clipboard would not show that Copy was pressed.
+e2e_set_clipboard "nothing copied yet"
 e2e_keys alt+c
 "$E2E_BUILD/triggertool" agenda "$file" --from "$today" --days 7 >"$E2E_WORK/agenda.txt"
 agenda=$(cat "$E2E_WORK/agenda.txt"; printf x) # the x keeps the final line ends
