@@ -42,8 +42,20 @@ struct Walker {
         Mix(stamp, tree.GetPlacesVersion());
         view.conditions.clear();
         view.actions.clear();
-        auto trigger = Visit(item, position, -1, 0, stamp);
+        auto trigger = Visit(Data(item), position, -1, 0, stamp);
         view.trigger = {static_cast<const qvTriggerObject*>(trigger.first), std::move(trigger.second)};
+        // Records the trigger still holds are read as its items would be.
+        if (const qvHeldRecords* held = tree.GetHeldRecords(item)) {
+            for (int32_t group = 0; group < 2; ++group) {
+                Mix(stamp, ~uint64_t(0));
+                const size_t begin = group == 0 ? 0 : held->conditions;
+                const size_t end = group == 0 ? held->conditions : held->records.size();
+                for (size_t i = begin; i < end; ++i)
+                    Add(Visit(held->records[i].get(), position, group, static_cast<uint32_t>(i - begin), stamp),
+                        group == 0, view);
+            }
+            return stamp;
+        }
         // The toolkit's cookies walk the children in one pass each.
         wxTreeItemIdValue groupCookie;
         int32_t group = 0;
@@ -56,15 +68,8 @@ struct Walker {
             wxTreeItemIdValue recordCookie;
             uint32_t index = 0;
             for (wxTreeItemId record = tree.GetFirstChild(groupItem, recordCookie); record.IsOk();
-                 record = tree.GetNextChild(groupItem, recordCookie), ++index) {
-                auto placed = Visit(record, position, group, index, stamp);
-                if (conditions)
-                    view.conditions.push_back(
-                        {static_cast<const qvConditionObject*>(placed.first), std::move(placed.second)});
-                else
-                    view.actions.push_back(
-                        {static_cast<const qvActionObject*>(placed.first), std::move(placed.second)});
-            }
+                 record = tree.GetNextChild(groupItem, recordCookie), ++index)
+                Add(Visit(Data(record), position, group, index, stamp), conditions, view);
         }
         return stamp;
     }
@@ -82,10 +87,20 @@ struct Walker {
     }
 
 private:
-    // One look at each item's payload: its record, its load place, its serial.
-    std::pair<const qvObject*, qvRecordPlace> Visit(wxTreeItemId item, uint32_t trigger, int32_t group,
+    const qvTreeItemData* Data(wxTreeItemId item) const {
+        return static_cast<const qvTreeItemData*>(tree.GetItemData(item));
+    }
+
+    static void Add(std::pair<const qvObject*, qvRecordPlace> placed, bool condition, qvTriggerView& view) {
+        if (condition)
+            view.conditions.push_back({static_cast<const qvConditionObject*>(placed.first), std::move(placed.second)});
+        else
+            view.actions.push_back({static_cast<const qvActionObject*>(placed.first), std::move(placed.second)});
+    }
+
+    // One look at each record's payload: its record, its load place, its serial.
+    std::pair<const qvObject*, qvRecordPlace> Visit(const qvTreeItemData* data, uint32_t trigger, int32_t group,
                                                     uint32_t index, uint64_t& stamp) {
-        const auto* data = static_cast<const qvTreeItemData*>(tree.GetItemData(item));
         const qvObject* object = data ? data->m_Object : nullptr;
         const int load = data && data->m_Loaded >= 0 && static_cast<size_t>(data->m_Loaded) < loaded.size()
                              ? data->m_Loaded

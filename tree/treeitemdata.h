@@ -5,8 +5,18 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class qvObject;
+class qvTreeItemData;
+
+// A loaded trigger's records while its item has no children yet: its payload holds them
+// until something asks the tree for the trigger's children (opening it, a walk of its
+// items). A large file's closed triggers are then one item each rather than seven.
+struct qvHeldRecords {
+    std::vector<std::unique_ptr<qvTreeItemData>> records; // the conditions, then the actions
+    size_t conditions = 0;
+};
 
 // A tree item's payload: it owns the item's model object.
 class qvTreeItemData : public wxTreeItemData {
@@ -36,6 +46,9 @@ public:
     uint64_t m_Serial;
 
     static uint64_t NextSerial();
+
+    // A trigger's records not yet made items; null for every other payload.
+    std::unique_ptr<qvHeldRecords> m_Held;
 
 private:
     static const wxString& Empty();

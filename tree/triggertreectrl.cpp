@@ -24,6 +24,7 @@ wxDEFINE_EVENT(qvEVT_TREE_EDITED, wxCommandEvent);
 
 wxBEGIN_EVENT_TABLE(qvTriggerTreeCtrl, qvTreeCtrl)
     EVT_TREE_ITEM_EXPANDED(wxID_ANY, qvTriggerTreeCtrl::OnExpand)
+    EVT_TREE_ITEM_EXPANDING(wxID_ANY, qvTriggerTreeCtrl::OnExpanding)
     EVT_TREE_BEGIN_DRAG(wxID_ANY, qvTriggerTreeCtrl::OnBeginDrag)
     EVT_TREE_END_DRAG(wxID_ANY, qvTriggerTreeCtrl::OnEndDrag)
 wxEND_EVENT_TABLE()
@@ -271,8 +272,7 @@ bool qvTriggerTreeCtrl::OpenFile(wxString path) {
     m_Session.BeginLoad();
     m_FindOrder.clear();
 
-    wxTreeItemId conditions;
-    wxTreeItemId actions;
+    qvHeldRecords* held = nullptr; // the current trigger's
     // The reader's errors wait until the tree is filled and shown: a box over a window
     // that is frozen half-way would stand on an unpainted window.
     std::vector<qvConfigFileReport> errors;
@@ -288,20 +288,25 @@ bool qvTriggerTreeCtrl::OpenFile(wxString path) {
             const int place = m_Session.OnLoad(event, record.get(), reader);
             switch (event) {
             case qvLoadEvent::Trigger: {
+                // Its records stay in its payload until its items are asked for.
                 const wxString title = static_cast<qvTriggerObject*>(record.get())->GetTitle();
-                const wxTreeItemId trigger = AppendLoaded(root, title, record.release(), place);
-                conditions = AppendRecord(trigger, ConditionsText, new qvConditionGroupObject);
-                actions = AppendRecord(trigger, ActionsText, new qvActionGroupObject);
+                auto* data = new qvTreeItemData(record.release());
+                data->m_Loaded = place;
+                data->m_Held = std::make_unique<qvHeldRecords>();
+                held = data->m_Held.get();
+                AppendItem(root, title, -1, -1, data);
                 break;
             }
-            case qvLoadEvent::Condition: {
-                const wxString title = static_cast<qvConditionObject*>(record.get())->GetTitle();
-                AppendLoaded(conditions, title, record.release(), place);
-                break;
-            }
+            case qvLoadEvent::Condition:
             case qvLoadEvent::Action: {
-                const wxString title = static_cast<qvActionObject*>(record.get())->GetTitle();
-                AppendLoaded(actions, title, record.release(), place);
+                auto data = std::make_unique<qvTreeItemData>(record.release());
+                data->m_Loaded = place;
+                if (event == qvLoadEvent::Action) {
+                    held->records.push_back(std::move(data));
+                } else {
+                    held->records.insert(held->records.begin() + static_cast<long>(held->conditions), std::move(data));
+                    ++held->conditions;
+                }
                 break;
             }
             default: // dropped lines
@@ -386,13 +391,16 @@ void qvTriggerTreeCtrl::DeleteAllItems() {
 void qvTriggerTreeCtrl::SetItemData(const wxTreeItemId& item, wxTreeItemData* data) {
     NoteChange(item);
     qvTreeCtrl::SetItemData(item, data);
+    MarkHeld(item, data);
 }
 
 wxTreeItemId qvTriggerTreeCtrl::DoInsertItem(const wxTreeItemId& parent, size_t previous,
                                              const wxString& text, int image, int selectedImage,
                                              wxTreeItemData* data) {
     const wxTreeItemId item = qvTreeCtrl::DoInsertItem(parent, previous, text, image, selectedImage, data);
-    NoteChange(item);
+    MarkHeld(item, data);
+    if (!m_MakingHeldItems)
+        NoteChange(item);
     return item;
 }
 
@@ -400,13 +408,93 @@ wxTreeItemId qvTriggerTreeCtrl::DoInsertAfter(const wxTreeItemId& parent, const 
                                               const wxString& text, int image, int selectedImage,
                                               wxTreeItemData* data) {
     const wxTreeItemId item = qvTreeCtrl::DoInsertAfter(parent, previous, text, image, selectedImage, data);
-    NoteChange(item);
+    MarkHeld(item, data);
+    if (!m_MakingHeldItems)
+        NoteChange(item);
     return item;
+}
+
+void qvTriggerTreeCtrl::MarkHeld(const wxTreeItemId& item, wxTreeItemData* data) {
+    // A moved trigger takes its payload, and with it the records it holds, to its new item.
+    if (item.IsOk() && data && static_cast<qvTreeItemData*>(data)->m_Held)
+        SetItemHasChildren(item, true);
+}
+
+const qvHeldRecords* qvTriggerTreeCtrl::GetHeldRecords(wxTreeItemId item) const {
+    const auto* data = item.IsOk() ? static_cast<const qvTreeItemData*>(GetItemData(item)) : nullptr;
+    return data ? data->m_Held.get() : nullptr;
+}
+
+void qvTriggerTreeCtrl::MakeHeldItems(const wxTreeItemId& item) const {
+    auto* data = item.IsOk() ? static_cast<qvTreeItemData*>(GetItemData(item)) : nullptr;
+    if (!data || !data->m_Held)
+        return;
+    const std::unique_ptr<qvHeldRecords> held = std::move(data->m_Held);
+    // Asked for through the toolkit's const accessors; what they show does not change.
+    auto* self = const_cast<qvTriggerTreeCtrl*>(this);
+    m_MakingHeldItems = true;
+    const wxTreeItemId conditions = self->AppendRecord(item, ConditionsText, new qvConditionGroupObject);
+    const wxTreeItemId actions = self->AppendRecord(item, ActionsText, new qvActionGroupObject);
+    for (size_t i = 0; i < held->records.size(); ++i) {
+        qvTreeItemData* record = held->records[i].release();
+        self->AppendItem(i < held->conditions ? conditions : actions, TitleOf(record->m_Object), -1, -1, record);
+    }
+    m_MakingHeldItems = false;
+}
+
+void qvTriggerTreeCtrl::Expand(const wxTreeItemId& item) {
+    MakeHeldItems(item);
+    qvTreeCtrl::Expand(item);
+}
+
+void qvTriggerTreeCtrl::OnExpanding(wxTreeEvent& event) {
+    event.Skip();
+    MakeHeldItems(event.GetItem());
+}
+
+wxTreeItemId qvTriggerTreeCtrl::GetFirstChild(const wxTreeItemId& item, wxTreeItemIdValue& cookie) const {
+    MakeHeldItems(item);
+    return qvTreeCtrl::GetFirstChild(item, cookie);
+}
+
+wxTreeItemId qvTriggerTreeCtrl::GetLastChild(const wxTreeItemId& item) const {
+    MakeHeldItems(item);
+    return qvTreeCtrl::GetLastChild(item);
+}
+
+namespace {
+
+// The items a trigger's held records become: its two groups and the records.
+size_t ItemsHeld(const qvHeldRecords& held) { return 2 + held.records.size(); }
+
+} // namespace
+
+size_t qvTriggerTreeCtrl::GetChildrenCount(const wxTreeItemId& item, bool recursively) const {
+    if (const qvHeldRecords* held = GetHeldRecords(item))
+        return recursively ? ItemsHeld(*held) : 2;
+    const size_t count = qvTreeCtrl::GetChildrenCount(item, recursively);
+    return recursively && item == GetRootItem() ? count + HeldItems() : count;
+}
+
+unsigned int qvTriggerTreeCtrl::GetCount() const {
+    return static_cast<unsigned int>(qvTreeCtrl::GetCount() + HeldItems());
+}
+
+size_t qvTriggerTreeCtrl::HeldItems() const {
+    // Only triggers hold records, and they are the root's children.
+    const wxTreeItemId root = GetRootItem();
+    size_t count = 0;
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId trigger = root.IsOk() ? qvTreeCtrl::GetFirstChild(root, cookie) : wxTreeItemId();
+         trigger.IsOk(); trigger = GetNextChild(root, cookie))
+        if (const qvHeldRecords* held = GetHeldRecords(trigger))
+            count += ItemsHeld(*held);
+    return count;
 }
 
 bool qvTriggerTreeCtrl::SaveFile(wxString path) {
     qvTriggerFileWriter file;
-    std::vector<std::pair<wxTreeItemId, int>> lines;
+    std::vector<std::pair<qvTreeItemData*, int>> lines;
     lines.reserve(GetCount());
     WriteChildren(GetRootItem(), file, &lines);
     wxString error;
@@ -414,7 +502,7 @@ bool qvTriggerTreeCtrl::SaveFile(wxString path) {
         std::vector<int> savedLines(lines.size());
         for (size_t i = 0; i < lines.size(); ++i) {
             savedLines[i] = lines[i].second;
-            auto* data = static_cast<qvTreeItemData*>(GetItemData(lines[i].first));
+            qvTreeItemData* data = lines[i].first;
             data->m_Loaded = static_cast<int>(i);
             data->SetLine(wxString()); // a pasted record now stands at its saved line, as loaded ones do
         }
@@ -431,10 +519,24 @@ bool qvTriggerTreeCtrl::SaveFile(wxString path) {
 }
 
 void qvTriggerTreeCtrl::WriteChildren(wxTreeItemId parent, qvTriggerFileWriter& file,
-                                      std::vector<std::pair<wxTreeItemId, int>>* lines) {
+                                      std::vector<std::pair<qvTreeItemData*, int>>* lines) {
+    // A trigger's held records are written as its items would be: conditions, then actions.
+    if (const qvHeldRecords* held = GetHeldRecords(parent)) {
+        for (size_t i = 0; i < held->records.size(); ++i) {
+            qvTreeItemData* record = held->records[i].get();
+            if (i < held->conditions)
+                file.AddCondition(*static_cast<const qvConditionObject*>(record->m_Object));
+            else
+                file.AddAction(*static_cast<const qvActionObject*>(record->m_Object));
+            if (lines)
+                lines->emplace_back(record, file.GetLineCount());
+        }
+        return;
+    }
     wxTreeItemIdValue cookie;
     for (wxTreeItemId child = GetFirstChild(parent, cookie); child.IsOk(); child = GetNextChild(parent, cookie)) {
-        const qvObject* object = static_cast<qvTreeItemData*>(GetItemData(child))->m_Object;
+        auto* data = static_cast<qvTreeItemData*>(GetItemData(child));
+        const qvObject* object = data->m_Object;
         switch (GetItemType(child)) {
         case qvItemTrigger:
             file.AddTrigger(*static_cast<const qvTriggerObject*>(object));
@@ -449,7 +551,7 @@ void qvTriggerTreeCtrl::WriteChildren(wxTreeItemId parent, qvTriggerFileWriter& 
             break;
         }
         if (lines && IsRecord(GetItemType(child)))
-            lines->emplace_back(child, file.GetLineCount());
+            lines->emplace_back(data, file.GetLineCount());
         if (ItemHasChildren(child))
             WriteChildren(child, file, lines);
     }
@@ -459,12 +561,6 @@ wxTreeItemId qvTriggerTreeCtrl::AppendRecord(wxTreeItemId parent, const wxString
     return AppendItem(parent, text, -1, -1, new qvTreeItemData(object));
 }
 
-wxTreeItemId qvTriggerTreeCtrl::AppendLoaded(wxTreeItemId parent, const wxString& text, qvObject* object,
-                                             int place) {
-    auto* data = new qvTreeItemData(object);
-    data->m_Loaded = place;
-    return AppendItem(parent, text, -1, -1, data);
-}
 
 wxArrayString qvTriggerTreeCtrl::GetTypeString() {
     wxArrayString labels;
@@ -625,7 +721,8 @@ void qvTriggerTreeCtrl::CollapseAllTriggers(wxTreeItemId selection) {
     const bool one = GetTriggerOf(selection).IsOk();
     Freeze();
     for (const wxTreeItemId& trigger : TriggersFor(selection)) {
-        CollapseAllChildren(trigger);
+        if (!GetHeldRecords(trigger)) // closed, and nothing below it is an item to close
+            CollapseAllChildren(trigger);
         if (one)
             SelectItem(trigger);
     }
@@ -994,57 +1091,97 @@ bool ContainsFolded(const wxString& text, const std::wstring& wanted) {
 
 } // namespace
 
+namespace {
+
+// One row of Find's walk through a trigger: an item, or what trigger's held records will
+// become (`held` a position among them, or HeldConditions / HeldActions for its groups).
+struct FindRow {
+    wxTreeItemId item;
+    long held;
+};
+const long HeldConditions = -1;
+const long HeldActions = -2;
+
+// The trigger and everything below it, in the order the tree shows them when all is open.
+void RowsOf(const qvTriggerTreeCtrl& tree, wxTreeItemId trigger, std::vector<FindRow>& rows) {
+    rows.clear();
+    rows.push_back({trigger, 0});
+    if (const qvHeldRecords* held = tree.GetHeldRecords(trigger)) {
+        const long count = static_cast<long>(held->records.size());
+        const long conditions = static_cast<long>(held->conditions);
+        rows.push_back({wxTreeItemId(), HeldConditions});
+        for (long i = 0; i < conditions; ++i)
+            rows.push_back({wxTreeItemId(), i});
+        rows.push_back({wxTreeItemId(), HeldActions});
+        for (long i = conditions; i < count; ++i)
+            rows.push_back({wxTreeItemId(), i});
+        return;
+    }
+    wxTreeItemIdValue groupCookie;
+    for (wxTreeItemId group = tree.GetFirstChild(trigger, groupCookie); group.IsOk();
+         group = tree.GetNextChild(trigger, groupCookie)) {
+        rows.push_back({group, 0});
+        wxTreeItemIdValue cookie;
+        for (wxTreeItemId record = tree.GetFirstChild(group, cookie); record.IsOk();
+             record = tree.GetNextChild(group, cookie))
+            rows.push_back({record, 0});
+    }
+}
+
+} // namespace
+
 wxTreeItemId qvTriggerTreeCtrl::FindTitle(const wxString& text, wxTreeItemId from, bool forward) {
     const wxTreeItemId root = GetRootItem();
     std::wstring wanted = text.Lower().ToStdWstring();
     if (wanted.empty())
         return wxTreeItemId();
-    if (m_FindOrder.size() != GetCount()) // edits and loads empty it; this is the safety net
+    if (m_FindOrder.size() != GetChildrenCount(root, false)) // edits and loads empty it; this is the safety net
         m_FindOrder.clear();
     if (m_FindOrder.empty())
-        m_FindOrder = ItemsInOrder();
+        m_FindOrder = TriggersFor(root);
     const std::vector<wxTreeItemId>& order = m_FindOrder;
-    if (order.empty())
-        return wxTreeItemId();
     const size_t count = order.size();
-    size_t start = forward ? count - 1 : 0; // from nothing: the first (or last) item comes first
-    if (from.IsOk() && from != root)
-        start = static_cast<size_t>(std::find(order.begin(), order.end(), from) - order.begin()) % count;
-    for (size_t step = 1; step <= count; ++step) {
-        const size_t index = forward ? (start + step) % count : (start + count - step % count) % count;
-        if (ContainsFolded(GetItemText(order[index]), wanted))
-            return order[index];
+    if (count == 0)
+        return wxTreeItemId();
+    // The walk starts at `from` (its trigger, and its row there) and ends with it; from
+    // nothing, the first (or last) item comes first.
+    std::vector<FindRow> rows;
+    size_t startTrigger = forward ? count - 1 : 0;
+    long startRow = 0;
+    const wxTreeItemId fromTrigger = GetTriggerOf(from);
+    if (fromTrigger.IsOk())
+        startTrigger = static_cast<size_t>(std::find(order.begin(), order.end(), fromTrigger) - order.begin()) % count;
+    RowsOf(*this, order[startTrigger], rows);
+    if (fromTrigger.IsOk())
+        startRow = std::find_if(rows.begin(), rows.end(), [&from](const FindRow& row) { return row.item == from; }) -
+                   rows.begin();
+    if (!fromTrigger.IsOk() ? forward : startRow >= static_cast<long>(rows.size()))
+        startRow = static_cast<long>(rows.size()) - 1;
+    for (size_t step = 0; step <= count; ++step) {
+        const size_t trigger = forward ? (startTrigger + step) % count : (startTrigger + count - step % count) % count;
+        if (step > 0)
+            RowsOf(*this, order[trigger], rows);
+        const qvHeldRecords* held = GetHeldRecords(order[trigger]);
+        const long last = static_cast<long>(rows.size()) - 1;
+        // The start trigger's rows after `from` first, the ones up to it at the very end.
+        long row = step == 0 ? startRow + (forward ? 1 : -1) : forward ? 0 : last;
+        const long end = step == count ? startRow : forward ? last : 0;
+        for (; forward ? row <= end : row >= end; row += forward ? 1 : -1) {
+            const FindRow& at = rows[static_cast<size_t>(row)];
+            const bool found =
+                at.item.IsOk() ? ContainsFolded(GetItemText(at.item), wanted)
+                : at.held == HeldConditions ? ContainsFolded(ConditionsText, wanted)
+                : at.held == HeldActions    ? ContainsFolded(ActionsText, wanted)
+                                            : ContainsFolded(TitleOf(held->records[static_cast<size_t>(at.held)]->m_Object), wanted);
+            if (!found)
+                continue;
+            if (at.item.IsOk())
+                return at.item;
+            // Found among held records: they become items, the same rows in the same order.
+            MakeHeldItems(order[trigger]);
+            RowsOf(*this, order[trigger], rows);
+            return rows[static_cast<size_t>(row)].item;
+        }
     }
     return wxTreeItemId();
-}
-
-// Every item in the order the tree shows them when all is open. Walked with the
-// toolkit's cookies: asking an item for its next sibling searches its parent's list,
-// which makes a walk of 10,000 triggers quadratic.
-std::vector<wxTreeItemId> qvTriggerTreeCtrl::ItemsInOrder() const {
-    const wxTreeItemId root = GetRootItem();
-    std::vector<wxTreeItemId> order;
-    order.reserve(GetCount());
-    std::vector<std::pair<wxTreeItemId, wxTreeItemIdValue>> stack;
-    wxTreeItemIdValue cookie;
-    for (wxTreeItemId item = GetFirstChild(root, cookie); item.IsOk();) {
-        order.push_back(item);
-        wxTreeItemIdValue childCookie;
-        const wxTreeItemId child = GetFirstChild(item, childCookie);
-        if (child.IsOk()) {
-            stack.emplace_back(item, childCookie);
-            item = child;
-            continue;
-        }
-        // Back up to the nearest level with a next item.
-        wxTreeItemId parent = stack.empty() ? root : stack.back().first;
-        wxTreeItemIdValue& parentCookie = stack.empty() ? cookie : stack.back().second;
-        item = GetNextChild(parent, parentCookie);
-        while (!item.IsOk() && !stack.empty()) {
-            stack.pop_back();
-            parent = stack.empty() ? root : stack.back().first;
-            item = GetNextChild(parent, stack.empty() ? cookie : stack.back().second);
-        }
-    }
-    return order;
 }

@@ -13,7 +13,9 @@
 #include <vector>
 
 class qvObject;
+class qvTreeItemData;
 class qvTriggerFileWriter;
+struct qvHeldRecords;
 
 // Sent (a wxCommandEvent, up to the parent windows) once after every edit that was done,
 // undone or redone through the tree's history.
@@ -68,9 +70,9 @@ public:
     // file is what the tree was read from: the load check is forgotten, each record
     // stands at its line in the saved file and the document is not modified.
     bool SaveFile(wxString path);
-    // With `lines`, each record item with the line its record ends on.
+    // With `lines`, each record's payload with the line its record ends on.
     void WriteChildren(wxTreeItemId parent, qvTriggerFileWriter& file,
-                       std::vector<std::pair<wxTreeItemId, int>>* lines = nullptr);
+                       std::vector<std::pair<qvTreeItemData*, int>>* lines = nullptr);
 
     void OnExpand(wxTreeEvent& event);
 
@@ -146,6 +148,19 @@ public:
     // "trigger", "condition" or "action": how commands name the record they act on.
     static wxString GetRecordWord(int type);
 
+    // A loaded trigger's records stay in its payload (qvHeldRecords) until something asks
+    // for the trigger's children: these make them items first, so every caller sees each
+    // trigger with its "Conditions" and "Actions" items. The counts count held records as
+    // the items they become.
+    wxTreeItemId GetFirstChild(const wxTreeItemId& item, wxTreeItemIdValue& cookie) const override;
+    wxTreeItemId GetLastChild(const wxTreeItemId& item) const override;
+    size_t GetChildrenCount(const wxTreeItemId& item, bool recursively = true) const override;
+    unsigned int GetCount() const override;
+    // Windows' tree sends no expanding event when asked to expand (a click does).
+    void Expand(const wxTreeItemId& item) override;
+    // The records trigger `item` still holds; null when they are items (or it is no trigger).
+    const qvHeldRecords* GetHeldRecords(wxTreeItemId item) const;
+
     // Every change of the items goes through these, so none escapes TakeChanges().
     void Delete(const wxTreeItemId& item) override;
     void DeleteChildren(const wxTreeItemId& item) override;
@@ -159,6 +174,15 @@ protected:
                                int image, int selectedImage, wxTreeItemData* data) override;
 
 private:
+    // Makes the records `item`'s payload holds its items, under new "Conditions" and
+    // "Actions" items. The tree shows the same records before and after, so it is no
+    // change: const, and noted nowhere.
+    void MakeHeldItems(const wxTreeItemId& item) const;
+    // Sets the toolkit's children flag of an item given a payload with held records.
+    void MarkHeld(const wxTreeItemId& item, wxTreeItemData* data);
+    void OnExpanding(wxTreeEvent& event);
+    // The items that the records all triggers hold would become.
+    size_t HeldItems() const;
     // Notes the trigger that holds `item` (or is it) as changed.
     void NoteChange(wxTreeItemId item);
     void OnBeginDrag(wxTreeEvent& event);
@@ -175,20 +199,18 @@ private:
     void InsertSnapshotChildren(wxTreeItemId item, const qvTreeSnapshot& snapshot);
     template <class Wizard, class Record> void RunWizard(wxTreeItemId item, qvObject* object);
     wxTreeItemId AppendRecord(wxTreeItemId parent, const wxString& text, qvObject* object);
-    // Appends a record just read, at its load place.
-    wxTreeItemId AppendLoaded(wxTreeItemId parent, const wxString& text, qvObject* object, int place);
     void Submit(wxCommand* command);
 
     std::unique_ptr<qvTreeHistory> m_History;
-    std::vector<wxTreeItemId> ItemsInOrder() const;
 
     wxTreeItemId m_Dragged;
     wxTimer m_DragScroll;                  // runs while a drag's pointer is in the top or bottom band
     int m_DragDirection = 0;               // where it scrolls: -1 up, 1 down, 0 not at all
-    std::vector<wxTreeItemId> m_FindOrder; // Find's walk, kept until the next edit
+    std::vector<wxTreeItemId> m_FindOrder; // the triggers, for Find's walk, kept until the next edit
     qvDocumentSession m_Session;
     Changes m_Changes;
     const void* m_LastNoted = nullptr; // an insert's children name the same trigger again and again
+    mutable bool m_MakingHeldItems = false; // made items are no change
 
     wxDECLARE_EVENT_TABLE();
 };
