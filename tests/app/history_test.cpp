@@ -258,6 +258,14 @@ TEST_F(HistoryTest, TheDocumentsReadingAfterEveryStepIsWhatReadingTheWholeTreeGi
              t.m_Tree->SelectItem(t.Trigger(2));
              wxTEST_DIALOG(t.Button(ID_BUTTON_EDIT), Answer<qvTriggerWizard>(TRIGGER_POWER_ON, {}, "On"));
          }},
+        // Triggers read from the file hold their records until they are opened: opening
+        // them makes items of the same records, which changes no reading and is no edit.
+        {"open every trigger", false,
+         [](HistoryTest& t) {
+             ASSERT_NE(t.m_Tree->GetHeldRecords(t.Trigger(2)), nullptr); // edited, never opened
+             t.m_Tree->ExpandAllTriggers(t.m_Tree->GetRootItem());
+             ASSERT_EQ(t.m_Tree->GetHeldRecords(t.Trigger(2)), nullptr);
+         }},
         {"edit a condition", true,
          [](HistoryTest& t) {
              t.m_Tree->SelectItem(t.Condition(0, 0));

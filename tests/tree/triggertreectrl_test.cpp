@@ -127,6 +127,87 @@ TEST_F(TriggerTreeTest, OpenFileBuildsTheShape) {
     EXPECT_EQ(Shape(), "Power on\n  Conditions\n  Actions\n");
 }
 
+// A large file's closed triggers are one item each: a loaded trigger's records stay in its
+// payload until something asks for its children, and every count, save and move treats
+// them as the items they become.
+TEST_F(TriggerTreeTest, ALoadedTriggerHoldsItsRecordsUntilItsChildrenAreAskedFor) {
+    const wxString path = Open(Sample);
+    const wxTreeItemId root = m_Tree->GetRootItem();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NE(m_Tree->GetHeldRecords(Trigger(i)), nullptr) << i;
+        EXPECT_TRUE(m_Tree->ItemHasChildren(Trigger(i))) << i; // shown with its expander
+    }
+    EXPECT_EQ(m_Tree->wxTreeCtrl::GetCount(), 3u);
+    EXPECT_EQ(m_Tree->GetCount(), 15u); // 3 triggers, 6 groups, 6 records
+    EXPECT_EQ(m_Tree->GetChildrenCount(root), 15u);
+    EXPECT_EQ(m_Tree->GetChildrenCount(Trigger(0), false), 2u);
+    EXPECT_EQ(m_Tree->GetChildrenCount(Trigger(0)), 6u);
+
+    // A held trigger moved keeps holding them; one whose items were made keeps those.
+    m_Tree->Expand(Trigger(2));
+    EXPECT_EQ(m_Tree->GetHeldRecords(Trigger(2)), nullptr);
+    ASSERT_TRUE(m_Tree->MoveItemDown(Trigger(0), 1));
+    EXPECT_NE(m_Tree->GetHeldRecords(Trigger(1)), nullptr);
+    EXPECT_TRUE(m_Tree->ItemHasChildren(Trigger(1)));
+    EXPECT_EQ(m_Tree->GetCount(), 15u);
+    m_Tree->CollapseAllTriggers(root);
+    EXPECT_NE(m_Tree->GetHeldRecords(Trigger(1)), nullptr); // nothing to close: no items made
+
+    // Saved as the items would be, and each record then stands at its saved line.
+    ASSERT_TRUE(m_Tree->SaveFile(path));
+    EXPECT_EQ(ReadBytes(path), "\r\ntrigger = close, 2\r\naction = 2, stop\r\n"
+                               "\r\n// Morning\r\ntrigger = close, 1\r\ncondition = weekday, mo\r\n"
+                               "condition = hour, 8\r\naction = 1, load, 1\r\naction = 1, start, 1\r\n"
+                               "\r\ntrigger = close, 3\r\ncondition = dmx_on, 7\r\n");
+    const qvHeldRecords* held = m_Tree->GetHeldRecords(Trigger(1));
+    ASSERT_NE(held, nullptr);
+    std::vector<int> places;
+    for (const auto& record : held->records)
+        places.push_back(record->m_Loaded);
+    EXPECT_EQ(places, (std::vector<int>{3, 4, 5, 6}));
+
+    EXPECT_EQ(Shape(), "Contact 2 close\n"
+                       "  Conditions\n"
+                       "  Actions\n"
+                       "    Stop playback 2\n"
+                       "Morning (Contact 1 close)\n"
+                       "  Conditions\n"
+                       "    Day is Monday\n"
+                       "    Hour is 8\n"
+                       "  Actions\n"
+                       "    Load show 1 on playback 1\n"
+                       "    Start show 1 on playback 1\n"
+                       "Contact 3 close\n"
+                       "  Conditions\n"
+                       "    DMX channel 7 is on\n"
+                       "  Actions\n");
+    EXPECT_EQ(m_Tree->GetLoadIndex(Child(Child(Trigger(1), 1), 1)), 6);
+    EXPECT_EQ(m_Tree->wxTreeCtrl::GetCount(), 15u);
+    EXPECT_EQ(m_Tree->GetCount(), 15u);
+}
+
+// Find walks records a trigger still holds as it walks items, and gives the item it made.
+TEST_F(TriggerTreeTest, FindMeetsHeldRecordsInTheOrderOfTheirItems) {
+    Open(Sample);
+    auto* items = new qvTriggerTreeCtrl(m_Frame, wxID_ANY, wxDefaultPosition, wxSize(400, 400), wxTR_HIDE_ROOT);
+    EXPECT_TRUE(items->OpenFile(m_Dir.Path("trigger.txt")));
+    TreeShape(items); // every item made
+    for (const char* text : {"o", "ON", "actions", "8"}) {
+        for (const bool forward : {true, false}) {
+            SCOPED_TRACE(std::string(text) + (forward ? " forward" : " backward"));
+            wxTreeItemId held, made;
+            for (int i = 0; i < 18; ++i) {
+                held = m_Tree->FindTitle(text, held, forward);
+                made = items->FindTitle(text, made, forward);
+                ASSERT_TRUE(held.IsOk());
+                EXPECT_EQ(m_Tree->GetItemPath(held), items->GetItemPath(made)) << i;
+                EXPECT_EQ(m_Tree->GetItemText(held), items->GetItemText(made)) << i;
+            }
+        }
+    }
+    EXPECT_FALSE(m_Tree->FindTitle("nowhere", wxTreeItemId(), true).IsOk());
+}
+
 TEST_F(TriggerTreeTest, SavingWritesWhatTheCoreComposes) {
     const wxString path = Open(Sample);
     qvTriggerList list;
