@@ -51,7 +51,8 @@ struct Walker {
                 const size_t begin = group == 0 ? 0 : held->conditions;
                 const size_t end = group == 0 ? held->conditions : held->records.size();
                 for (size_t i = begin; i < end; ++i)
-                    Add(Visit(held->records[i].get(), position, group, static_cast<uint32_t>(i - begin), stamp),
+                    Add(Visit(held->records[i].get(), position, group, static_cast<uint32_t>(i - begin),
+                              stamp),
                         group == 0, view);
             }
             return stamp;
@@ -93,14 +94,16 @@ private:
 
     static void Add(std::pair<const qvObject*, qvRecordPlace> placed, bool condition, qvTriggerView& view) {
         if (condition)
-            view.conditions.push_back({static_cast<const qvConditionObject*>(placed.first), std::move(placed.second)});
+            view.conditions.push_back(
+                {static_cast<const qvConditionObject*>(placed.first), std::move(placed.second)});
         else
-            view.actions.push_back({static_cast<const qvActionObject*>(placed.first), std::move(placed.second)});
+            view.actions.push_back(
+                {static_cast<const qvActionObject*>(placed.first), std::move(placed.second)});
     }
 
     // One look at each record's payload: its record, its load place, its serial.
-    std::pair<const qvObject*, qvRecordPlace> Visit(const qvTreeItemData* data, uint32_t trigger, int32_t group,
-                                                    uint32_t index, uint64_t& stamp) {
+    std::pair<const qvObject*, qvRecordPlace> Visit(const qvTreeItemData* data, uint32_t trigger,
+                                                    int32_t group, uint32_t index, uint64_t& stamp) {
         const qvObject* object = data ? data->m_Object : nullptr;
         const int load = data && data->m_Loaded >= 0 && static_cast<size_t>(data->m_Loaded) < loaded.size()
                              ? data->m_Loaded

@@ -304,7 +304,8 @@ bool qvTriggerTreeCtrl::OpenFile(wxString path) {
                 if (event == qvLoadEvent::Action) {
                     held->records.push_back(std::move(data));
                 } else {
-                    held->records.insert(held->records.begin() + static_cast<long>(held->conditions), std::move(data));
+                    held->records.insert(held->records.begin() + static_cast<long>(held->conditions),
+                                         std::move(data));
                     ++held->conditions;
                 }
                 break;
@@ -437,7 +438,8 @@ void qvTriggerTreeCtrl::MakeHeldItems(const wxTreeItemId& item) const {
     const wxTreeItemId actions = self->AppendRecord(item, ActionsText, new qvActionGroupObject);
     for (size_t i = 0; i < held->records.size(); ++i) {
         qvTreeItemData* record = held->records[i].release();
-        self->AppendItem(i < held->conditions ? conditions : actions, TitleOf(record->m_Object), -1, -1, record);
+        self->AppendItem(i < held->conditions ? conditions : actions, TitleOf(record->m_Object), -1, -1,
+                         record);
     }
     m_MakingHeldItems = false;
 }
@@ -560,7 +562,6 @@ void qvTriggerTreeCtrl::WriteChildren(wxTreeItemId parent, qvTriggerFileWriter& 
 wxTreeItemId qvTriggerTreeCtrl::AppendRecord(wxTreeItemId parent, const wxString& text, qvObject* object) {
     return AppendItem(parent, text, -1, -1, new qvTreeItemData(object));
 }
-
 
 wxArrayString qvTriggerTreeCtrl::GetTypeString() {
     wxArrayString labels;
@@ -1089,10 +1090,6 @@ bool ContainsFolded(const wxString& text, const std::wstring& wanted) {
     return false;
 }
 
-} // namespace
-
-namespace {
-
 // One row of Find's walk through a trigger: an item, or what trigger's held records will
 // become (`held` a position among them, or HeldConditions / HeldActions for its groups).
 struct FindRow {
@@ -1135,7 +1132,8 @@ wxTreeItemId qvTriggerTreeCtrl::FindTitle(const wxString& text, wxTreeItemId fro
     std::wstring wanted = text.Lower().ToStdWstring();
     if (wanted.empty())
         return wxTreeItemId();
-    if (m_FindOrder.size() != GetChildrenCount(root, false)) // edits and loads empty it; this is the safety net
+    // Edits and loads empty it; this is the safety net.
+    if (m_FindOrder.size() != GetChildrenCount(root, false))
         m_FindOrder.clear();
     if (m_FindOrder.empty())
         m_FindOrder = TriggersFor(root);
@@ -1150,15 +1148,18 @@ wxTreeItemId qvTriggerTreeCtrl::FindTitle(const wxString& text, wxTreeItemId fro
     long startRow = 0;
     const wxTreeItemId fromTrigger = GetTriggerOf(from);
     if (fromTrigger.IsOk())
-        startTrigger = static_cast<size_t>(std::find(order.begin(), order.end(), fromTrigger) - order.begin()) % count;
+        startTrigger =
+            static_cast<size_t>(std::find(order.begin(), order.end(), fromTrigger) - order.begin()) % count;
     RowsOf(*this, order[startTrigger], rows);
     if (fromTrigger.IsOk())
-        startRow = std::find_if(rows.begin(), rows.end(), [&from](const FindRow& row) { return row.item == from; }) -
+        startRow = std::find_if(rows.begin(), rows.end(),
+                                [&from](const FindRow& row) { return row.item == from; }) -
                    rows.begin();
     if (!fromTrigger.IsOk() ? forward : startRow >= static_cast<long>(rows.size()))
         startRow = static_cast<long>(rows.size()) - 1;
     for (size_t step = 0; step <= count; ++step) {
-        const size_t trigger = forward ? (startTrigger + step) % count : (startTrigger + count - step % count) % count;
+        const size_t trigger =
+            forward ? (startTrigger + step) % count : (startTrigger + count - step % count) % count;
         if (step > 0)
             RowsOf(*this, order[trigger], rows);
         const qvHeldRecords* held = GetHeldRecords(order[trigger]);
@@ -1168,11 +1169,11 @@ wxTreeItemId qvTriggerTreeCtrl::FindTitle(const wxString& text, wxTreeItemId fro
         const long end = step == count ? startRow : forward ? last : 0;
         for (; forward ? row <= end : row >= end; row += forward ? 1 : -1) {
             const FindRow& at = rows[static_cast<size_t>(row)];
-            const bool found =
-                at.item.IsOk() ? ContainsFolded(GetItemText(at.item), wanted)
-                : at.held == HeldConditions ? ContainsFolded(ConditionsText, wanted)
-                : at.held == HeldActions    ? ContainsFolded(ActionsText, wanted)
-                                            : ContainsFolded(TitleOf(held->records[static_cast<size_t>(at.held)]->m_Object), wanted);
+            const wxString title = at.item.IsOk()               ? GetItemText(at.item)
+                                   : at.held == HeldConditions ? ConditionsText
+                                   : at.held == HeldActions    ? ActionsText
+                                   : TitleOf(held->records[static_cast<size_t>(at.held)]->m_Object);
+            const bool found = ContainsFolded(title, wanted);
             if (!found)
                 continue;
             if (at.item.IsOk())

@@ -189,7 +189,8 @@ TEST_F(TriggerTreeTest, ALoadedTriggerHoldsItsRecordsUntilItsChildrenAreAskedFor
 // Find walks records a trigger still holds as it walks items, and gives the item it made.
 TEST_F(TriggerTreeTest, FindMeetsHeldRecordsInTheOrderOfTheirItems) {
     Open(Sample);
-    auto* items = new qvTriggerTreeCtrl(m_Frame, wxID_ANY, wxDefaultPosition, wxSize(400, 400), wxTR_HIDE_ROOT);
+    auto* items =
+        new qvTriggerTreeCtrl(m_Frame, wxID_ANY, wxDefaultPosition, wxSize(400, 400), wxTR_HIDE_ROOT);
     EXPECT_TRUE(items->OpenFile(m_Dir.Path("trigger.txt")));
     TreeShape(items); // every item made
     for (const char* text : {"o", "ON", "actions", "8"}) {
