@@ -474,8 +474,15 @@ size_t ItemsHeld(const qvHeldRecords& held) { return 2 + held.records.size(); }
 size_t qvTriggerTreeCtrl::GetChildrenCount(const wxTreeItemId& item, bool recursively) const {
     if (const qvHeldRecords* held = GetHeldRecords(item))
         return recursively ? ItemsHeld(*held) : 2;
-    const size_t count = qvTreeCtrl::GetChildrenCount(item, recursively);
-    return recursively && item == GetRootItem() ? count + HeldItems() : count;
+    if (!recursively)
+        return qvTreeCtrl::GetChildrenCount(item, false);
+    // Counted here: Windows' tree counts through the accessors, which make items of held records.
+    size_t count = 0;
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId child = qvTreeCtrl::GetFirstChild(item, cookie); child.IsOk();
+         child = GetNextChild(item, cookie))
+        count += 1 + GetChildrenCount(child, true);
+    return count;
 }
 
 unsigned int qvTriggerTreeCtrl::GetCount() const {
