@@ -682,6 +682,19 @@ int Run(int argc, char** argv) {
             frame->GetFindField()->ChangeValue("no such title");
             Report("find: no match in 10000 triggers", Time({}, [&] { frame->FindNext(true); }));
             frame->HideFind();
+            // A trigger read from the file holds its records until it is opened: opening one
+            // makes its items; Expand All makes every trigger's (a new one each run, opened
+            // from the file just read).
+            size_t next = 100;
+            Report("open a trigger never opened, 10000 triggers (its items made, painted)", Time({}, [&] {
+                       const wxTreeItemId trigger = tree->GetItemAt({next++});
+                       tree->Expand(trigger);
+                       Paint(frame);
+                   }));
+            Report("Expand All of 10000 triggers, painted", Time([&] { frame->OpenFile(path); }, [&] {
+                       tree->ExpandAllTriggers(tree->GetRootItem());
+                       Paint(frame);
+                   }, 3));
         }
         std::remove(path.c_str());
     }
