@@ -303,4 +303,40 @@ TEST_F(EditingTest, AClickBelowTheLastItemClearsTheSelection) {
 }
 #endif
 
+// A real click on the expander of a trigger read from the file opens it, its groups too,
+// with the records it was read with: they become items then.
+TEST_F(EditingTest, AClickOnATriggersExpanderShowsTheRecordsItWasReadWith) {
+    Open(Three);
+    ASSERT_NE(m_Tree->GetHeldRecords(Trigger(0)), nullptr);
+    m_Frame->Raise();
+    Pump();
+    wxRect row;
+    ASSERT_TRUE(m_Tree->GetBoundingRect(Trigger(0), row, true));
+    // The expander stands left of the text, where the tree itself says it is.
+    wxPoint button(-1, row.GetTop() + row.GetHeight() / 2);
+    for (int x = 0; x < row.GetLeft() && button.x < 0; ++x) {
+        int flags = 0;
+        if (m_Tree->HitTest(wxPoint(x, button.y), flags) == Trigger(0) && (flags & wxTREE_HITTEST_ONITEMBUTTON))
+            button.x = x;
+    }
+    ASSERT_GE(button.x, 0);
+
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(m_Tree->ClientToScreen(button));
+    Pump();
+    mouse.MouseClick();
+    const auto start = std::chrono::steady_clock::now();
+    while (!m_Tree->IsExpanded(Trigger(0)) && std::chrono::steady_clock::now() - start < std::chrono::seconds(3))
+        Pump();
+    EXPECT_NE(m_Tree->GetHeldRecords(Trigger(1)), nullptr); // the others hold theirs still
+    const std::string opened = "+Contact 1 close\n"
+                               "  +Conditions\n"
+                               "    Hour is 1\n"
+                               "    Hour is 2\n"
+                               "  +Actions\n"
+                               "    Stop playback 1\n"
+                               "Contact 2 close\n";
+    EXPECT_EQ(Shape().substr(0, opened.size()), opened);
+}
+
 } // namespace

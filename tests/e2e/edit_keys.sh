@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The Edit menu through its keys, as a keyboard user edits: Copy, Duplicate, Undo, Redo,
+# The Edit menu through its keys, as a keyboard user edits: Copy (of a trigger, and of an
+# action once Right opened its trigger), Duplicate, Undo, Redo,
 # Paste (text another program copied), Find, and the context menu through the Menu key;
 # then Ctrl+S, and the saved bytes are the ones expected. Usage: edit_keys.sh BUILD_DIR SOURCE_DIR
 . "$(dirname "$0")/e2e.sh"
@@ -13,6 +14,10 @@ e2e_expect_title "Flarewick by Norvane - trigger"
 # Copy: the first trigger as file text.
 e2e_keys Home ctrl+c
 e2e_expect_clipboard $'\r\n// Doors open\r\ntrigger = poweron\r\naction = 1, load, 1\r\n'
+# Right opens it, its groups too: the records it was read with are there to copy.
+e2e_keys Right Down Down Down ctrl+c
+e2e_expect_clipboard $'action = 1, load, 1\r\n'
+e2e_keys Home
 
 # Duplicate, undo it, redo it: the title tells whether there is something to save.
 e2e_keys ctrl+d
