@@ -209,6 +209,99 @@ TEST_F(TriggerTreeTest, FindMeetsHeldRecordsInTheOrderOfTheirItems) {
     EXPECT_FALSE(m_Tree->FindTitle("nowhere", wxTreeItemId(), true).IsOk());
 }
 
+// The same edits on a tree whose triggers still hold their records and on one whose
+// records were all made items: after every step both save, copy, count and find alike.
+TEST_F(TriggerTreeTest, HeldRecordsAreEditedAsTheirItemsWouldBe) {
+    std::string text;
+    for (int i = 0; i < 12; ++i)
+        text += "trigger = close, " + std::to_string(i % 4 + 1) + "\ncondition = hour, " + std::to_string(i) +
+                (i % 3 ? "\naction = " + std::to_string(i % 8 + 1) + ", stop\n" : "\n") +
+                (i % 2 ? "condition = weekday, mo\n" : "");
+    const wxString path = m_Dir.Write("trigger.txt", text);
+    auto* items = new qvTriggerTreeCtrl(m_Frame, wxID_ANY, wxDefaultPosition, wxSize(400, 400), wxTR_HIDE_ROOT);
+    qvTriggerTreeCtrl* trees[] = {m_Tree, items};
+    for (qvTriggerTreeCtrl* tree : trees)
+        ASSERT_TRUE(tree->OpenFile(path));
+    TreeShape(items); // every item made
+
+    uint32_t random = 12345;
+    auto next = [&random](uint32_t below) {
+        random = random * 1103515245u + 12345u;
+        return (random >> 16) % below;
+    };
+    int stepsWithHeld = 0;
+    for (int step = 0; step < 200; ++step) {
+        const uint32_t kind = next(9);
+        const size_t count = m_Tree->GetChildrenCount(m_Tree->GetRootItem(), false);
+        const size_t trigger = count ? next(static_cast<uint32_t>(count)) : 0;
+        const size_t other = count ? next(static_cast<uint32_t>(count)) : 0;
+        const bool record = next(4) == 0; // mostly whole triggers, so that most stay held
+        const bool lowerHalf = next(2) == 0;
+        SCOPED_TRACE("step " + std::to_string(step) + ", kind " + std::to_string(kind));
+        for (qvTriggerTreeCtrl* tree : trees) {
+            const wxTreeItemId item = tree->GetItemAt(record ? qvTreePath{trigger, 0, 0} : qvTreePath{trigger});
+            if (item.IsOk())
+                tree->SelectItem(item);
+            switch (kind) {
+            case 0:
+                tree->MoveItemDown();
+                break;
+            case 1:
+                tree->MoveItemUp();
+                break;
+            case 2:
+                tree->RemoveTreeItem();
+                break;
+            case 3:
+                tree->DuplicateTreeItem();
+                break;
+            case 4:
+                tree->GetHistory().Undo();
+                break;
+            case 5:
+                tree->GetHistory().Redo();
+                break;
+            case 6:
+                if (count > 1)
+                    tree->DropTreeItem(tree->GetItemAt({trigger}), tree->GetItemAt({other}), lowerHalf);
+                break;
+            case 7:
+                ASSERT_TRUE(tree->PasteText("trigger = open, 3\ncondition = hour, 9\naction = 2, stop\n"));
+                break;
+            default:
+                ASSERT_TRUE(tree->SaveFile(tree == m_Tree ? m_Dir.Path("held.txt") : m_Dir.Path("items.txt")));
+                break;
+            }
+        }
+        ASSERT_EQ(m_Tree->GetCount(), items->GetCount());
+        const wxTreeItemId some = m_Tree->GetItemAt({other});
+        if (some.IsOk()) {
+            EXPECT_EQ(m_Tree->GetCopyText(some), items->GetCopyText(items->GetItemAt({other})));
+        }
+        ASSERT_TRUE(m_Tree->SaveFile(m_Dir.Path("held-copy.txt")));
+        ASSERT_TRUE(items->SaveFile(m_Dir.Path("items-copy.txt")));
+        ASSERT_EQ(ReadBytes(m_Dir.Path("held-copy.txt")), ReadBytes(m_Dir.Path("items-copy.txt")));
+        size_t held = 0;
+        for (size_t i = 0; i < m_Tree->GetChildrenCount(m_Tree->GetRootItem(), false); ++i)
+            held += m_Tree->GetHeldRecords(m_Tree->GetItemAt({i})) != nullptr;
+        stepsWithHeld += held >= 2;
+        // Edits make items of the records they touch: a file read again holds them anew.
+        if (step % 40 == 39) {
+            for (qvTriggerTreeCtrl* tree : trees)
+                ASSERT_TRUE(tree->OpenFile(m_Dir.Path("held-copy.txt")));
+            TreeShape(items);
+        }
+    }
+    EXPECT_GT(stepsWithHeld, 100); // most steps met triggers that still held their records
+    wxTreeItemId a, b;
+    for (int i = 0; i < 30; ++i) {
+        a = m_Tree->FindTitle("hour is 1", a, i % 3 != 0);
+        b = items->FindTitle("hour is 1", b, i % 3 != 0);
+        ASSERT_EQ(m_Tree->GetItemPath(a), items->GetItemPath(b)) << i;
+    }
+    EXPECT_EQ(TreeShape(m_Tree), TreeShape(items));
+}
+
 TEST_F(TriggerTreeTest, SavingWritesWhatTheCoreComposes) {
     const wxString path = Open(Sample);
     qvTriggerList list;
