@@ -218,7 +218,8 @@ TEST_F(TriggerTreeTest, HeldRecordsAreEditedAsTheirItemsWouldBe) {
                 (i % 3 ? "\naction = " + std::to_string(i % 8 + 1) + ", stop\n" : "\n") +
                 (i % 2 ? "condition = weekday, mo\n" : "");
     const wxString path = m_Dir.Write("trigger.txt", text);
-    auto* items = new qvTriggerTreeCtrl(m_Frame, wxID_ANY, wxDefaultPosition, wxSize(400, 400), wxTR_HIDE_ROOT);
+    auto* items =
+        new qvTriggerTreeCtrl(m_Frame, wxID_ANY, wxDefaultPosition, wxSize(400, 400), wxTR_HIDE_ROOT);
     qvTriggerTreeCtrl* trees[] = {m_Tree, items};
     for (qvTriggerTreeCtrl* tree : trees)
         ASSERT_TRUE(tree->OpenFile(path));
@@ -239,7 +240,8 @@ TEST_F(TriggerTreeTest, HeldRecordsAreEditedAsTheirItemsWouldBe) {
         const bool lowerHalf = next(2) == 0;
         SCOPED_TRACE("step " + std::to_string(step) + ", kind " + std::to_string(kind));
         for (qvTriggerTreeCtrl* tree : trees) {
-            const wxTreeItemId item = tree->GetItemAt(record ? qvTreePath{trigger, 0, 0} : qvTreePath{trigger});
+            const wxTreeItemId item =
+                tree->GetItemAt(record ? qvTreePath{trigger, 0, 0} : qvTreePath{trigger});
             if (item.IsOk())
                 tree->SelectItem(item);
             switch (kind) {
@@ -269,7 +271,8 @@ TEST_F(TriggerTreeTest, HeldRecordsAreEditedAsTheirItemsWouldBe) {
                 ASSERT_TRUE(tree->PasteText("trigger = open, 3\ncondition = hour, 9\naction = 2, stop\n"));
                 break;
             default:
-                ASSERT_TRUE(tree->SaveFile(tree == m_Tree ? m_Dir.Path("held.txt") : m_Dir.Path("items.txt")));
+                ASSERT_TRUE(
+                    tree->SaveFile(tree == m_Tree ? m_Dir.Path("held.txt") : m_Dir.Path("items.txt")));
                 break;
             }
         }
