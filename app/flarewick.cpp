@@ -4,6 +4,7 @@
 #include "app/documentbar.h"
 #include "app/documentviews.h"
 #include "app/findbar.h"
+#include "app/popupmenu.h"
 #include "app/problemspanel.h"
 #include "app/problemssplitter.h"
 #include "app/schedulewindow.h"
@@ -232,6 +233,9 @@ void qvFlarewick::OpenFile(wxString path) {
     if (opened)
         RememberFile(path);
     DocumentChanged();
+    // The reader's boxes give the focus back to the window's first control, which the
+    // bar's button is once it shows: the keys are for the tree.
+    m_Tree->SetFocus();
     // A file with problems shows them once the window shows the file; a clean one leaves
     // the panel as it was.
     // Only for the file as opened: an edit in between is the user's answer already.
@@ -329,6 +333,7 @@ bool qvFlarewick::Recover(const qvRecoveryFile::Leftover& leftover) {
         return false;
     Session().Recovered(leftover.info);
     DocumentChanged();
+    m_Tree->SetFocus(); // as after an open
     // Kept under this window's name before the old copy goes.
     if (WriteRecovery())
         qvRecoveryFile::Discard(leftover);
@@ -591,7 +596,19 @@ void qvFlarewick::OnTreeItemMenu(wxTreeEvent& event) {
     if (event.GetItem().IsOk() && event.GetItem() != m_Tree->GetSelection())
         m_Tree->SelectItem(event.GetItem());
     std::unique_ptr<wxMenu> menu(CreateContextMenu());
+    m_OpenMenu = menu.get();
     m_Tree->PopupMenu(menu.get(), event.GetPoint());
+    m_OpenMenu = nullptr;
+    if (m_CloseAfterMenu)
+        Close(true);
+}
+
+void qvFlarewick::CloseWithoutAsking() {
+    if (m_OpenMenu && qvEndPopupMenu(m_OpenMenu)) {
+        m_CloseAfterMenu = true;
+        return;
+    }
+    Close(true);
 }
 
 void qvFlarewick::OnCut(wxCommandEvent&) { m_Tree->CutTreeItem(); }

@@ -126,6 +126,10 @@ public:
     void UpdateRecordMenu(wxMenu* menu);
     // The menu the tree shows on a right-click, for its selection.
     wxMenu* CreateContextMenu();
+    // Closes the window without asking, as at the end of the session. A context menu
+    // that is open is ended first and the window closes once it is gone: closed inside
+    // the menu's own loop, the program would stay in that loop with no window.
+    void CloseWithoutAsking();
     wxFileHistory& GetFileHistory() { return m_FileHistory; }
     // The problems panel below the tree, shown or not. The user's choice (`remember`) is
     // kept for the next start; the panel opening by itself for a file with problems is not.
@@ -189,6 +193,8 @@ private:
     wxButton* m_RemoveButton = nullptr;
     wxButton* m_UpButton = nullptr;
     wxButton* m_DownButton = nullptr;
+    wxMenu* m_OpenMenu = nullptr; // the context menu while it is shown
+    bool m_CloseAfterMenu = false;
 
     wxDECLARE_EVENT_TABLE();
 };

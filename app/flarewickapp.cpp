@@ -1,6 +1,7 @@
 #include "app/flarewickapp.h"
 
 #include "app/flarewick.h"
+#include "app/recoverydialog.h"
 #include "triggerfile/filename.h"
 
 #include <wx/display.h>
@@ -9,10 +10,12 @@
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/persist/toplevel.h>
+#include <wx/thread.h>
 #include <wx/utils.h>
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <fstream>
 #include <new>
 #include <string>
@@ -50,16 +53,41 @@ bool qvOfferRecovery(qvFlarewick* frame) {
     return false;
 }
 
+void qvKeepUnsavedEdits() {
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* frame = dynamic_cast<qvFlarewick*>(window))
+            if (frame->IsModified())
+                frame->WriteRecovery();
+}
+
+void qvReportAssertion(const wxString& file, int line, const wxString& function, const wxString& condition,
+                       const wxString& message) {
+    wxString text = wxString::Format("flarewick: assertion failed at %s:%d", file, line);
+    if (!function.empty())
+        text += " in " + function + "()";
+    if (!condition.empty())
+        text += ": " + condition;
+    if (!message.empty())
+        text += ": " + message;
+    fprintf(stderr, "%s\n", static_cast<const char*>(text.utf8_str()));
+    fflush(stderr);
+    // Only the main thread may touch the windows; an assertion met while the copy is
+    // written (or inside one the copy raised) must not start another.
+    static bool keeping = false;
+    if (keeping || !wxThread::IsMain())
+        return;
+    keeping = true;
+    qvKeepUnsavedEdits();
+    keeping = false;
+}
+
 bool qvRecoverFromException() {
     try {
         throw;
     } catch (const std::bad_alloc&) {
         // What failed was one request too large (a huge schedule, a paste): the memory
         // it took is free again, so the edits can still be kept and the work go on.
-        for (wxWindow* window : wxTopLevelWindows)
-            if (auto* frame = dynamic_cast<qvFlarewick*>(window))
-                if (frame->IsModified())
-                    frame->WriteRecovery();
+        qvKeepUnsavedEdits();
         wxMessageBox(
             "There was not enough memory for the last command; it was not done. Your unsaved changes "
             "are kept.",
@@ -172,25 +200,34 @@ ModalCount& Modals() {
     return count;
 }
 
+// The signal that ended the program, for its exit status; 0 for none.
+int EndSignal = 0;
+
 // A request to end (kill, a closed terminal, Ctrl+C), called from the event loop by the
 // toolkit, not inside the signal: unsaved edits are kept in the recovery copy and the
 // window closes as at the end of the session, which cannot ask. Over a dialog the loop
-// it runs in cannot be left cleanly: the copy is written and the program ends.
-void OnEndSignal(int) {
-    bool modal = Modals().AnyOpen();
+// it runs in cannot be left cleanly, nor can a program whose window is gone be closed:
+// the copy is written and the program ends.
+void OnEndSignal(int signal) {
+    EndSignal = signal;
+    const bool modal = Modals().AnyOpen();
+    bool closing = false;
     for (wxWindow* window : wxTopLevelWindows) {
         auto* frame = dynamic_cast<qvFlarewick*>(window);
-        if (!frame)
+        if (!frame || frame->IsBeingDeleted())
             continue;
         if (!modal) {
-            frame->Close(true);
+            frame->CloseWithoutAsking();
+            closing = true;
             continue;
         }
         if (frame->IsModified())
             frame->WriteRecovery();
     }
-    if (modal)
-        _exit(0);
+    if (modal || !closing) {
+        fflush(nullptr);
+        _exit(128 + signal);
+    }
 }
 
 } // namespace
@@ -200,8 +237,21 @@ bool qvFlarewickApp::OnExceptionInMainLoop() {
     return qvRecoverFromException();
 }
 
+int qvFlarewickApp::OnRun() {
+    const int status = wxApp::OnRun();
+#ifdef __UNIX__
+    // As a shell reports a program a signal ended, so that whoever sent it can tell.
+    if (EndSignal != 0)
+        return 128 + EndSignal;
+#endif
+    return status;
+}
+
 // The toolkit's own argument parsing would refuse a file name: it is not used.
 bool qvFlarewickApp::OnInit() {
+    // The toolkit's assertion box ends the program on Stop or Escape, and every unsaved
+    // edit with it: the assertion is reported and the work goes on.
+    wxSetAssertHandler(qvReportAssertion);
 #ifdef __UNIX__
     Modals().Register();
     for (int signal : {SIGTERM, SIGHUP, SIGINT})

@@ -7,6 +7,36 @@ qvTreeCtrl::qvTreeCtrl(wxWindow* parent, wxWindowID id, const wxPoint& position,
     // application unless handled: clearing a large file sent hundreds of thousands of
     // them through every level for nobody. They end here.
     Bind(wxEVT_TREE_DELETE_ITEM, [](wxTreeEvent&) {});
+    Bind(wxEVT_CHAR, &qvTreeCtrl::OnKeyAtHiddenRoot, this);
+}
+
+// With nothing selected the toolkit's current item can be the hidden root, and the keys
+// its character handler takes to open, close or activate the current item then act on
+// the root, which it refuses with an assertion. Those keys do nothing there; every other
+// key goes on as it would.
+void qvTreeCtrl::OnKeyAtHiddenRoot(wxKeyEvent& event) {
+    const wxTreeItemId current = GetFocusedItem();
+    if (!HasFlag(wxTR_HIDE_ROOT) || !current.IsOk() || current != GetRootItem()) {
+        event.Skip();
+        return;
+    }
+    switch (event.GetKeyCode()) {
+    case WXK_RETURN:
+    case WXK_NUMPAD_ENTER:
+    case WXK_SPACE:
+    case '+':
+    case '-':
+    case '*':
+    case WXK_ADD:
+    case WXK_SUBTRACT:
+    case WXK_MULTIPLY:
+    case WXK_NUMPAD_ADD:
+    case WXK_NUMPAD_SUBTRACT:
+    case WXK_NUMPAD_MULTIPLY:
+        break;
+    default:
+        event.Skip();
+    }
 }
 
 bool qvTreeCtrl::MoveItemDown(wxTreeItemId item, int count) {

@@ -26,6 +26,7 @@ protected:
     bool m_Moving = false;
 
 private:
+    void OnKeyAtHiddenRoot(wxKeyEvent& event);
     wxTreeItemId SiblingAt(const wxTreeItemId& item, int count, bool after) const;
     wxTreeItemId InsertCopy(const wxTreeItemId& parent, const wxTreeItemId& previous, const wxTreeItemId& source);
 };

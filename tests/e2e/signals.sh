@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # An editor ended by a signal (kill, a closed terminal) keeps its unsaved edits in the
-# recovery copy, also when the first copy was not yet due and when a dialog is open.
+# recovery copy, also when the first copy was not yet due, when a dialog is open and when
+# the tree's context menu is open, and its exit status names the signal (128 + its number).
 # Escape on the question at the next start keeps the copy for later; Recover brings the
 # edit back and Ctrl+S writes it. Usage: signals.sh BUILD_DIR SOURCE_DIR
 . "$(dirname "$0")/e2e.sh"
@@ -14,10 +15,12 @@ copies() { find "$XDG_STATE_HOME" -name 'recovery-*.txt' | wc -l; }
 ended() { ! kill -0 "$E2E_EDITOR" 2>/dev/null; }
 
 # Ends the editor with a signal, right after an edit (the periodic copy is 30 s away),
-# and checks the copy it leaves holds the edit.
+# and checks its exit status and that the copy it leaves holds the edit.
 end_with() {
     e2e_wait "the editor to end on SIG$1" ended
-    wait "$E2E_EDITOR" 2>/dev/null || true
+    local status=0
+    wait "$E2E_EDITOR" 2>/dev/null || status=$?
+    [ "$status" -eq $((128 + $(kill -l "$1"))) ] || e2e_fail "the editor ended on SIG$1 with status $status"
     [ "$(copies)" -eq 1 ] || e2e_fail "SIG$1 left $(copies) recovery copies, not one"
     cmp -s "$(find "$XDG_STATE_HOME" -name 'recovery-*.txt')" "$E2E_WORK/edited.txt" ||
         e2e_fail "the copy left by SIG$1 does not hold the edit"
@@ -58,6 +61,17 @@ e2e_keys F1
 e2e_find_window "About Flarewick" >/dev/null
 kill -HUP "$E2E_EDITOR"
 end_with HUP
+
+# A terminate while the tree's context menu is open: the menu goes and the window closes.
+restart
+e2e_keys Return
+e2e_expect_gone "^Flarewick\$"
+E2E_WINDOW=$(e2e_find_window "Flarewick by Norvane")
+e2e_activate "$E2E_WINDOW"
+e2e_keys Home Menu
+sleep 0.5 # the menu is no window with a title to wait for
+kill -TERM "$E2E_EDITOR"
+end_with TERM
 
 restart
 e2e_keys Return
