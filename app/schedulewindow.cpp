@@ -52,6 +52,21 @@ wxString Count(size_t count) {
                                        wxNumberFormatter::Style_WithThousandsSep);
 }
 
+} // namespace
+
+wxString qvSizeText(size_t bytes) {
+    if (bytes < 1024)
+        return wxString::Format(_("%s bytes"), Count(bytes));
+    const bool mega = bytes >= (1u << 20);
+    const double value = static_cast<double>(bytes) / (mega ? 1048576.0 : 1024.0);
+    // Whole units as they are ("64 MB"); others with one decimal.
+    const int decimals = value == static_cast<double>(static_cast<size_t>(value)) ? 0 : 1;
+    return wxNumberFormatter::ToString(value, decimals, wxNumberFormatter::Style_NoTrailingZeroes) +
+           (mega ? " MB" : " kB");
+}
+
+namespace {
+
 // The copied text held once, as UTF-8: the toolkit's own text object would keep it as wide
 // characters (four bytes each on Linux) and convert a copy for every request.
 class Utf8TextObject : public wxTextDataObject {
@@ -452,9 +467,9 @@ void qvScheduleWindow::CopyTimeline(const qvTriggerViews& views) {
     });
     if (over || text.size() > m_CopyLimit) {
         wxMessageBox(
-            wxString::Format(_("The playbacks' timeline is too long to copy: more than %s bytes. Choose a "
+            wxString::Format(_("The playbacks' timeline is too long to copy: more than %s. Choose a "
                                "shorter span."),
-                             Count(m_CopyLimit)),
+                             qvSizeText(m_CopyLimit)),
             _("Schedule"), wxOK | wxICON_WARNING | wxCENTRE, this);
         return;
     }

@@ -23,6 +23,9 @@ class wxListEvent;
 class wxNotebook;
 class wxStaticText;
 
+// A size as people read it: "120 bytes", "2 kB", "1.5 MB", "64 MB" (units of 1024).
+wxString qvSizeText(size_t bytes);
+
 // When the clock triggers of the tree fire, and when the triggers of other events that
 // time conditions limit are armed: from a chosen day for a day, a week, a month or a year,
 // as a list grouped by day under a picture of the week, or of what each playback does

@@ -249,14 +249,21 @@ wxString OtherKindOfFile(const wxString& path) {
 
 } // namespace
 
-wxString qvDescribeOpenFailure(const wxString& path) {
-    const wxFileName name(path);
+wxString qvDescribeNotAFile(const wxString& path) {
     if (wxFileName::DirExists(path))
         return "It is a folder, not a file.";
+    if (wxFileName::Exists(path) && !wxFileName::FileExists(path))
+        return OtherKindOfFile(path);
+    return wxString();
+}
+
+wxString qvDescribeOpenFailure(const wxString& path) {
+    const wxFileName name(path);
+    const wxString notAFile = qvDescribeNotAFile(path);
+    if (!notAFile.empty())
+        return notAFile;
     if (!wxFileName::Exists(path))
         return "No such file.";
-    if (!name.FileExists())
-        return OtherKindOfFile(path);
     if (!name.IsFileReadable())
         return "Permission denied.";
     return "It could not be read.";

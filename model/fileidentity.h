@@ -39,3 +39,6 @@ struct qvFileIdentity {
 
 // Why a file could not be opened, for the line under "Unable to find trigger file".
 wxString qvDescribeOpenFailure(const wxString& path);
+// The same reason where the path names something that is no file at all (a folder, a
+// FIFO, a device), which the tool names too; empty for anything else.
+wxString qvDescribeNotAFile(const wxString& path);

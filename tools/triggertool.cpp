@@ -4,6 +4,7 @@
 #include "analysis/readings.h"
 #include "analysis/showtext.h"
 #include "analysis/timeline.h"
+#include "model/fileidentity.h"
 #include "model/triggercheck.h"
 #include "model/triggerdocument.h"
 #include "triggerfile/configfile.h"
@@ -511,7 +512,10 @@ int RunTool(const wxArrayString& args, std::string& out, std::string& err, const
         },
         &summary);
     if (!opened) {
-        err += Escaped(qvFileNameForDisplay(path)) + ": Unable to find trigger file\n";
+        // What the editor's box says under these words, where it names what the path is.
+        const wxString notAFile = qvDescribeNotAFile(path);
+        err += Escaped(qvFileNameForDisplay(path)) + ": Unable to find trigger file" +
+               (notAFile.empty() ? std::string() : ": " + std::string(notAFile.utf8_str())) + "\n";
         return 1;
     }
     triggers.Finish();

@@ -142,7 +142,7 @@ void LeaveCopy(const std::string& text, const qvRecoveryInfo& info) {
 void RestartAfterACrash(DocumentTest& test, const std::function<void()>& meanwhile = {}) {
     test.m_Frame->Destroy();
     Pump();
-    const std::vector<qvRecoveryFile::Leftover> left = qvRecoveryFile::FindLeftovers(0);
+    const std::vector<qvRecoveryFile::Leftover> left = qvRecoveryFile::FindLeftovers();
     ASSERT_EQ(left.size(), 1u);
     const std::string text = ReadBytes(left[0].textPath);
     qvRecoveryFile::Discard(left[0]);
@@ -174,10 +174,10 @@ TEST_F(DocumentTest, EscapeOnTheRecoveryQuestionKeepsTheCopyForLater) {
     info.originalPath = m_Dir.Write("trigger.txt", Sample);
     LeaveCopy("\r\ntrigger = close, 7\r\n", info);
     wxTEST_DIALOG(EXPECT_FALSE(qvOfferRecovery(m_Frame)), wxExpectModal<wxMessageDialog>(wxID_CANCEL));
-    EXPECT_EQ(qvRecoveryFile::FindLeftovers(wxGetProcessId()).size(), 1u);
+    EXPECT_EQ(qvRecoveryFile::FindLeftovers().size(), 1u);
     EXPECT_FALSE(m_Frame->IsModified());
     wxTEST_DIALOG(EXPECT_FALSE(qvOfferRecovery(m_Frame)), wxExpectModal<wxMessageDialog>(wxID_NO));
-    EXPECT_TRUE(qvRecoveryFile::FindLeftovers(wxGetProcessId()).empty());
+    EXPECT_TRUE(qvRecoveryFile::FindLeftovers().empty());
 }
 
 // The file of the example that lost ten triggers: reading stops at line 3 of 8.
@@ -279,6 +279,22 @@ TEST_F(DocumentTest, RunningOutOfMemoryKeepsTheEditsAndTheProgram) {
     EXPECT_THROW(
         try { throw std::runtime_error("other"); } catch (...) { qvRecoverFromException(); },
         std::runtime_error);
+}
+
+TEST_F(DocumentTest, AnAssertionKeepsTheEditsAndTheProgram) {
+    Open(Sample);
+    Edit();
+    const wxString copy = m_Frame->GetRecoveryFile().GetTextPath();
+    ASSERT_FALSE(wxFileExists(copy));
+    // The editor's handler, called as the toolkit calls it: no box (an unexpected one
+    // fails the test), the edits in the copy, the window as it was.
+    testing::internal::CaptureStderr();
+    qvReportAssertion("treectlg.cpp", 1953, "Collapse", "itemId != GetRootItem()", "can't collapse hidden root");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "flarewick: assertion failed at treectlg.cpp:1953 in Collapse(): itemId != GetRootItem(): "
+              "can't collapse hidden root\n");
+    EXPECT_EQ(ReadBytes(copy), Records());
+    EXPECT_TRUE(m_Frame->IsModified());
 }
 
 TEST_F(DocumentTest, TheStartUpFilesErrorsWaitForThePaintedWindow) {

@@ -101,6 +101,15 @@ public:
     qvScheduleWindow* m_Window = nullptr;
 };
 
+TEST(SizeText, LimitsReadAsPeopleReadSizes) {
+    const std::pair<size_t, const char*> cases[] = {
+        {0, "0 bytes"},    {900, "900 bytes"}, {1024, "1 kB"},
+        {1536, "1.5 kB"},  {1572864, "1.5 MB"},  {size_t(64) << 20, "64 MB"},
+    };
+    for (const auto& [bytes, text] : cases)
+        EXPECT_EQ(qvSizeText(bytes), text) << bytes;
+}
+
 TEST_F(ScheduleWindowTest, ListAndCopyAreTheToolsAgenda) {
     struct Row {
         int year, month, day;
@@ -882,11 +891,9 @@ TEST_F(PlaybacksViewTest, LimitsOfShowingAndCopying) {
     wxTheClipboard->Close();
     m_Window->SetCopyLimit(timeline.size() - 1);
     wxTEST_DIALOG(PressButton(m_Window->GetCopyButton()),
-                  ExpectMessage(wxString::Format(
-                                    "The playbacks' timeline is too long to copy: more than %s "
-                                    "bytes. Choose a shorter span.",
-                                    wxNumberFormatter::ToString(static_cast<long>(timeline.size() - 1),
-                                                                wxNumberFormatter::Style_WithThousandsSep)),
+                  ExpectMessage(wxString::Format("The playbacks' timeline is too long to copy: more than %s. "
+                                                 "Choose a shorter span.",
+                                                 qvSizeText(timeline.size() - 1)),
                                 "Schedule"));
     EXPECT_EQ(ClipboardText(), "before");
     m_Window->SetCopyLimit(timeline.size());

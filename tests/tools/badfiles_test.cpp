@@ -1,4 +1,5 @@
 #include "badfiles.h"
+#include "model/fileidentity.h"
 #include "tools/triggertool.h"
 
 #include <wx/utils.h>
@@ -10,6 +11,7 @@
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 namespace {
@@ -45,6 +47,25 @@ TEST(BadFilesTest, TheToolSaysWhatIsWrongAndDumpsWhatCouldBeRead) {
         EXPECT_EQ(run.status, !file.opens ? 1 : file.reports.empty() ? 0 : 2);
         EXPECT_EQ(run.err, err);
         EXPECT_EQ(run.out, file.tree);
+    }
+}
+
+// What is no file at all is named as the editor's box names it.
+TEST(BadFilesTest, AFolderAFifoOrADeviceIsNamed) {
+    TempDir dir;
+    const wxString fifo = dir.Path("fifo.txt");
+    ASSERT_EQ(mkfifo(fifo.fn_str(), 0600), 0);
+    const std::pair<wxString, std::string> cases[] = {
+        {dir.Dir(), "It is a folder, not a file."},
+        {fifo, "It is a named pipe (FIFO), not a file."},
+        {"/dev/null", "It is a device, not a file."},
+    };
+    for (const auto& [path, reason] : cases) {
+        SCOPED_TRACE(path);
+        const ToolRun run = Dump(path);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, std::string(path.utf8_str()) + ": Unable to find trigger file: " + reason + "\n");
+        EXPECT_EQ(reason, std::string(qvDescribeOpenFailure(path).utf8_str()));
     }
 }
 
