@@ -121,7 +121,11 @@ void qvProblemList::AddPowerCuts(const qvTriggerViews& views, const qvRecordPlac
         m_PowerCutDay = qvMoment{today.year, today.month, today.day, 0, 0, 0};
         m_PowerCutsKnown = stamped;
         ++m_PowerCutRuns;
-        m_PowerCuts = qvPowerCutProblems(views, m_PowerCutDay, PowerCutDays);
+        // No date after 9999-12-31 is read or written: the week is cut there.
+        const long long left =
+            qvDaysFromCivil(9999, 12, 31) - qvDaysFromCivil(today.year, today.month, today.day) + 1;
+        const int days = static_cast<int>(std::min<long long>(PowerCutDays, left));
+        m_PowerCuts = days > 0 ? qvPowerCutProblems(views, m_PowerCutDay, days) : std::vector<qvProblem>();
         // Each warning's trigger among the clock and power-on triggers, by its record.
         using Timed = std::pair<const qvObject*, size_t>;
         const auto byRecord = [](const Timed& a, const Timed& b) {

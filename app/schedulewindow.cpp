@@ -172,25 +172,33 @@ qvScheduleWindow::qvScheduleWindow(wxWindow* parent, qvDocumentViews& document)
     Bind(wxEVT_CHAR_HOOK, &qvScheduleWindow::OnCharHook, this);
 
     m_From = MomentOf(m_Date->GetDate());
-    m_Days = SpanDays(m_From, SpanWeek);
+    m_Days = SpanDays(m_From, SpanWeek, &m_SpanCut);
     // The window opens with the date to type in: with the notebook among its children the
     // toolkit no longer gives the date the first focus by itself.
     m_Date->SetFocus();
     FollowNow();
 }
 
-int qvScheduleWindow::SpanDays(const qvMoment& from, Span span) {
+int qvScheduleWindow::SpanDays(const qvMoment& from, Span span, bool* cut) {
     const long long first = qvDaysFromCivil(from.year, from.month, from.day);
+    long long days = 1;
     switch (span) {
     case SpanDay:
-        return 1;
+        break;
     case SpanWeek:
-        return 7;
+        days = 7;
+        break;
     case SpanMonth:
-        return static_cast<int>(SameDateLater(from, 1) - first);
+        days = SameDateLater(from, 1) - first;
+        break;
     default:
-        return static_cast<int>(SameDateLater(from, 12) - first);
+        days = SameDateLater(from, 12) - first;
     }
+    // No date after 9999-12-31 is read or written (triggertool refuses it): the span ends there.
+    const long long left = std::max(0LL, qvDaysFromCivil(9999, 12, 31) - first + 1);
+    if (cut)
+        *cut = days > left;
+    return static_cast<int>(std::min(days, left));
 }
 
 void qvScheduleWindow::Rebuild() {
@@ -332,9 +340,12 @@ void qvScheduleWindow::Recompute(const qvTriggerViews& views, const std::vector<
     try {
         qvScheduleIndex firings = MakeIndex(views, m_From, m_Days);
         // A week's span is the week itself: made once (a copy costs a tenth of the making).
-        qvScheduleIndex week = m_Days == 7 ? firings : MakeIndex(views, m_From, 7);
+        // The week from the first day, whatever the span; fewer days at the last date.
+        const int weekDays = static_cast<int>(std::min(7LL, qvDaysFromCivil(9999, 12, 31) - first + 1));
+        qvScheduleIndex week = m_Days == weekDays ? firings : MakeIndex(views, m_From, weekDays);
         qvArmedIndex armed(views, m_From, m_Days, m_FiringLimit);
-        qvArmedIndex weekArmed = m_Days == 7 ? armed : qvArmedIndex(views, m_From, 7, m_FiringLimit);
+        qvArmedIndex weekArmed =
+            m_Days == weekDays ? armed : qvArmedIndex(views, m_From, weekDays, m_FiringLimit);
         const bool firingsOver = firings.IsOverLimit();
         const bool armedOver = armed.IsOverLimit();
         // Past the limit neither is shown: the firings or the stretches alone would look whole.
@@ -396,6 +407,9 @@ void qvScheduleWindow::Recompute(const qvTriggerViews& views, const std::vector<
         else
             m_Summary->SetLabel(wxString::Format(wxPLURAL("%lu firing in %s", "%lu firings in %s", count),
                                                  static_cast<unsigned long>(count), range));
+        if (m_SpanCut && !firingsOver && !armedOver)
+            m_Summary->SetLabel(m_Summary->GetLabel() + " " +
+                                _("(the span ends at 9999-12-31, the last date)"));
         m_Week->SetWeek(m_From, std::move(week), std::move(weekArmed), std::min(m_Days, 7));
         m_List->SetSchedule(std::move(firings), std::move(armed), std::move(entries));
         m_PlaybacksStale = true;
@@ -412,13 +426,21 @@ void qvScheduleWindow::Recompute(const qvTriggerViews& views, const std::vector<
 void qvScheduleWindow::OnDate(wxDateEvent& event) {
     if (!event.GetDate().IsValid())
         return;
+    if (event.GetDate().GetYear() > 9999) { // as triggertool refuses it: the date before stays
+        wxDateTime before;
+        before.Set(static_cast<wxDateTime::wxDateTime_t>(m_From.day),
+                   static_cast<wxDateTime::Month>(m_From.month - 1), m_From.year);
+        m_Date->SetDate(before);
+        m_Summary->SetLabel(_("No date after 9999-12-31 can be shown."));
+        return;
+    }
     m_From = MomentOf(event.GetDate());
-    m_Days = SpanDays(m_From, static_cast<Span>(m_Span->GetSelection()));
+    m_Days = SpanDays(m_From, static_cast<Span>(m_Span->GetSelection()), &m_SpanCut);
     ShowAgain();
 }
 
 void qvScheduleWindow::OnSpan(wxCommandEvent&) {
-    m_Days = SpanDays(m_From, static_cast<Span>(m_Span->GetSelection()));
+    m_Days = SpanDays(m_From, static_cast<Span>(m_Span->GetSelection()), &m_SpanCut);
     ShowAgain();
 }
 

@@ -53,7 +53,8 @@ public:
     // month: 28 days from 31 January 2027, 365 from 29 February 2028.
     const qvMoment& GetFrom() const { return m_From; }
     int GetDays() const { return m_Days; }
-    static int SpanDays(const qvMoment& from, Span span);
+    // The days of a span from `from`, cut at 9999-12-31 (`cut` says whether it was).
+    static int SpanDays(const qvMoment& from, Span span, bool* cut = nullptr);
     // A span with more firings than this shows none and says so; Copy refuses an agenda
     // of more bytes than the copy limit. Both read the tree again.
     static const size_t DefaultFiringLimit;
@@ -116,6 +117,7 @@ private:
     qvScheduleList* m_List = nullptr;
     qvMoment m_From;
     int m_Days = 7;
+    bool m_SpanCut = false; // the span ends at 9999-12-31, before its length
     size_t m_FiringLimit = DefaultFiringLimit;
     size_t m_CopyLimit = DefaultCopyLimit;
     size_t m_ChangeLimit = DefaultChangeLimit;

@@ -270,4 +270,22 @@ TEST(ProblemListTest, PowerCutRowsFollowTheClockAndPowerOnTriggersAndTheDay) {
     }
 }
 
+// No date after 9999-12-31 is read or written: on its eve the week is its last two days,
+// and a power cut that would differ only on the Saturday after is no row.
+TEST(ProblemListTest, PowerCutRowsEndAtTheLastDate) {
+    TempDir dir;
+    ReadDocument document(dir.Write("trigger.txt", "trigger = poweron\n"
+                                                   "condition = weekday, sa\n"
+                                                   "action = 1, loop, 2\n"));
+    document.Read({0, 1, 2});
+    qvProblemList problems;
+    document.today = {9999, 12, 30, 12, 0, 0};
+    EXPECT_TRUE(document.Rows(problems).empty());
+    document.today = {9999, 12, 25, 0, 0, 0};
+    EXPECT_EQ(document.Rows(problems),
+              std::vector<std::string>{"1 after a power cut from 00:00 on 9999-12-25 to 00:00 on 9999-12-26, "
+                                       "power-on leaves playback 1 looping show 2 though the schedule has it "
+                                       "stopped -> 0.-1.0"});
+}
+
 } // namespace

@@ -120,7 +120,10 @@ TEST_F(ScheduleWindowTest, ListAndCopyAreTheToolsAgenda) {
         {2027, 12, 30, qvScheduleWindow::SpanWeek, 7},   {2028, 2, 29, qvScheduleWindow::SpanDay, 1},
         {2027, 1, 31, qvScheduleWindow::SpanMonth, 28},  {2028, 1, 31, qvScheduleWindow::SpanMonth, 29},
         {2027, 12, 15, qvScheduleWindow::SpanMonth, 31}, {2028, 2, 29, qvScheduleWindow::SpanYear, 365},
-        {2027, 3, 1, qvScheduleWindow::SpanYear, 366}};
+        {2027, 3, 1, qvScheduleWindow::SpanYear, 366},
+        // Cut at the last date the tool reads.
+        {9999, 12, 28, qvScheduleWindow::SpanMonth, 4},  {9999, 6, 1, qvScheduleWindow::SpanYear, 214},
+        {9999, 12, 31, qvScheduleWindow::SpanWeek, 1}};
     for (const Row& row : rows) {
         SCOPED_TRACE(
             wxString::Format("%04d-%02d-%02d span %d", row.year, row.month, row.day, row.span).ToStdString());
@@ -145,6 +148,16 @@ TEST_F(ScheduleWindowTest, ListAndCopyAreTheToolsAgenda) {
             "23:00:00 | Every hour at 0:0 (m:s) | Contact 2 is closed; DMX channel 5 is on | Stop playback "
             "2"}));
     EXPECT_EQ(m_Window->GetSummary()->GetLabel(), "5 firings in 2027-12-31");
+
+    // The span that would go past the last date says where it ends; a date past it is refused.
+    Span(9999, 12, 28, qvScheduleWindow::SpanWeek);
+    EXPECT_EQ(m_Window->GetSummary()->GetLabel(),
+              "14 firings in 9999-12-28 - 9999-12-31 (the span ends at 9999-12-31, the last date)");
+    m_Window->GetDatePicker()->PickDate(wxDateTime(1, wxDateTime::Jan, 10000));
+    Pump();
+    EXPECT_EQ(m_Window->GetFrom().year, 9999);
+    EXPECT_EQ(m_Window->GetDatePicker()->GetDate(), wxDateTime(28, wxDateTime::Dec, 9999));
+    EXPECT_EQ(m_Window->GetSummary()->GetLabel(), "No date after 9999-12-31 can be shown.");
 }
 
 TEST_F(ScheduleWindowTest, FollowsEditsAndUndo) {
