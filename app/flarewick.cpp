@@ -18,6 +18,7 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/config.h>
+#include <wx/file.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/generic/aboutdlgg.h>
@@ -329,8 +330,26 @@ bool qvFlarewick::WriteRecovery() {
 }
 
 bool qvFlarewick::Recover(const qvRecoveryFile::Leftover& leftover) {
-    if (!m_Tree->OpenFile(leftover.textPath))
+    // A copy that cannot be read is named, and the document stays as it was: the tree's
+    // open would name neither and take the copy for the document's file.
+    bool readable = false;
+    {
+        wxLogNull quiet;
+        wxFile copy;
+        readable = wxFileName::FileExists(leftover.textPath) && copy.Open(leftover.textPath);
+    }
+    if (!readable) {
+        wxMessageBox(wxString::Format(_(L"The recovery copy \u201c%s\u201d cannot be read. %s"),
+                                      qvFileNameForDisplay(leftover.textPath),
+                                      qvDescribeOpenFailure(leftover.textPath)),
+                     "Flarewick", wxOK | wxICON_WARNING | wxCENTRE, this);
         return false;
+    }
+    if (!m_Tree->OpenFile(leftover.textPath)) { // it went in between
+        m_Tree->NewDocument();
+        DocumentChanged();
+        return false;
+    }
     Session().Recovered(leftover.info);
     DocumentChanged();
     m_Tree->SetFocus(); // as after an open

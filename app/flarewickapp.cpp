@@ -25,7 +25,24 @@
 #endif
 
 bool qvOfferRecovery(qvFlarewick* frame) {
-    for (const qvRecoveryFile::Leftover& leftover : qvRecoveryFile::FindLeftovers(wxGetProcessId())) {
+    // A copy that cannot be recovered stays for the next start; the others are asked again.
+    std::vector<qvRecoveryFile::Leftover> left = qvRecoveryFile::FindLeftovers(&frame->GetRecoveryFile());
+    while (left.size() > 1) {
+        qvRecoveryDialog ask(frame, left);
+        const int answer = ask.ShowModal();
+        if (answer == wxID_NO) {
+            for (const qvRecoveryFile::Leftover& leftover : left)
+                qvRecoveryFile::Discard(leftover);
+            return false;
+        }
+        const int chosen = ask.GetSelection();
+        if (answer != wxID_OK || chosen < 0 || static_cast<size_t>(chosen) >= left.size())
+            return false; // Decide Later, Escape or the close box: all are offered at the next start
+        if (frame->Recover(left[static_cast<size_t>(chosen)]))
+            return true;
+        left.erase(left.begin() + chosen);
+    }
+    for (const qvRecoveryFile::Leftover& leftover : left) {
         const wxString& original = leftover.info.originalPath;
         const wxString name =
             original.empty() ? wxString("Untitled") : qvFileNameForDisplay(wxFileName(original).GetName());

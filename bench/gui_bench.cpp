@@ -669,7 +669,7 @@ int Run(int argc, char** argv) {
         }
         if (triggers == 10000) {
             Report("recovery copy of 10000 triggers", Time({}, [&] { frame->WriteRecovery(); }));
-            qvRecoveryFile(wxGetProcessId()).Remove();
+            tree->GetSession().RemoveRecovery();
             // Find: a step to the next match from the middle of the file, and a search
             // that finds nothing, which walks every item.
             tree->SelectItem(tree->GetItemAt({static_cast<size_t>(triggers / 2)}));

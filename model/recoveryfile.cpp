@@ -6,12 +6,17 @@
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/stdpaths.h>
+#include <wx/translation.h>
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <climits>
+#include <cstdint>
 #include <cstring>
+#include <random>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -113,6 +118,36 @@ bool IsLockHeld(const wxString& path) {
     const bool held = flock(descriptor, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
     close(descriptor); // lets go of a lock taken here
     return held;
+}
+
+// Why the state folder cannot be made, when something stands in its place: the system
+// says only that something does. Empty when the folder could be made after all.
+wxString FolderFailure(const wxString& folder) {
+    const std::string path = qvFileNameBytes(folder);
+    const wxString shown = qvFileNameForDisplay(folder);
+    if (mkdir(path.c_str(), 0700) == 0)
+        return wxString();
+    if (errno != EEXIST)
+        return "cannot create " + shown + ": " + wxString::FromUTF8(std::strerror(errno));
+    struct stat info;
+    if (lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+        if (stat(path.c_str(), &info) == 0)
+            return S_ISDIR(info.st_mode) ? "cannot create " + shown
+                                         : wxString::Format(_("%s is a link to a file, not a folder"), shown);
+        const int reason = errno;
+        std::string target(PATH_MAX, '\0');
+        const ssize_t length = readlink(path.c_str(), &target[0], target.size());
+        target.resize(length > 0 ? static_cast<size_t>(length) : 0);
+        if (reason == ENOENT || reason == ENOTDIR)
+            return wxString::Format(_("%s is a link to nothing (%s)"), shown,
+                                    qvFileNameForDisplay(qvFileNameFromBytes(target.c_str())));
+        return wxString::Format(_("%s is a link that cannot be followed: %s"), shown,
+                                wxString::FromUTF8(std::strerror(reason)));
+    }
+    if (S_ISREG(info.st_mode))
+        return wxString::Format(_("%s is a file, not a folder"), shown);
+    return S_ISDIR(info.st_mode) ? "cannot create " + shown
+                                 : wxString::Format(_("%s is not a folder"), shown);
 }
 #endif
 
@@ -224,6 +259,27 @@ bool ReadFinding(const std::string& value, qvFinding& finding) {
     return true;
 }
 
+// 16 hex digits that no other run draws: the system's random source, mixed with the clock
+// and a count, since a random source may be missing or (on old MinGW) give the same
+// numbers in every run.
+wxString RandomToken() {
+    static std::atomic<uint64_t> count{0};
+    uint64_t value = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) *
+                         0x9E3779B97F4A7C15ull +
+                     ++count;
+    try {
+        std::random_device device;
+        value ^= (static_cast<uint64_t>(device()) << 32) ^ device();
+    } catch (const std::exception&) {
+    }
+    // A final mix, so that close clocks and counts still give unlike names (splitmix64).
+    value = (value ^ (value >> 30)) * 0xBF58476D1CE4E5B9ull;
+    value = (value ^ (value >> 27)) * 0x94D049BB133111EBull;
+    value ^= value >> 31;
+    return wxString::Format("%08lx%08lx", static_cast<unsigned long>(value >> 32),
+                            static_cast<unsigned long>(value & 0xffffffffu));
+}
+
 } // namespace
 
 wxString qvRecoveryFile::GetFolder() {
@@ -240,10 +296,18 @@ wxString qvRecoveryFile::GetFolder() {
 }
 
 qvRecoveryFile::qvRecoveryFile(unsigned long processId) {
-    m_TextPath =
-        GetFolder() + wxFileName::GetPathSeparator() + wxString::Format("recovery-%lu.txt", processId);
-    m_InfoPath = WithExtension(m_TextPath, "info");
-    m_LockPath = WithExtension(m_TextPath, "lock");
+    const wxString folder = GetFolder() + wxFileName::GetPathSeparator();
+    // A name that is there already is drawn again; with 64 random bits it never is, short
+    // of a broken random source, and then the count and the clock still differ.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        m_TextPath = folder + wxString::Format("recovery-%lu-%s.txt", processId, RandomToken());
+        m_InfoPath = WithExtension(m_TextPath, "info");
+        m_LockPath = WithExtension(m_TextPath, "lock");
+        wxLogNull quiet;
+        if (!wxFileName::Exists(m_TextPath) && !wxFileName::Exists(m_InfoPath) &&
+            !wxFileName::Exists(m_LockPath))
+            break;
+    }
 }
 
 qvRecoveryFile::~qvRecoveryFile() {
@@ -393,15 +457,17 @@ bool qvRecoveryFile::Write(const std::string& text, const qvRecoveryInfo& info, 
     {
         wxLogNull quiet; // the reason goes to `error`, not to a message box
         if (!wxFileName::Mkdir(GetFolder(), 0700, wxPATH_MKDIR_FULL)) {
-            wxString reason;
-#ifndef _WIN32
+#ifdef _WIN32
+            const wxString failure = "cannot create " + GetFolder();
+#else
             // The toolkit keeps the system's reason to itself: asked again.
-            if (mkdir(qvFileNameBytes(GetFolder()).c_str(), 0700) != 0 && errno != EEXIST)
-                reason = ": " + wxString::FromUTF8(std::strerror(errno));
+            const wxString failure = FolderFailure(GetFolder());
 #endif
-            if (error)
-                *error = "cannot create " + GetFolder() + reason;
-            return false;
+            if (!failure.empty()) {
+                if (error)
+                    *error = failure;
+                return false;
+            }
         }
     }
     // The lock before the files: a copy is never there unclaimed while its editor runs.
@@ -410,11 +476,11 @@ bool qvRecoveryFile::Write(const std::string& text, const qvRecoveryInfo& info, 
     if (!Lock(error))
         return false;
     const std::string composed = ComposeInfo(info);
-    if (!qvWriteFileSafely(m_TextPath, text, error))
+    if (!qvWriteFileSafely(m_TextPath, text, error, qvFileAccess::UserOnly))
         return false;
     if (m_InfoWritten && composed == m_Info && IsRegularFile(m_InfoPath))
         return true;
-    if (!qvWriteFileSafely(m_InfoPath, composed, error))
+    if (!qvWriteFileSafely(m_InfoPath, composed, error, qvFileAccess::UserOnly))
         return false;
     m_Info = composed;
     m_InfoWritten = true;
@@ -440,7 +506,7 @@ void qvRecoveryFile::Remove() {
 #endif
 }
 
-std::vector<qvRecoveryFile::Leftover> qvRecoveryFile::FindLeftovers(unsigned long ownProcessId) {
+std::vector<qvRecoveryFile::Leftover> qvRecoveryFile::FindLeftovers(const qvRecoveryFile* own) {
     std::vector<Leftover> found;
     wxLogNull quiet;
     wxDir folder(GetFolder());
@@ -449,11 +515,12 @@ std::vector<qvRecoveryFile::Leftover> qvRecoveryFile::FindLeftovers(unsigned lon
     wxString name;
     for (bool more = folder.GetFirst(&name, "recovery-*.info", wxDIR_FILES); more;
          more = folder.GetNext(&name)) {
-        unsigned long processId = 0;
-        if (!name.Mid(9).BeforeLast('.').ToULong(&processId) || processId == ownProcessId)
-            continue;
         Leftover leftover;
         leftover.infoPath = GetFolder() + wxFileName::GetPathSeparator() + name;
+        // The name says nothing of whose it is (another run may have had the same id):
+        // only this run's own copy is known without its lock.
+        if (own && leftover.infoPath == own->m_InfoPath)
+            continue;
         leftover.textPath = WithExtension(leftover.infoPath, "txt");
         if (IsLockHeld(WithExtension(leftover.infoPath, "lock")))
             continue; // another editor's, still at work

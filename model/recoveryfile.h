@@ -22,11 +22,14 @@ struct qvRecoveryInfo {
 };
 
 // Unsaved edits kept in the user's state folder while a document is modified, so that
-// a crash or a power cut does not take them. One editor process writes "recovery-PID.txt",
-// the trigger text as a save would write it (its time is when it was made),
-// "recovery-PID.info", the path of the file it stands for and the rest of its
-// qvRecoveryInfo, and holds a lock on "recovery-PID.lock" while it lives: a copy whose
-// lock nobody holds is left over, whatever process now has that id.
+// a crash or a power cut does not take them. Each run of the editor writes
+// "recovery-PID-TOKEN.txt", the trigger text as a save would write it (its time is when it
+// was made), "recovery-PID-TOKEN.info", the path of the file it stands for and the rest of
+// its qvRecoveryInfo, and holds a lock on "recovery-PID-TOKEN.lock" while it lives. TOKEN is
+// random: a process id alone comes again (every start in a PID namespace is 1, and ids
+// start again after a reboot). A copy whose lock nobody holds is left over, whatever its
+// name; earlier versions' "recovery-PID.*" are read as well. Both files are the user's
+// alone (0600): they hold the user's show.
 class qvRecoveryFile {
 public:
     struct Leftover {
@@ -39,6 +42,7 @@ public:
     // $XDG_STATE_HOME/flarewick, else ~/.local/state/flarewick.
     static wxString GetFolder();
 
+    // A name of this run's own in GetFolder(): none of the files is there yet.
     explicit qvRecoveryFile(unsigned long processId);
     // Lets go of the lock; the files stay, as after a crash (Remove() removes them).
     ~qvRecoveryFile();
@@ -54,9 +58,9 @@ public:
     void Remove();
     const wxString& GetTextPath() const { return m_TextPath; }
 
-    // Copies that no running editor holds, but this process's own, newest first. Only
-    // regular files are looked at: another kind could block or act when opened.
-    static std::vector<Leftover> FindLeftovers(unsigned long ownProcessId);
+    // Copies that no running editor holds, but `own`, newest first. Only regular files
+    // are looked at: another kind could block or act when opened.
+    static std::vector<Leftover> FindLeftovers(const qvRecoveryFile* own = nullptr);
     static void Discard(const Leftover& leftover);
 
     // The info file's text, and reading it back: a text that is no info file, or only

@@ -169,7 +169,7 @@ bool RewriteInPlace(const std::string& target, off_t oldSize, const std::string&
 
 } // namespace
 
-bool qvWriteFileSafely(const wxString& path, const std::string& bytes, wxString* error) {
+bool qvWriteFileSafely(const wxString& path, const std::string& bytes, wxString* error, qvFileAccess access) {
     auto fail = [error](const wxString& text) {
         if (error)
             *error = text;
@@ -197,7 +197,10 @@ bool qvWriteFileSafely(const wxString& path, const std::string& bytes, wxString*
     };
     if (!WriteAll(fd, bytes))
         return discard("cannot write");
-    if (exists && existing.st_nlink > 1) {
+    // A file for the user alone takes the name's place even where other names share it:
+    // rewritten in place, they would show the text to whoever reads them.
+    const bool userOnly = access == qvFileAccess::UserOnly;
+    if (exists && existing.st_nlink > 1 && !userOnly) {
         if (fsync(fd) != 0)
             return discard("cannot write");
         if (close(fd) != 0) {
@@ -209,7 +212,9 @@ bool qvWriteFileSafely(const wxString& path, const std::string& bytes, wxString*
         return RewriteInPlace(target, existing.st_size, bytes, temp, fail);
     }
     mode_t mode;
-    if (exists) {
+    if (userOnly) {
+        mode = 0600; // and the file is ours, as mkstemp made it
+    } else if (exists) {
         mode = existing.st_mode & 07777;
         // Keep the owner where we may (as root); elsewhere the file becomes ours.
         // Where the owner cannot be kept, the group still may be (one of ours).
@@ -224,7 +229,7 @@ bool qvWriteFileSafely(const wxString& path, const std::string& bytes, wxString*
     }
     if (fchmod(fd, mode) != 0)
         return discard("cannot set permissions");
-    if (exists)
+    if (exists && !userOnly) // an access list among them could let others read it
         CopyExtendedAttributes(target, fd);
     if (fsync(fd) != 0)
         return discard("cannot write");

@@ -54,7 +54,9 @@ bool WriteAll(HANDLE file, const std::string& bytes) {
 
 } // namespace
 
-bool qvWriteFileSafely(const wxString& path, const std::string& bytes, wxString* error) {
+// The user's local application data, where the copies for the user alone go, is the
+// user's alone already: `access` asks nothing more here.
+bool qvWriteFileSafely(const wxString& path, const std::string& bytes, wxString* error, qvFileAccess) {
     auto fail = [error](const wxString& text) {
         if (error)
             *error = text;

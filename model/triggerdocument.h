@@ -123,8 +123,14 @@ private:
     qvTriggerList m_Current; // the trigger being read, when there is one
 };
 
+// Who may read what qvWriteFileSafely writes: as a save leaves it (an existing file keeps
+// its permissions, a new one gets what the umask allows), or the user alone (0600, on
+// POSIX systems) whatever the file was, for copies of the user's work kept aside.
+enum class qvFileAccess { AsSaved, UserOnly };
+
 // Writes `bytes` to `path` without ever leaving a half-written file: a temporary file
 // beside the target, flushed to disk, then renamed over it. A symbolic link is kept and
 // its target written; an existing file keeps its permissions. On failure the old file
 // is untouched, no temporary file is left, and `error` (when given) says why.
-bool qvWriteFileSafely(const wxString& path, const std::string& bytes, wxString* error = nullptr);
+bool qvWriteFileSafely(const wxString& path, const std::string& bytes, wxString* error = nullptr,
+                       qvFileAccess access = qvFileAccess::AsSaved);

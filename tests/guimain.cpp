@@ -1,4 +1,6 @@
 // Test main for the GUI layers: a real application object and event loop under X.
+#include "model/recoveryfile.h"
+
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/config.h>
@@ -40,6 +42,15 @@ protected:
     void Exit(wxDialog*) override {}
 };
 
+// A window a test destroyed leaves its recovery copy, as a crash would: it goes before the
+// next test, whose window would offer it. Copies a window still holds stay.
+class DiscardLeftCopies : public testing::EmptyTestEventListener {
+    void OnTestEnd(const testing::TestInfo&) override {
+        for (const qvRecoveryFile::Leftover& leftover : qvRecoveryFile::FindLeftovers())
+            qvRecoveryFile::Discard(leftover);
+    }
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -72,6 +83,7 @@ int main(int argc, char** argv) {
 #endif
     UnexpectedDialogHook unexpected;
     unexpected.Register();
+    testing::UnitTest::GetInstance()->listeners().Append(new DiscardLeftCopies);
     wxTheApp->CallOnInit();
     int result;
     {

@@ -6,15 +6,19 @@
 #include "model/recoveryfile.h"
 
 #include "app/problemspanel.h"
+#include "app/recoverydialog.h"
 #include "triggerfile/filename.h"
 #include <fstream>
+#include <functional>
 #include <new>
 #include <stdexcept>
+#include <vector>
 
 #include <wx/clipbrd.h>
 #include <wx/config.h>
 #include <wx/display.h>
 #include <wx/infobar.h>
+#include <wx/listbox.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/splitter.h>
@@ -52,6 +56,52 @@ public:
                 return bar;
         return nullptr;
     }
+};
+
+// The question for several recovery copies, checked for its message, its rows (newest
+// first, the newest chosen) and its buttons; `meanwhile` runs, row `choose` is chosen
+// (when not -1), and the dialog is answered with `answer`.
+class ExpectCopies : public wxExpectModalBase<qvRecoveryDialog, ExpectCopies> {
+public:
+    ExpectCopies(std::vector<wxString> rows, int choose, int answer, std::function<void()> meanwhile = {})
+        : m_Rows(std::move(rows)), m_Choose(choose), m_Answer(answer), m_Meanwhile(std::move(meanwhile)) {}
+
+protected:
+    int OnInvoked(qvRecoveryDialog* dialog) const override {
+        EXPECT_EQ(dialog->GetTitle(), "Flarewick");
+        EXPECT_EQ(
+            dialog->GetMessage(),
+            wxString::Format("Flarewick was closed while %d files had unsaved changes, saved automatically. "
+                             "Recover one of them? The others are kept for the next start.",
+                             static_cast<int>(m_Rows.size())));
+        wxListBox* list = dialog->GetList();
+        std::vector<wxString> rows;
+        for (unsigned i = 0; i < list->GetCount(); ++i)
+            rows.push_back(list->GetString(i));
+        EXPECT_EQ(rows, m_Rows);
+        EXPECT_EQ(dialog->GetSelection(), 0);
+        // Each button says what it does; Escape and the close box decide later.
+        EXPECT_EQ(dialog->FindWindow(wxID_OK)->GetLabel(), "&Recover");
+        EXPECT_EQ(dialog->FindWindow(wxID_NO)->GetLabel(), "&Discard All");
+        EXPECT_EQ(dialog->FindWindow(wxID_CANCEL)->GetLabel(), "Decide &Later");
+        EXPECT_EQ(dialog->GetEscapeId(), wxID_CANCEL);
+        // The list's label comes just before it, so that its mnemonic reaches the list.
+        const wxWindowList& children = dialog->GetChildren();
+        const auto at = std::find(children.begin(), children.end(), list);
+        EXPECT_TRUE(at != children.begin() && at != children.end() &&
+                    (*std::prev(at))->GetLabel() == "&Unsaved changes:");
+        if (m_Meanwhile)
+            m_Meanwhile();
+        if (m_Choose >= 0)
+            dialog->SetSelection(m_Choose);
+        return m_Answer;
+    }
+
+private:
+    std::vector<wxString> m_Rows;
+    int m_Choose;
+    int m_Answer;
+    std::function<void()> m_Meanwhile;
 };
 
 TEST_F(DocumentTest, TheBarsButtonsWorkWhenClicked) {
@@ -124,6 +174,187 @@ TEST_F(DocumentTest, DontSaveKeepsTheRecoveryCopyUntilTheEditsAreReallyGone) {
         Command(wxID_NEW),
         ExpectQuestion(L"Save changes to \u201ctrigger\u201d before starting a new file?", wxID_NO));
     EXPECT_FALSE(wxFileExists(copy));
+}
+
+// A copy an earlier run left, made at `when` (now when invalid): under this very process
+// id, as after a restart or in a PID namespace, and let go as a crash lets go.
+wxString LeaveCopyMadeAt(const std::string& text, const wxString& original, const wxDateTime& when) {
+    wxString path;
+    {
+        qvRecoveryFile copy(wxGetProcessId());
+        EXPECT_TRUE(copy.Write(text, original));
+        path = copy.GetTextPath();
+    }
+    if (when.IsValid()) {
+        EXPECT_TRUE(wxFileName(path).SetTimes(nullptr, &when, nullptr));
+    }
+    return path;
+}
+
+void DiscardEveryCopy() {
+    for (const qvRecoveryFile::Leftover& leftover : qvRecoveryFile::FindLeftovers())
+        qvRecoveryFile::Discard(leftover);
+}
+
+// Three runs left copies: one of a file, made a moment ago; one untitled, two days ago;
+// one of another file, ten days ago. Each is listed with its file and time.
+class SeveralCopiesTest : public DocumentTest {
+public:
+    void SetUp() override {
+        DocumentTest::SetUp();
+        const wxDateTime now = wxDateTime::Now();
+        m_TwoDaysAgo = wxDateTime(now).Subtract(wxDateSpan::Days(2)).SetHour(9).SetMinute(30);
+        const wxDateTime tenDaysAgo =
+            wxDateTime(now).Subtract(wxDateSpan::Days(10)).SetHour(23).SetMinute(59);
+        m_Paths = {LeaveCopyMadeAt("\r\ntrigger = close, 1\r\n", m_Dir.Write("trigger.txt", Sample), {}),
+                   LeaveCopyMadeAt("\r\ntrigger = close, 2\r\n", "", m_TwoDaysAgo),
+                   LeaveCopyMadeAt("\r\ntrigger = close, 3\r\n", m_Dir.Path("show.txt"), tenDaysAgo)};
+        m_Rows = {
+            wxString::Format(L"\u201ctrigger\u201d, saved at %s", now.Format("%H:%M")),
+            wxString::Format(L"\u201cUntitled\u201d, saved at %s", m_TwoDaysAgo.Format("%Y-%m-%d 09:30")),
+            wxString::Format(L"\u201cshow\u201d, saved at %s", tenDaysAgo.Format("%Y-%m-%d 23:59"))};
+    }
+    void TearDown() override {
+        DiscardEveryCopy();
+        DocumentTest::TearDown();
+    }
+    // The copies still left over, by their text files.
+    std::vector<wxString> Left() {
+        std::vector<wxString> paths;
+        for (const qvRecoveryFile::Leftover& leftover :
+             qvRecoveryFile::FindLeftovers(&m_Frame->GetRecoveryFile()))
+            paths.push_back(leftover.textPath);
+        return paths;
+    }
+
+    wxDateTime m_TwoDaysAgo;
+    std::vector<wxString> m_Paths;
+    std::vector<wxString> m_Rows;
+};
+
+TEST_F(SeveralCopiesTest, TheChosenCopyIsRecoveredAndTheOthersKeptForTheNextStart) {
+    wxTEST_DIALOG(EXPECT_TRUE(qvOfferRecovery(m_Frame)), ExpectCopies(m_Rows, 1, wxID_OK));
+    EXPECT_EQ(Records(), "\r\ntrigger = close, 2\r\n");
+    EXPECT_TRUE(m_Frame->IsModified());
+    EXPECT_EQ(m_Frame->GetTitle(), "*Flarewick by Norvane");
+    const std::vector<wxString> others = {m_Paths[0], m_Paths[2]};
+    EXPECT_EQ(Left(), others);
+    EXPECT_TRUE(wxFileExists(m_Frame->GetRecoveryFile().GetTextPath())); // under this run's own name
+    // Don't Save drops this run's copy, and only it.
+    wxTEST_DIALOG(
+        Command(wxID_NEW),
+        ExpectQuestion(L"Save changes to \u201cUntitled\u201d before starting a new file?", wxID_NO));
+    EXPECT_FALSE(wxFileExists(m_Frame->GetRecoveryFile().GetTextPath()));
+    EXPECT_EQ(Left(), others);
+}
+
+TEST_F(SeveralCopiesTest, DiscardAllRemovesEveryCopy) {
+    wxTEST_DIALOG(EXPECT_FALSE(qvOfferRecovery(m_Frame)), ExpectCopies(m_Rows, -1, wxID_NO));
+    EXPECT_TRUE(Left().empty());
+    for (const wxString& path : m_Paths)
+        EXPECT_FALSE(wxFileExists(path));
+    EXPECT_FALSE(m_Frame->IsModified());
+}
+
+TEST_F(SeveralCopiesTest, DecidingLaterKeepsEveryCopyForTheNextStart) {
+    for (int answer : {wxID_CANCEL, wxID_CLOSE}) { // Decide Later or Escape; the close box
+        SCOPED_TRACE(answer);
+        wxTEST_DIALOG(EXPECT_FALSE(qvOfferRecovery(m_Frame)), ExpectCopies(m_Rows, -1, answer));
+        EXPECT_EQ(Left(), m_Paths);
+        EXPECT_FALSE(m_Frame->IsModified());
+        EXPECT_EQ(m_Frame->GetTitle(), "Flarewick by Norvane");
+    }
+}
+
+// The chosen copy went before it could be read: the message names it, the document stays
+// as it was, and the others are asked about again.
+TEST_F(SeveralCopiesTest, AChosenCopyThatCannotBeReadIsNamedAndTheOthersAskedAgain) {
+    const std::vector<wxString> rest = {m_Rows[0], m_Rows[2]};
+    wxTEST_DIALOG(
+        EXPECT_FALSE(qvOfferRecovery(m_Frame)),
+        ExpectCopies(m_Rows, 1, wxID_OK, [&] { wxRemoveFile(m_Paths[1]); }),
+        ExpectMessage(
+            wxString::Format(L"The recovery copy \u201c%s\u201d cannot be read. No such file.", m_Paths[1]),
+            "Flarewick"),
+        ExpectCopies(rest, -1, wxID_CANCEL));
+    EXPECT_FALSE(m_Frame->IsModified());
+    EXPECT_EQ(m_Frame->GetTitle(), "Flarewick by Norvane");
+    EXPECT_EQ(m_Frame->GetCurrentPath(), "");
+    const std::vector<wxString> kept = {m_Paths[0], m_Paths[2]};
+    EXPECT_EQ(Left(), kept);
+}
+
+// One copy left of several gets the question for one, as always.
+TEST_F(SeveralCopiesTest, TheLastCopyLeftGetsTheQuestionForOne) {
+    qvRecoveryFile::Discard(qvRecoveryFile::FindLeftovers()[2]);
+    wxTEST_DIALOG(
+        EXPECT_TRUE(qvOfferRecovery(m_Frame)),
+        ExpectCopies({m_Rows[0], m_Rows[1]}, 0, wxID_OK, [&] { wxRemoveFile(m_Paths[0]); }),
+        ExpectMessage(
+            wxString::Format(L"The recovery copy \u201c%s\u201d cannot be read. No such file.", m_Paths[0]),
+            "Flarewick"),
+        ExpectQuestion(wxString::Format(L"Flarewick was closed while \u201cUntitled\u201d had unsaved "
+                                        L"changes (saved automatically at %s). Recover them?",
+                                        m_TwoDaysAgo.Format("%H:%M")),
+                       wxID_YES));
+    EXPECT_EQ(Records(), "\r\ntrigger = close, 2\r\n");
+    EXPECT_TRUE(m_Frame->IsModified());
+    wxTEST_DIALOG(
+        Command(wxID_NEW),
+        ExpectQuestion(L"Save changes to \u201cUntitled\u201d before starting a new file?", wxID_NO));
+}
+
+TEST(RecoveryDialogTest, ACopysTimeHasItsDateWhenNotToday) {
+    const wxDateTime now(4, wxDateTime::Jan, 2027, 12, 0);
+    struct Case {
+        wxDateTime saved;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {wxDateTime(4, wxDateTime::Jan, 2027, 0, 5), "00:05"},
+        {wxDateTime(4, wxDateTime::Jan, 2027, 23, 59), "23:59"}, // later today: a clock set back
+        {wxDateTime(3, wxDateTime::Jan, 2027, 23, 59), "2027-01-03 23:59"},
+        {wxDateTime(5, wxDateTime::Jan, 2027, 0, 0), "2027-01-05 00:00"},
+        {wxDateTime(4, wxDateTime::Jan, 2026, 12, 0), "2026-01-04 12:00"},
+        {wxDateTime(), "an unknown time"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.expected);
+        EXPECT_EQ(qvRecoveryDialog::When(test.saved, now), test.expected);
+    }
+    qvRecoveryFile::Leftover untitled;
+    untitled.saved = wxDateTime(4, wxDateTime::Jan, 2027, 9, 15);
+    EXPECT_EQ(qvRecoveryDialog::Describe(untitled, now), L"\u201cUntitled\u201d, saved at 09:15");
+    untitled.info.originalPath = wxFileName("/shows/spring/trigger.txt", wxPATH_UNIX).GetFullPath();
+    EXPECT_EQ(qvRecoveryDialog::Describe(untitled, now), L"\u201ctrigger\u201d, saved at 09:15");
+}
+
+// Recover with a copy that cannot be read names the copy and leaves the open file as it was.
+TEST_F(DocumentTest, RecoveringACopyThatCannotBeReadNamesIt) {
+    Open(Sample);
+    const std::string before = Records();
+    const wxString folder = m_Dir.Path("folder.txt");
+    ASSERT_TRUE(wxFileName::Mkdir(folder));
+    struct Case {
+        wxString textPath;
+        const char* reason;
+    };
+    for (const Case& test :
+         {Case{m_Dir.Path("gone.txt"), "No such file."}, Case{folder, "It is a folder, not a file."}}) {
+        SCOPED_TRACE(test.reason);
+        qvRecoveryFile::Leftover leftover;
+        leftover.textPath = test.textPath;
+        leftover.infoPath = test.textPath + ".info";
+        leftover.info.originalPath = m_Dir.Path("trigger.txt");
+        wxTEST_DIALOG(EXPECT_FALSE(m_Frame->Recover(leftover)),
+                      ExpectMessage(wxString::Format(L"The recovery copy \u201c%s\u201d cannot be read. %s",
+                                                     test.textPath, test.reason),
+                                    "Flarewick"));
+        EXPECT_EQ(Records(), before);
+        EXPECT_EQ(m_Frame->GetCurrentPath(), m_Dir.Path("trigger.txt"));
+        EXPECT_EQ(m_Frame->GetTitle(), "Flarewick by Norvane - trigger");
+        EXPECT_FALSE(m_Frame->IsModified());
+    }
 }
 
 #ifndef _WIN32 // the id of an ended process comes from fork
@@ -255,6 +486,41 @@ TEST_F(DocumentTest, ACopyThatCannotBeWrittenIsSaidOnceInTheBar) {
         EXPECT_TRUE(text.EndsWith(".")) << text;
         frame->Destroy();
         Pump();
+    }
+    if (had)
+        wxSetEnv("XDG_STATE_HOME", old);
+    else
+        wxUnsetEnv("XDG_STATE_HOME");
+}
+
+// What stands where the recovery folder should be is named in the bar, with what it is.
+TEST_F(DocumentTest, ARecoveryFolderThatIsNoFolderSaysWhatItIsInTheBar) {
+    const wxString state = m_Dir.Path("state");
+    ASSERT_TRUE(wxFileName::Mkdir(state));
+    const std::string folder(qvFileNameBytes(state + "/flarewick"));
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        wxString reason;
+    };
+    const std::vector<Case> cases = {
+        {"a file", [&] { std::ofstream(folder) << "x"; }, state + "/flarewick is a file, not a folder"},
+        {"a link to nothing", [&] { ASSERT_EQ(symlink("/nonexistent/state", folder.c_str()), 0); },
+         state + "/flarewick is a link to nothing (/nonexistent/state)"},
+    };
+    wxString old;
+    const bool had = wxGetEnv("XDG_STATE_HOME", &old);
+    wxSetEnv("XDG_STATE_HOME", state);
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        test.make();
+        Open(Sample);
+        Edit();
+        EXPECT_FALSE(m_Frame->WriteRecovery());
+        EXPECT_EQ(m_Frame->GetInfoBarText(),
+                  "Unsaved changes cannot be copied for recovery: " + test.reason + ".");
+        Command(wxID_UNDO); // back at the saved state: nothing to copy
+        unlink(folder.c_str());
     }
     if (had)
         wxSetEnv("XDG_STATE_HOME", old);

@@ -310,7 +310,7 @@ TEST_F(UnsavedTest, ALeftOverCopyIsOfferedAndRecoveredAsTheModifiedFile) {
                                                   L"changes (saved automatically at %s). Recover them?",
                                                   wxDateTime::Now().Format("%H:%M")),
                                  wxID_NO));
-    EXPECT_TRUE(qvRecoveryFile::FindLeftovers(wxGetProcessId()).empty());
+    EXPECT_TRUE(qvRecoveryFile::FindLeftovers().empty());
 
     qvRecoveryFile(static_cast<unsigned long>(child)).Write(edited, path);
     wxTEST_DIALOG(EXPECT_TRUE(qvOfferRecovery(m_Frame)), wxExpectModal<wxMessageDialog>(wxID_YES));
@@ -318,7 +318,7 @@ TEST_F(UnsavedTest, ALeftOverCopyIsOfferedAndRecoveredAsTheModifiedFile) {
     EXPECT_EQ(m_Frame->GetCurrentPath(), path);
     EXPECT_TRUE(m_Frame->IsModified());
     EXPECT_EQ(m_Frame->GetTitle(), "*Flarewick by Norvane - trigger");
-    EXPECT_TRUE(qvRecoveryFile::FindLeftovers(wxGetProcessId()).empty()); // now this window's own copy
+    EXPECT_TRUE(qvRecoveryFile::FindLeftovers().empty()); // now this window's own copy
     EXPECT_TRUE(wxFileExists(m_Frame->GetRecoveryFile().GetTextPath()));
     Command(wxID_SAVE);
     EXPECT_EQ(ReadBytes(path), edited);

@@ -6,7 +6,9 @@
 
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -111,7 +113,7 @@ TEST_F(RecoveryTest, EveryFieldComesBackFromALeftOverCopy) {
         ASSERT_TRUE(copy.Write("\r\ntrigger = close, 1\r\n", plain));
         ASSERT_TRUE(copy.Write("\r\ntrigger = close, 2\r\n", written));
     } // the editor ends without removing it, as in a crash
-    const auto leftovers = qvRecoveryFile::FindLeftovers(wxGetProcessId());
+    const auto leftovers = qvRecoveryFile::FindLeftovers();
     ASSERT_EQ(leftovers.size(), 1u);
     EXPECT_EQ(ReadBytes(leftovers[0].textPath), "\r\ntrigger = close, 2\r\n");
     ExpectSameInfo(leftovers[0].info, written);
@@ -175,18 +177,20 @@ TEST_F(RecoveryTest, InfoFilesOfEarlierVersionsAndDamagedOnesAreRead) {
     unsigned long id = 4000000100ul;
     for (const Case& test : cases)
         Leave(id++, "\r\ntrigger = poweron\r\n", test.bytes);
-    EXPECT_EQ(qvRecoveryFile::FindLeftovers(wxGetProcessId()).size(), cases.size());
+    EXPECT_EQ(qvRecoveryFile::FindLeftovers().size(), cases.size());
 }
 
 TEST_F(RecoveryTest, RemoveTakesTheLockFileWithTheCopy) {
     qvRecoveryFile copy(4000000002ul);
     ASSERT_TRUE(copy.Write("\r\ntrigger = poweron\r\n", "/a.txt"));
-    EXPECT_EQ(wxDir(Folder()).HasFiles("recovery-4000000002.lock"), true);
+    wxFileName lock(copy.GetTextPath());
+    lock.SetExt("lock");
+    EXPECT_TRUE(lock.FileExists());
     copy.Remove();
     EXPECT_FALSE(wxDir(Folder()).HasFiles());
     // Writing again after a removal takes the lock again.
     ASSERT_TRUE(copy.Write("\r\ntrigger = poweron\r\n", "/a.txt"));
-    EXPECT_TRUE(qvRecoveryFile::FindLeftovers(wxGetProcessId()).empty());
+    EXPECT_TRUE(qvRecoveryFile::FindLeftovers().empty());
     copy.Remove();
     EXPECT_FALSE(wxDir(Folder()).HasFiles());
 }
@@ -207,7 +211,118 @@ TEST_F(RecoveryTest, AFailedWriteSaysWhy) {
     EXPECT_EQ(ReadBytes(file), "not a folder");
 }
 
+// Each run names its copy its own way: a process id comes again (every start in a PID
+// namespace is 1; ids start again after a reboot), and a run must never write over nor
+// remove the copy an earlier run with its id left.
+TEST_F(RecoveryTest, EachRunNamesItsCopyItsOwnWay) {
+    std::vector<wxString> names;
+    for (int run = 0; run < 200; ++run) {
+        const wxFileName name(qvRecoveryFile(1).GetTextPath());
+        EXPECT_EQ(name.GetPath(), Folder());
+        EXPECT_EQ(name.GetExt(), "txt");
+        const wxString base = name.GetName();
+        EXPECT_TRUE(base.StartsWith("recovery-1-")) << base;
+        EXPECT_EQ(base.length(), wxString("recovery-1-").length() + 16) << base;
+        EXPECT_EQ(base.Mid(11).find_first_not_of("0123456789abcdef"), wxString::npos) << base;
+        names.push_back(base);
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(std::unique(names.begin(), names.end()), names.end());
+}
+
+// The running editor's process id says nothing of whose a copy is: a copy of an earlier
+// run under the same id (new name or old) is offered, while one whose lock is held is not,
+// and the running editor's own copy is known as its own, not by the id.
+TEST_F(RecoveryTest, ACopyLeftUnderTheRunningEditorsProcessIdIsOffered) {
+    const unsigned long id = wxGetProcessId();
+    {
+        qvRecoveryFile earlier(id); // ended, as in a crash, with the same id
+        ASSERT_TRUE(earlier.Write("\r\ntrigger = close, 1\r\n", "/shows/earlier.txt"));
+    }
+    Leave(id, "\r\ntrigger = close, 2\r\n", "/shows/old-version.txt"); // "recovery-ID.*"
+    qvRecoveryFile mine(id);
+    ASSERT_TRUE(mine.Write("\r\ntrigger = close, 3\r\n", "/shows/mine.txt"));
+    qvRecoveryFile held(id); // another editor at work, with its lock
+    ASSERT_TRUE(held.Write("\r\ntrigger = close, 4\r\n", "/shows/held.txt"));
+
+    auto originals = [](const std::vector<qvRecoveryFile::Leftover>& leftovers) {
+        std::vector<wxString> paths;
+        for (const auto& leftover : leftovers)
+            paths.push_back(leftover.info.originalPath);
+        std::sort(paths.begin(), paths.end());
+        return paths;
+    };
+    const std::vector<wxString> expected = {"/shows/earlier.txt", "/shows/old-version.txt"};
+    EXPECT_EQ(originals(qvRecoveryFile::FindLeftovers(&mine)), expected);
+    EXPECT_EQ(ReadBytes(mine.GetTextPath()), "\r\ntrigger = close, 3\r\n");
+    // New, Open and a clean close remove this run's copy, and only it.
+    mine.Remove();
+    EXPECT_EQ(originals(qvRecoveryFile::FindLeftovers(&mine)), expected);
+    held.Remove();
+    EXPECT_EQ(originals(qvRecoveryFile::FindLeftovers()), expected);
+}
+
 #ifndef _WIN32
+// The copies hold the user's show: readable by the user alone, whatever the umask.
+TEST_F(RecoveryTest, ACopyIsTheUsersAlone) {
+    const mode_t old = umask(022);
+    qvRecoveryFile copy(4000000004ul);
+    const bool written = copy.Write("\r\ntrigger = poweron\r\n", FullInfo());
+    umask(old);
+    ASSERT_TRUE(written);
+    wxFileName info(copy.GetTextPath());
+    info.SetExt("info");
+    for (const wxString& path : {copy.GetTextPath(), info.GetFullPath()}) {
+        SCOPED_TRACE(path.utf8_str().data());
+        struct stat status;
+        ASSERT_EQ(stat(path.fn_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, 0600u);
+    }
+}
+
+// What stands where the state folder should be is said in words, as the bar shows them.
+TEST_F(RecoveryTest, AStateFolderThatIsNoFolderSaysWhatItIs) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> make;
+        wxString expected; // after the folder's path
+    };
+    const std::string elsewhere(m_State.Path("elsewhere").utf8_str());
+    const std::vector<Case> cases = {
+        {"a file", [](const std::string& at) { std::ofstream(at) << "x"; }, " is a file, not a folder"},
+        {"a link to nothing",
+         [&](const std::string& at) { ASSERT_EQ(symlink((elsewhere + "/gone").c_str(), at.c_str()), 0); },
+         " is a link to nothing (" + wxString::FromUTF8(elsewhere) + "/gone)"},
+        {"a link through a file",
+         [&](const std::string& at) {
+             std::ofstream(elsewhere) << "x";
+             ASSERT_EQ(symlink((elsewhere + "/state").c_str(), at.c_str()), 0);
+         },
+         " is a link to nothing (" + wxString::FromUTF8(elsewhere) + "/state)"},
+        {"a link to a file",
+         [&](const std::string& at) {
+             std::ofstream(elsewhere) << "x";
+             ASSERT_EQ(symlink(elsewhere.c_str(), at.c_str()), 0);
+         },
+         " is a link to a file, not a folder"},
+        {"a loop of links", [](const std::string& at) { ASSERT_EQ(symlink(at.c_str(), at.c_str()), 0); },
+         " is a link that cannot be followed: Too many levels of symbolic links"},
+        {"a FIFO", [](const std::string& at) { ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); }, " is not a folder"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        const std::string folder(Folder().utf8_str());
+        test.make(folder);
+        qvRecoveryFile copy(4000000005ul);
+        wxString error;
+        EXPECT_FALSE(copy.Write("\r\ntrigger = poweron\r\n", "/a.txt", &error));
+        EXPECT_EQ(error, Folder() + test.expected);
+        EXPECT_TRUE(qvRecoveryFile::FindLeftovers().empty());
+        unlink(folder.c_str());
+        unlink(elsewhere.c_str());
+    }
+}
+
 // A process that writes a copy and holds it until told to end.
 class Editor {
 public:
@@ -261,13 +376,13 @@ private:
 TEST_F(RecoveryTest, ARunningEditorsCopyIsNotOfferedAnEndedOnesIsEvenWhileItsIdIsInUse) {
     Editor editor;
     ASSERT_TRUE(editor.Written());
-    EXPECT_TRUE(qvRecoveryFile::FindLeftovers(wxGetProcessId()).empty());
+    EXPECT_TRUE(qvRecoveryFile::FindLeftovers().empty());
     // Looking does not take the running editor's lock from it.
-    EXPECT_TRUE(qvRecoveryFile::FindLeftovers(wxGetProcessId()).empty());
+    EXPECT_TRUE(qvRecoveryFile::FindLeftovers().empty());
 
     ASSERT_TRUE(editor.End());
     ASSERT_EQ(kill(editor.Pid(), 0), 0); // a zombie: the id is still taken
-    const auto leftovers = qvRecoveryFile::FindLeftovers(wxGetProcessId());
+    const auto leftovers = qvRecoveryFile::FindLeftovers();
     ASSERT_EQ(leftovers.size(), 1u);
     EXPECT_EQ(leftovers[0].info.originalPath, "/shows/running.txt");
     EXPECT_EQ(ReadBytes(leftovers[0].textPath), "\r\ntrigger = close, 4\r\n");
@@ -281,7 +396,7 @@ TEST_F(RecoveryTest, ACopyNamedAfterARunningProcessWithNoLockIsOffered) {
         qvRecoveryFile(static_cast<unsigned long>(getppid()))
             .Write("\r\ntrigger = open, 2\r\n", "/shows/parent.txt");
     }
-    const auto leftovers = qvRecoveryFile::FindLeftovers(wxGetProcessId());
+    const auto leftovers = qvRecoveryFile::FindLeftovers();
     EXPECT_EQ(leftovers.size(), 2u);
     for (const auto& leftover : leftovers)
         EXPECT_TRUE(leftover.info.originalPath == "/shows/one.txt" ||
@@ -300,7 +415,7 @@ std::string FindLeftoversWithin10Seconds() {
         close(out[0]);
         alarm(10);
         std::string names;
-        for (const auto& leftover : qvRecoveryFile::FindLeftovers(0))
+        for (const auto& leftover : qvRecoveryFile::FindLeftovers())
             names += wxFileName(leftover.textPath).GetFullName().utf8_str().data() + std::string(" ");
         if (write(out[1], names.data(), names.size()) < 0)
             _exit(2);

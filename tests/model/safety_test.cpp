@@ -44,13 +44,17 @@ protected:
 
 TEST_F(RecoveryFileTest, LeftOverFilesOfEndedEditorsAreFoundWithTheirPathAndTime) {
     EXPECT_EQ(qvRecoveryFile::GetFolder(), m_State.Path("flarewick"));
-    EXPECT_TRUE(qvRecoveryFile::FindLeftovers(wxGetProcessId()).empty()); // no folder yet
+    EXPECT_TRUE(qvRecoveryFile::FindLeftovers().empty()); // no folder yet
 
     const unsigned long ended = EndedProcess();
     // The ended editor's copy: it let go of its lock when it ended.
-    const wxString leftText = qvRecoveryFile(ended).GetTextPath();
     const wxString original = "/shows/odd\nname/trigger.txt"; // any character a path may hold
-    ASSERT_TRUE(qvRecoveryFile(ended).Write("\r\ntrigger = close, 1\r\n", original));
+    wxString leftText;
+    {
+        qvRecoveryFile copy(ended);
+        leftText = copy.GetTextPath();
+        ASSERT_TRUE(copy.Write("\r\ntrigger = close, 1\r\n", original));
+    }
     // The folder is the user's alone.
     struct stat info;
     ASSERT_EQ(stat(qvRecoveryFile::GetFolder().fn_str(), &info), 0);
@@ -61,7 +65,7 @@ TEST_F(RecoveryFileTest, LeftOverFilesOfEndedEditorsAreFoundWithTheirPathAndTime
     qvRecoveryFile running(static_cast<unsigned long>(getppid())); // nor another running one's
     ASSERT_TRUE(running.Write("\r\ntrigger = close, 3\r\n", ""));
 
-    const auto leftovers = qvRecoveryFile::FindLeftovers(wxGetProcessId());
+    const auto leftovers = qvRecoveryFile::FindLeftovers(&mine);
     ASSERT_EQ(leftovers.size(), 1u);
     EXPECT_EQ(leftovers[0].textPath, leftText);
     EXPECT_EQ(ReadBytes(leftovers[0].textPath), "\r\ntrigger = close, 1\r\n");
@@ -70,7 +74,7 @@ TEST_F(RecoveryFileTest, LeftOverFilesOfEndedEditorsAreFoundWithTheirPathAndTime
     EXPECT_LT(std::abs((wxDateTime::Now() - leftovers[0].saved).GetSeconds().ToLong()), 60);
 
     qvRecoveryFile::Discard(leftovers[0]);
-    EXPECT_TRUE(qvRecoveryFile::FindLeftovers(wxGetProcessId()).empty());
+    EXPECT_TRUE(qvRecoveryFile::FindLeftovers().empty());
     mine.Remove();
     running.Remove();
     EXPECT_TRUE(m_State.Entries().size() == 1u && wxDir(m_State.Path("flarewick")).IsOpened());

@@ -9,6 +9,8 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <vector>
+
 namespace {
 
 ino_t Inode(const wxString& path) {
@@ -123,6 +125,55 @@ TEST(SaveFileTest, ANameThatIsNoTextSavesUnderItsBytes) {
     std::fclose(file);
     EXPECT_STREQ(text, "new");
     unlink(bytes.c_str()); // the toolkit could not name it to remove it
+}
+
+// A save leaves the permissions as they were (a new file: as the umask allows); a write
+// for the user alone gives 0600 whatever the file was, and lets no other name of the file
+// show the new text.
+TEST(SaveFileTest, AWriteForTheUserAloneIsReadableByTheUserAlone) {
+    struct Case {
+        const char* what;
+        qvFileAccess access;
+        int existing; // the file's mode before; -1 for no file
+        mode_t mask;
+        bool linked;
+        mode_t expected;
+    };
+    const std::vector<Case> cases = {
+        {"a new file saved", qvFileAccess::AsSaved, -1, 022, false, 0644},
+        {"a new file saved under a strict umask", qvFileAccess::AsSaved, -1, 077, false, 0600},
+        {"a file saved over", qvFileAccess::AsSaved, 0664, 022, false, 0664},
+        {"a linked file saved over", qvFileAccess::AsSaved, 0664, 022, true, 0664},
+        {"a new file for the user alone", qvFileAccess::UserOnly, -1, 022, false, 0600},
+        {"a new file for the user alone under no umask", qvFileAccess::UserOnly, -1, 0, false, 0600},
+        {"a file for the user alone written over", qvFileAccess::UserOnly, 0644, 022, false, 0600},
+        {"a linked file for the user alone written over", qvFileAccess::UserOnly, 0644, 022, true, 0600},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        TempDir dir;
+        const wxString path = dir.Path("copy.txt");
+        const wxString link = dir.Path("other-name.txt");
+        if (test.existing >= 0) {
+            dir.Write("copy.txt", "old");
+            ASSERT_EQ(chmod(path.fn_str(), static_cast<mode_t>(test.existing)), 0);
+            if (test.linked) {
+                ASSERT_EQ(::link(path.fn_str(), link.fn_str()), 0);
+            }
+        }
+        const mode_t old = umask(test.mask);
+        wxString error;
+        const bool written = qvWriteFileSafely(path, "new", &error, test.access);
+        umask(old);
+        ASSERT_TRUE(written) << error;
+        EXPECT_EQ(ReadBytes(path), "new");
+        struct stat info;
+        ASSERT_EQ(stat(path.fn_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, test.expected);
+        if (test.linked) {
+            EXPECT_EQ(ReadBytes(link), test.access == qvFileAccess::UserOnly ? "old" : "new");
+        }
+    }
 }
 
 } // namespace
