@@ -22,3 +22,9 @@ endfunction()
 function(flarewick_strict target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror)
 endfunction()
+
+# The layers that may use wx base only: a GUI header included there fails to compile, not
+# only to link. Private, so that the GUI layers above them keep the toolkit whole.
+function(flarewick_base_only target)
+    target_compile_definitions(${target} PRIVATE wxUSE_GUI=0)
+endfunction()
