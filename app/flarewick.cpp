@@ -1,5 +1,6 @@
 #include "app/flarewick.h"
 
+#include "analysis/problemfinder.h"
 #include "app/commands.h"
 #include "app/documentbar.h"
 #include "app/documentviews.h"
@@ -130,6 +131,7 @@ qvFlarewick::qvFlarewick(wxWindow* parent, wxWindowID id, const wxString& title,
     m_Tree = new qvTriggerTreeCtrl(m_Splitter, ID_TRIGGER_TREE, wxDefaultPosition, wxDefaultSize,
                                    wxSIMPLE_BORDER | wxTR_HIDE_ROOT | wxTR_LINES_AT_ROOT | wxTR_HAS_BUTTONS);
     Session().EnableRecovery(true);
+    m_Tree->SetPasteWords(qvNotUnderstoodWords);
     m_Views = std::make_unique<qvDocumentViews>(m_Tree);
     m_Problems = new qvProblemsPanel(m_Splitter, *m_Views);
     m_Splitter->SetPanes(m_Tree, m_Problems);

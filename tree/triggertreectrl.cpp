@@ -1,6 +1,5 @@
 #include "tree/triggertreectrl.h"
 
-#include "analysis/problemfinder.h"
 #include "model/fileidentity.h"
 #include "model/triggerdocument.h"
 #include "tree/treeitemdata.h"
@@ -846,7 +845,8 @@ bool qvTriggerTreeCtrl::PasteText(const wxString& text) {
     }
     // A word the reading replaces by something else would be saved as that, silently:
     // the user hears of it first, worded as check words it.
-    const std::vector<wxString> words = qvNotUnderstoodWords(records.lines);
+    const std::vector<wxString> words =
+        m_PasteWords ? m_PasteWords(records.lines) : std::vector<wxString>();
     if (!words.empty()) {
         wxString message =
             wxString::Format("%zu %s in the pasted text %s not understood: ", words.size(),

@@ -7,6 +7,7 @@
 
 #include <wx/timer.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <unordered_set>
@@ -103,6 +104,12 @@ public:
     void CutTreeItem();
     void PasteTreeItem();
     bool PasteText(const wxString& text);
+    // What Paste asks about: the words of the pasted lines that reading does not
+    // understand, as check words them. The window gives the analysis' reading; without
+    // one nothing is asked.
+    using PasteWords =
+        std::function<std::vector<wxString>(const std::vector<std::pair<const qvObject*, wxString>>&)>;
+    void SetPasteWords(PasteWords words) { m_PasteWords = std::move(words); }
     void DuplicateTreeItem();
     // The lines File, Save writes for an item: a record with its name line, a trigger
     // with everything below it, a group with its records.
@@ -211,6 +218,7 @@ private:
     Changes m_Changes;
     const void* m_LastNoted = nullptr; // an insert's children name the same trigger again and again
     mutable bool m_MakingHeldItems = false; // made items are no change
+    PasteWords m_PasteWords;
 
     wxDECLARE_EVENT_TABLE();
 };
