@@ -16,44 +16,8 @@
 
 namespace {
 
-// Position of a day in a leap year, which has every month and day there is.
-int YearDayIndex(int month, int day) { // month 1-12
-    static const int Start[] = {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335};
-    return Start[month - 1] + day - 1;
-}
-
-// For each day of the year, the weekdays it falls on in the calendar's 400-year cycle:
-// a weekday and a date condition have a day in common when one of these has it.
-const unsigned char* WeekdaysOfYearDays() {
-    static const auto table = [] {
-        std::vector<unsigned char> weekdays(366, 0);
-        int weekday = qvWeekday(2000, 1, 1);
-        for (int year = 2000; year < 2400; ++year)
-            for (int month = 1; month <= 12; ++month)
-                for (int day = 1; day <= qvDaysInMonth(year, month); ++day) {
-                    weekdays[static_cast<size_t>(YearDayIndex(month, day))] |=
-                        static_cast<unsigned char>(1 << weekday);
-                    weekday = (weekday + 1) % 7;
-                }
-        return weekdays;
-    }();
-    return table.data();
-}
-
 wxString Quoted(const wxString& text) {
     return L"\"" + text + L"\"";
-}
-
-wxString ClockText(const qvTriggerObject& t) {
-    wxString text;
-    Append(text, t.m_Hours, L':');
-    if (t.m_Minutes >= 0 && t.m_Minutes < 10)
-        text += L'0';
-    Append(text, t.m_Minutes, L':');
-    if (t.m_Seconds >= 0 && t.m_Seconds < 10)
-        text += L'0';
-    AppendPart(text, t.m_Seconds);
-    return text;
 }
 
 // The fields a record's meaning and name consist of: two records with the same are the
@@ -631,7 +595,7 @@ private:
         whyNever.assign(view.conditions.size(), wxString());
         for (size_t i = 0; i < view.conditions.size(); ++i)
             whyNever[i] = qvWhyNeverHolds(*view.conditions[i].record);
-        const wxString never = WhyNeverFires(view, whyNever);
+        const wxString never = qvWhyNeverFires(view, &whyNever);
         if (!never.empty())
             Add(&t, place, qvFinding::NeverFires, L"trigger never fires: " + never);
         if (view.actions.empty())
@@ -713,114 +677,6 @@ private:
             Add(&t, place, qvFinding::OutOfRange, Concat(L"trigger kind ", t.m_Type, L" is not known"));
             break;
         }
-    }
-
-    wxString WhyNeverFires(const qvTriggerView& view, const std::vector<wxString>& whyNever) {
-        const qvTriggerObject& t = *view.trigger.record;
-        wxString why = qvWhyClockNeverFires(t);
-        if (!why.empty())
-            return L"its clock time never comes: " + why;
-        for (size_t i = 0; i < view.conditions.size(); ++i)
-            if (!whyNever[i].empty())
-                return L"its condition " + Quoted(view.conditions[i].record->GetTitle()) + L" never holds";
-
-        // Inputs: what the event sets, then what each condition needs.
-        std::map<int, bool> contacts; // closed
-        std::map<int, bool> dmx;      // on
-        if (t.m_Type == TRIGGER_CONTACT_CLOSE || t.m_Type == TRIGGER_CONTACT_OPEN)
-            contacts[t.m_Contact] = t.m_Type == TRIGGER_CONTACT_CLOSE;
-        if (t.m_Type == TRIGGER_DMX_ON || t.m_Type == TRIGGER_DMX_OFF)
-            dmx[t.m_DmxChannel] = t.m_Type == TRIGGER_DMX_ON;
-        const bool fromEventContact = !contacts.empty();
-        const bool fromEventDmx = !dmx.empty();
-        unsigned hours = 0xffffff;
-        unsigned weekdays = 0x7f;
-        int weekdayConditions = 0;
-        std::vector<const qvConditionObject*> dates;
-        for (const auto& placed : view.conditions) {
-            const qvConditionObject& c = *placed.record;
-            switch (c.m_Type) {
-            case CONDITION_CONTACT_CLOSED:
-            case CONDITION_CONTACT_OPEN: {
-                const bool closed = c.m_Type == CONDITION_CONTACT_CLOSED;
-                const auto known = contacts.emplace(c.m_Contact, closed);
-                if (known.first->second != closed) {
-                    if (fromEventContact && c.m_Contact == t.m_Contact)
-                        return Concat(L"its event ", t.m_Type == TRIGGER_CONTACT_CLOSE ? L"closes" : L"opens",
-                                      L" contact ", c.m_Contact, L" and its condition ", Quoted(c.GetTitle()),
-                                      L" needs it ", closed ? L"closed" : L"open");
-                    return Concat(L"contact ", c.m_Contact, L" must be both closed and open");
-                }
-                break;
-            }
-            case CONDITION_DMX_ON:
-            case CONDITION_DMX_OFF: {
-                const bool on = c.m_Type == CONDITION_DMX_ON;
-                const auto known = dmx.emplace(c.m_DmxChannel, on);
-                if (known.first->second != on) {
-                    if (fromEventDmx && c.m_DmxChannel == t.m_DmxChannel)
-                        return Concat(L"its event switches DMX channel ", c.m_DmxChannel,
-                                      t.m_Type == TRIGGER_DMX_ON ? L" on" : L" off", L" and its condition ",
-                                      Quoted(c.GetTitle()), L" needs it ", on ? L"on" : L"off");
-                    return Concat(L"DMX channel ", c.m_DmxChannel, L" must be both on and off");
-                }
-                break;
-            }
-            case CONDITION_HOUR:
-            case CONDITION_HOUR_RANGE: {
-                unsigned mask = 0;
-                for (int hour = 0; hour < 24; ++hour)
-                    if (qvHoldsInHour(c, hour))
-                        mask |= 1u << hour;
-                hours &= mask;
-                break;
-            }
-            case CONDITION_WEEKDAY:
-                weekdays &= static_cast<unsigned>(c.m_Weekdays) & 0x7f;
-                ++weekdayConditions;
-                break;
-            case CONDITION_DATE:
-            case CONDITION_DATE_RANGE:
-                dates.push_back(&c);
-                break;
-            default:
-                break;
-            }
-        }
-        if (hours == 0)
-            return L"its hour conditions have no hour in common";
-        if (t.m_Type == TRIGGER_CLOCK && !t.m_EveryHour && !(hours & (1u << t.m_Hours)))
-            return L"its clock time " + ClockText(t) + L" lies outside its hour conditions";
-        if (weekdays == 0)
-            return L"its weekday conditions have no day in common";
-        if (dates.size() > 1 || (!dates.empty() && weekdayConditions > 0)) {
-            const unsigned char* weekdaysOf = WeekdaysOfYearDays();
-            bool anyDate = false;
-            bool anyDay = false;
-            auto tryDay = [&](int month, int day) {
-                bool all = true;
-                for (const qvConditionObject* c : dates)
-                    all = all && qvHoldsOnDay(*c, 2000, month, day);
-                if (!all)
-                    return;
-                anyDate = true;
-                anyDay = (weekdaysOf[YearDayIndex(month, day)] & weekdays) != 0;
-            };
-            // A date condition usually holds on its own first day: that is tried first,
-            // then the whole year.
-            for (const qvConditionObject* c : dates)
-                if (!anyDay && !c->m_EveryMonth && !c->m_EveryDay &&
-                    qvIsValidDate(2000, c->m_StartDate.m_Month + 1, c->m_StartDate.m_Day))
-                    tryDay(c->m_StartDate.m_Month + 1, c->m_StartDate.m_Day);
-            for (int month = 1; month <= 12 && !anyDay; ++month)
-                for (int day = 1; day <= qvDaysInMonth(2000, month) && !anyDay; ++day)
-                    tryDay(month, day);
-            if (!anyDate)
-                return L"its date conditions have no day in common";
-            if (!anyDay)
-                return L"its weekday and date conditions leave no day in any year";
-        }
-        return wxString();
     }
 
     // A trigger with the event and the conditions (as a set, names aside) of an earlier one.
@@ -1085,7 +941,7 @@ private:
     wxString m_SavedText;                           // one made here
     EventTable m_Events;
     std::vector<FirstTrigger> m_Firsts; // RunNext's triggers that were the first of their event
-    std::string m_Key; // the key of the trigger being looked at; its room is kept
+    std::string m_Key;                  // the key of the trigger being looked at; its room is kept
     std::vector<std::string> m_ConditionKeys;
     std::unordered_map<std::string, ReadBack>& m_ReadBack;
     std::string m_Bytes; // the text being read back; its room is kept from record to record
@@ -1195,7 +1051,9 @@ std::vector<qvListEntry> qvMergeFindings(const std::vector<const qvFinding*>& lo
     std::vector<size_t> placed(problems);
     for (size_t i = 0; i < problems; ++i)
         placed[i] = i;
-    auto at = [&orders](size_t problem) { return problem < orders.size() ? orders[problem] : qvReadingOrder(); };
+    auto at = [&orders](size_t problem) {
+        return problem < orders.size() ? orders[problem] : qvReadingOrder();
+    };
     std::vector<bool> replaced(load.size(), false);
     if (!notUnderstood.empty())
         for (size_t i = 0; i < load.size(); ++i)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analysis/triggerview.h"
 #include "model/actionobject.h"
 #include "model/conditionobject.h"
 #include "model/triggerobject.h"
@@ -75,6 +76,14 @@ bool qvDateAlwaysHolds(const qvConditionObject& condition);
 // Why a clock trigger's time never comes ("minute 75 is outside 0-59"); empty when it
 // does, and for other triggers.
 wxString qvWhyClockNeverFires(const qvTriggerObject& trigger);
+// Why the trigger can act at no moment, whatever its inputs ("contact 2 must be both closed
+// and open"): check's never-fires reason, and what leaves the trigger out of the schedule,
+// the armed stretches, the playbacks' states and lets a simulation block it. Empty when it
+// can act. `whyNever`, where the caller has them, are its conditions' qvWhyNeverHolds.
+wxString qvWhyNeverFires(const qvTriggerView& view, const std::vector<wxString>* whyNever = nullptr);
+inline bool qvNeverFires(const qvTriggerView& view) {
+    return !qvWhyNeverFires(view).empty();
+}
 // A clock trigger fires at the moment: daily at its hour, minute and second, every hour at
 // its minute and second.
 bool qvClockFiresAt(const qvTriggerObject& trigger, const qvMoment& moment);

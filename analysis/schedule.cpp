@@ -33,7 +33,8 @@ struct Slot {
 // of hours in which they are armed.
 class Plan {
 public:
-    Plan(const qvTriggerViews& views, bool armed);
+    // With `which`, only the triggers it accepts.
+    Plan(const qvTriggerViews& views, bool armed, const std::function<bool(size_t)>& which = {});
 
     // Works out which triggers fire on `day` (days since 1970) into Fires(); returns how
     // many times they fire that day.
@@ -52,23 +53,19 @@ private:
     std::vector<char> m_Today;
 };
 
-Plan::Plan(const qvTriggerViews& views, bool armed) {
+Plan::Plan(const qvTriggerViews& views, bool armed, const std::function<bool(size_t)>& which) {
     for (size_t i = 0; i < views.triggers.size(); ++i) {
         const qvTriggerView& view = views.triggers[i];
         const qvTriggerObject& t = *view.trigger.record;
-        if ((t.m_Type == TRIGGER_CLOCK) == armed || !qvWhyClockNeverFires(t).empty())
+        // What never fires is never listed nor armed, whatever the reason (check's never-fires).
+        if ((t.m_Type == TRIGGER_CLOCK) == armed || (which && !which(i)) || qvNeverFires(view))
             continue;
         Candidate candidate;
         candidate.trigger = i;
         unsigned hours = 0xffffff;
-        bool never = false;
         bool datesLimit = false;
         for (const auto& placed : view.conditions) {
             const qvConditionObject& c = *placed.record;
-            if (!qvWhyNeverHolds(c).empty()) {
-                never = true;
-                break;
-            }
             switch (c.m_Type) {
             case CONDITION_WEEKDAY:
                 candidate.weekdays &= static_cast<unsigned>(c.m_Weekdays);
@@ -88,8 +85,6 @@ Plan::Plan(const qvTriggerViews& views, bool armed) {
                 break;
             }
         }
-        if (never || (candidate.weekdays & 0x7f) == 0 || hours == 0)
-            continue;
         // A trigger armed at every moment would be a band over the whole schedule: it says nothing.
         if (armed && (candidate.weekdays & 0x7f) == 0x7f && hours == 0xffffff && !datesLimit)
             continue;
@@ -183,6 +178,22 @@ void qvForEachFiringWhile(const qvTriggerViews& views, const qvMoment& from, int
                 return;
         }
     }
+}
+
+bool qvLastFiringDay(const qvTriggerViews& views, const qvMoment& before, int days,
+                     const std::function<bool(size_t)>& which, qvMoment& day) {
+    Plan plan(views, false, which);
+    if (plan.Slots().empty())
+        return false;
+    const long long first = qvDaysFromCivil(before.year, before.month, before.day);
+    qvMoment date;
+    int weekday;
+    for (long long d = first - 1; d >= first - days; --d)
+        if (plan.Today(d, date, weekday) > 0) {
+            day = date;
+            return true;
+        }
+    return false;
 }
 
 std::vector<qvFiring> qvSchedule(const qvTriggerViews& views, const qvMoment& from, int days) {

@@ -17,8 +17,8 @@ struct qvFiring {
 
 // Every firing of a clock trigger from the start of the day `from` (its time is not
 // looked at) for `days` days, in time order, triggers at the same moment in file order.
-// A trigger is listed where its weekday, hour and date conditions hold and none of its
-// conditions never holds; contact and DMX conditions are not looked at (see
+// A trigger is listed where its weekday, hour and date conditions hold, unless it never
+// fires (qvNeverFires); contact and DMX conditions are not looked at (see
 // qvInputConditions). Every-hour triggers fire in each hour their conditions allow.
 // Time: linear in days x clock triggers.
 void qvForEachFiring(const qvTriggerViews& views, const qvMoment& from, int days,
@@ -27,6 +27,12 @@ void qvForEachFiring(const qvTriggerViews& views, const qvMoment& from, int days
 void qvForEachFiringWhile(const qvTriggerViews& views, const qvMoment& from, int days,
                           const std::function<bool(const qvFiring&)>& handler);
 std::vector<qvFiring> qvSchedule(const qvTriggerViews& views, const qvMoment& from, int days);
+// The last of the `days` days before the day of `before` on which qvForEachFiring lists a
+// firing of a trigger that `which` accepts (given its position), into `day` (its time
+// 00:00:00); false when there is none. Time: linear in the days looked back x those
+// triggers.
+bool qvLastFiringDay(const qvTriggerViews& views, const qvMoment& before, int days,
+                     const std::function<bool(size_t)>& which, qvMoment& day);
 
 // The firings qvForEachFiring gives, kept for a window that shows them: four bytes a
 // firing (which of the file's clock times of a day it is) and where each day starts,
@@ -78,7 +84,7 @@ private:
 // conditions limit them (at some moment one of them fails): for each day, the stretches
 // of whole hours in which all their weekday, hour and date conditions hold, from
 // SecondOf (a whole hour) to LastHourOf:59:59. A stretch ends at midnight; one that goes
-// on is the next day's first. Triggers whose conditions never hold are left out, and
+// on is the next day's first. Triggers that never fire (qvNeverFires) are left out, and
 // contact and DMX conditions are not looked at, as for the firings. Each stretch counts
 // as a firing: the index holds them the same way, in time order, and against a limit.
 class qvArmedIndex : public qvScheduleIndex {

@@ -169,6 +169,8 @@ wxString qvOutcomeReason(const qvSimulatedTrigger& simulated) {
     case qvOutcome::MayFire:
         return "if " + qvConditionTitles(simulated.conditions);
     case qvOutcome::Blocked:
+        if (simulated.conditions.empty())
+            return "never fires: " + simulated.neverFires;
         return "by " + qvConditionTitles(simulated.conditions);
     default:
         return wxString();

@@ -39,10 +39,11 @@ size_t qvAgendaSize(const qvTriggerViews& views, const qvScheduleIndex& index);
 
 // "fires", "may fire" or "blocked".
 wxString qvOutcomeWord(qvOutcome outcome);
-// Why it may fire or is blocked ("if CONDITIONS", "by CONDITIONS"); empty when it fires.
+// Why it may fire or is blocked ("if CONDITIONS", "by CONDITIONS", "never fires: REASON");
+// empty when it fires.
 wxString qvOutcomeReason(const qvSimulatedTrigger& simulated);
 // One simulated trigger: "fires: TITLE\n" with its action lines, "may fire: TITLE (if
-// ...)\n" with its action lines, or "blocked: TITLE (by ...)\n".
+// ...)\n" with its action lines, or "blocked: TITLE (by ...)\n" ("(never fires: ...)").
 wxString qvSimulatedText(const qvTriggerViews& views, const qvSimulatedTrigger& simulated);
 // A whole simulation, "nothing fires\n" when the event starts no trigger.
 std::string qvSimulationText(const qvTriggerViews& views, const std::vector<qvSimulatedTrigger>& result);

@@ -211,7 +211,7 @@ std::vector<qvSimulatedTrigger> qvSimulate(const qvTriggerViews& views, const qv
         const qvTriggerView& view = views.triggers[i];
         if (!qvEventStarts(event, *view.trigger.record, moment))
             continue;
-        qvSimulatedTrigger simulated{i, qvOutcome::Fires, {}};
+        qvSimulatedTrigger simulated{i, qvOutcome::Fires, {}, {}};
         std::vector<const qvConditionObject*> unknown;
         for (const auto& placed : view.conditions) {
             const qvTruth truth = qvEvaluate(*placed.record, moment, inputs);
@@ -220,7 +220,9 @@ std::vector<qvSimulatedTrigger> qvSimulate(const qvTriggerViews& views, const qv
             else if (truth == qvTruth::Unknown)
                 unknown.push_back(placed.record);
         }
-        if (!simulated.conditions.empty())
+        if (simulated.conditions.empty())
+            simulated.neverFires = qvWhyNeverFires(view);
+        if (!simulated.conditions.empty() || !simulated.neverFires.empty())
             simulated.outcome = qvOutcome::Blocked;
         else if (!unknown.empty()) {
             simulated.outcome = qvOutcome::MayFire;

@@ -68,9 +68,13 @@ struct qvSimulatedTrigger {
     qvOutcome outcome;
     // MayFire: the conditions whose inputs are unknown; Blocked: those that fail. File order.
     std::vector<const qvConditionObject*> conditions;
+    // Blocked though no condition fails: why the trigger never fires (qvWhyNeverFires).
+    wxString neverFires;
 };
 
 // Each trigger the event starts at the moment, in file order, with what its conditions
-// say. The event sets its own input (close:3: contact 3 is closed) over `inputs`.
+// say. The event sets its own input (close:3: contact 3 is closed) over `inputs`. A
+// trigger that never fires is blocked: by the conditions that fail, or where none does
+// (contact 2 both closed and open, its state not given), by why it never fires.
 std::vector<qvSimulatedTrigger> qvSimulate(const qvTriggerViews& views, const qvEvent& event,
                                            const qvMoment& moment, const qvInputStates& inputs);

@@ -85,8 +85,14 @@ bool qvApplyAction(qvPlaybackState& state, const qvActionObject& action) {
 namespace {
 
 const long long DaySeconds = 86400;
-// The scheduled state starts this many days before the span: a yearly trigger has acted by then.
-const int LeadInDays = 366;
+// The scheduled state starts this many days before the span: the calendar's 400-year
+// cycle, in which every clock trigger that can fire does, on every day it can.
+const int CycleDays = 146097;
+
+// Actions that leave a playback in the same state whatever it was before.
+bool Sets(int type) {
+    return type == ACTION_LOAD || type == ACTION_START || type == ACTION_LOOP || type == ACTION_STOP;
+}
 
 std::string Utf8(const wxString& text) {
     const wxScopedCharBuffer buffer = text.utf8_str();
@@ -118,7 +124,8 @@ public:
     PowerOnDay(const qvTriggerViews& views, int playback) : m_Views(views), m_Playback(playback) {
         for (size_t i = 0; i < views.triggers.size(); ++i) {
             const qvTriggerView& view = views.triggers[i];
-            if (view.trigger.record->m_Type != TRIGGER_POWER_ON || !ActsOn(view, playback))
+            if (view.trigger.record->m_Type != TRIGGER_POWER_ON || !ActsOn(view, playback) ||
+                qvNeverFires(view))
                 continue;
             Trigger trigger{i, AllHours, {}};
             for (const auto& placed : view.conditions) {
@@ -265,7 +272,7 @@ std::vector<int> qvTimelinePlaybacks(const qvTriggerViews& views) {
     std::set<int> playbacks;
     for (const qvTriggerView& view : views.triggers) {
         const int type = view.trigger.record->m_Type;
-        if (type != TRIGGER_CLOCK && type != TRIGGER_POWER_ON)
+        if ((type != TRIGGER_CLOCK && type != TRIGGER_POWER_ON) || view.actions.empty() || qvNeverFires(view))
             continue;
         for (const auto& action : view.actions)
             playbacks.insert(action.record->m_Playback);
@@ -285,15 +292,20 @@ void qvForEachTimelineEntry(const qvTriggerViews& views, int playback, const qvM
     // reads these instead of records all over the heap.
     std::vector<std::pair<int, int>> steps;
     std::vector<size_t> firstStep; // of each clock, and the end
+    // Those of them that leave the playback in the same state whatever it was before.
+    std::vector<char> sets;
     for (size_t i = 0; i < views.triggers.size(); ++i)
         if (views.triggers[i].trigger.record->m_Type == TRIGGER_CLOCK &&
             ActsOn(views.triggers[i], playback)) {
             clocks.triggers.push_back(views.triggers[i]);
             clockIndex.push_back(i);
             firstStep.push_back(steps.size());
+            sets.push_back(false);
             for (const auto& action : views.triggers[i].actions)
-                if (action.record->m_Playback == playback)
+                if (action.record->m_Playback == playback) {
                     steps.emplace_back(action.record->m_Type, action.record->m_Show);
+                    sets.back() = sets.back() || Sets(action.record->m_Type);
+                }
         }
     firstStep.push_back(steps.size());
     PowerOnDay powerOn(views, playback);
@@ -351,9 +363,17 @@ void qvForEachTimelineEntry(const qvTriggerViews& views, int playback, const qvM
         return true;
     };
 
-    qvMoment leadIn;
-    qvCivilFromDays(first - LeadInDays, leadIn.year, leadIn.month, leadIn.day);
-    qvForEachFiringWhile(clocks, leadIn, LeadInDays + days, [&](const qvFiring& firing) {
+    // Of the cycle before the span only the days from its last firing that loads, starts,
+    // loops or stops the playback count: that firing leaves the same state whatever came
+    // before it. Without one the playback stays stopped (holds, restarts and continues
+    // change nothing there), and no day before the span counts.
+    qvMoment leadIn = from;
+    leadIn.hour = leadIn.minute = leadIn.second = 0;
+    if (std::any_of(sets.begin(), sets.end(), [](char set) { return set != 0; }))
+        qvLastFiringDay(
+            clocks, from, CycleDays, [&sets](size_t clock) { return sets[clock] != 0; }, leadIn);
+    const int leadInDays = static_cast<int>(first - qvDaysFromCivil(leadIn.year, leadIn.month, leadIn.day));
+    qvForEachFiringWhile(clocks, leadIn, leadInDays + days, [&](const qvFiring& firing) {
         const qvMoment& m = firing.moment;
         const long long at = (qvDaysFromCivil(m.year, m.month, m.day) - first) * DaySeconds + m.hour * 3600 +
                              m.minute * 60 + m.second;

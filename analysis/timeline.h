@@ -63,17 +63,20 @@ struct qvPlaybackTimeline {
     std::vector<qvTimelineEntry> entries;
 };
 
-// The playbacks that an action of a clock or power-on trigger names, ascending, each once.
+// The playbacks that an action of a clock or power-on trigger names, ascending, each once;
+// a trigger that never fires (qvNeverFires) names none.
 std::vector<int> qvTimelinePlaybacks(const qvTriggerViews& views);
 
 // One playback's timeline from the start of day `from` (its time is not looked at) for
 // `days` days: an entry at 00:00:00 of `from`, then one at every later moment of the span
 // where the scheduled state, the trigger that set it, the power-on state or the trigger
 // that set that changes; several changes at one moment give one entry. The scheduled
-// state comes from the firings of 366 days before `from` on (qvForEachFiring), so the
-// first entry already says what the schedule has left. As long as `handler` returns true.
-// Time: linear in (days + 366) x the clock triggers acting on the playback, plus days x 24
-// x the power-on triggers acting on it.
+// state comes from the firings of the 400 years (146,097 days) before `from` on
+// (qvForEachFiring), so the first entry already says what the schedule has left; those
+// before the day of the last one that loads, starts, loops or stops the playback change
+// nothing, and are not looked at. Triggers that never fire do not act. As long as
+// `handler` returns true. Time: linear in (days + the days back to that firing) x the
+// clock triggers acting on the playback, plus days x 24 x the power-on triggers acting on it.
 void qvForEachTimelineEntry(const qvTriggerViews& views, int playback, const qvMoment& from, int days,
                             const std::function<bool(const qvTimelineEntry&)>& handler);
 

@@ -1,6 +1,9 @@
 #include "analysishelpers.h"
 #include "testhelpers.h"
 
+#include "analysis/schedule.h"
+#include "analysis/showtext.h"
+#include "analysis/simulation.h"
 #include "analysis/timeline.h"
 
 namespace {
@@ -211,6 +214,166 @@ TEST(PowerCutTest, FirstStretchOfEachPlayback) {
             EXPECT_EQ(qvClassInfoEnum::GetEnum(problem.record), qvItemTrigger);
         }
         EXPECT_EQ(problems, c.problems);
+    }
+}
+
+// The scheduled state at a span's start is what the last firing that loads, starts, loops
+// or stops the playback left, however long ago, with what came after it: the same from
+// whichever day the span starts.
+TEST(TimelineTest, ScheduledStateDoesNotDependOnTheSpansFirstDay) {
+    const char LeapDay[] =
+        "trigger = clock, \"12h0:0\"\ncondition = date, \"29 feb\"\naction = 1, start, 3\n";
+    // 2026-01-01 is a Thursday; the next 1 January on a Thursday is in 2032.
+    const char NewYear[] = "trigger = clock, \"0h0:0\"\ncondition = date, \"1 jan\"\n"
+                           "condition = weekday, th\naction = 1, loop, 5\n";
+    const char LeapDayThenHolds[] = "trigger = clock, \"12h0:0\"\ncondition = date, \"29 feb\"\n"
+                                    "action = 1, hold\naction = 1, start, 3\n"
+                                    "trigger = clock, \"13h0:0\"\ncondition = weekday, sa\naction = 1, hold\n"
+                                    "trigger = clock, \"14h0:0\"\ncondition = weekday, su\n"
+                                    "action = 1, restart\n";
+    const char LeapDayStartAndStop[] = "trigger = clock, \"18h0:0\"\ncondition = date, \"29 feb\"\n"
+                                       "action = 1, stop\n"
+                                       "trigger = clock, \"12h0:0\"\ncondition = date, \"29 feb\"\n"
+                                       "action = 1, start, 3\n";
+    const char OnlyHolds[] = "trigger = clock, \"12h0:0\"\naction = 1, hold\n"
+                             "trigger = clock, \"13h0:0\"\naction = 1, restart\naction = 1, continue\n";
+    struct Case {
+        const char* name;
+        const char* file;
+        qvMoment from;
+        qvPlaybackState scheduled;
+        size_t scheduledBy;
+    };
+    const Case cases[] = {
+        {"a leap day a year and a day before", LeapDay, Day(2029, 3, 1), State(qvPlaybackMode::Running, 3),
+         0},
+        {"a leap day a year and two days before", LeapDay, Day(2029, 3, 2), State(qvPlaybackMode::Running, 3),
+         0},
+        {"a leap day nearly four years before", LeapDay, Day(2032, 2, 28), State(qvPlaybackMode::Running, 3),
+         0},
+        {"a weekday and a date a year before", NewYear, Day(2027, 1, 2), State(qvPlaybackMode::Looping, 5),
+         0},
+        {"a weekday and a date six years before", NewYear, Day(2031, 12, 31),
+         State(qvPlaybackMode::Looping, 5), 0},
+        {"before year 1: year 0 is a leap year", LeapDay, Day(1, 3, 2), State(qvPlaybackMode::Running, 3), 0},
+        // 2030-12-29 is a Sunday.
+        {"holds and restarts after the last start count: a Saturday's hold", LeapDayThenHolds,
+         Day(2030, 12, 29), State(qvPlaybackMode::Held, 3), 1},
+        {"and a Sunday's restart", LeapDayThenHolds, Day(2031, 1, 1), State(qvPlaybackMode::Running, 3), 2},
+        {"the whole day of the last firing, in time order", LeapDayStartAndStop, Day(2030, 1, 1), Stopped, 0},
+        {"nothing that sets a state: stopped, set by none", OnlyHolds, Day(2027, 1, 1), Stopped, qvNoTrigger},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LoadedText loaded = LoadText(c.file);
+        std::vector<qvTimelineEntry> entries;
+        qvForEachTimelineEntry(loaded.views, 1, c.from, 1, [&entries](const qvTimelineEntry& entry) {
+            entries.push_back(entry);
+            return true;
+        });
+        ASSERT_FALSE(entries.empty());
+        EXPECT_TRUE(entries[0].scheduled == c.scheduled) << qvPlaybackStateText(entries[0].scheduled);
+        EXPECT_EQ(entries[0].scheduledBy, c.scheduledBy);
+    }
+}
+
+// Whatever check reports as never-fires acts at no moment: no firing, no armed stretch, no
+// part in either state, no playback of its own; a simulation blocks it with the reason.
+TEST(NeverFiresTest, ActsNowhereAndIsBlocked) {
+    struct Case {
+        const char* name;
+        const char* file; // the trigger that never fires, first
+        const char* at;   // a moment its event happens
+        const char* event;
+        std::string reason;    // as check says it
+        std::string simulated; // its line in the simulation
+        std::vector<int> playbacks;
+    };
+    const Case cases[] = {
+        {"a power-on contact outside 1-4",
+         "trigger = poweron\ncondition = open, 9\naction = 1, start, 2\n",
+         "2026-12-16 10:00:00",
+         "poweron",
+         "its condition \"Contact 9 is open\" never holds",
+         "blocked: Power on (by Contact 9 is open)\n",
+         {}},
+        {"a power-on contact both closed and open",
+         "trigger = poweron\ncondition = closed, 2\ncondition = hour, 8, 20\ncondition = open, 2\n"
+         "action = 1, start, 2\n",
+         "2026-12-16 10:00:00",
+         "poweron",
+         "contact 2 must be both closed and open",
+         "blocked: Power on (never fires: contact 2 must be both closed and open)\n",
+         {}},
+        {"a power-on DMX channel both on and off; another trigger keeps its own playback",
+         "trigger = poweron\ncondition = dmx_on, 5\ncondition = dmx_off, 5\naction = 1, start, 2\n"
+         "trigger = clock, \"9h0:0\"\naction = 2, stop\n",
+         "2026-12-16 10:00:00",
+         "poweron",
+         "DMX channel 5 must be both on and off",
+         "blocked: Power on (never fires: DMX channel 5 must be both on and off)\n",
+         {2}},
+        {"a clock trigger's contact both closed and open",
+         "trigger = clock, \"10h0:0\"\ncondition = open, 2\ncondition = closed, 2\naction = 1, start, 2\n",
+         "2026-12-16 10:00:00",
+         "clock",
+         "contact 2 must be both closed and open",
+         "blocked: At 10:0:0 (h:m:s) (never fires: contact 2 must be both closed and open)\n",
+         {}},
+        {"a clock trigger's DMX channel both on and off",
+         "trigger = clock, \"10h0:0\"\ncondition = dmx_off, 5\ncondition = dmx_on, 5\naction = 1, loop, 2\n",
+         "2026-12-16 10:00:00",
+         "clock",
+         "DMX channel 5 must be both on and off",
+         "blocked: At 10:0:0 (h:m:s) (never fires: DMX channel 5 must be both on and off)\n",
+         {}},
+        {"a clock time outside its hour conditions",
+         "trigger = clock, \"7h30:0\"\ncondition = hour, 8, 17\naction = 1, start, 2\n",
+         "2026-12-16 07:30:00",
+         "clock",
+         "its clock time 7:30:00 lies outside its hour conditions",
+         "blocked: At 7:30:0 (h:m:s) (by Hour from 8 to 17)\n",
+         {}},
+        {"a contact trigger whose condition needs its contact the other way",
+         "trigger = close, 3\ncondition = open, 3\ncondition = hour, 9\naction = 1, start, 2\n",
+         "2026-12-16 10:00:00",
+         "close:3",
+         "its event closes contact 3 and its condition \"Contact 3 is open\" needs it open",
+         "blocked: Contact 3 close (by Contact 3 is open; Hour is 9)\n",
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LoadedText loaded = LoadText(c.file);
+        ASSERT_EQ(qvWhyNeverFires(loaded.views.triggers[0]), c.reason);
+        bool reported = false;
+        for (const qvProblem& problem : qvFindProblems(loaded.views))
+            reported = reported || (problem.record == loaded.views.triggers[0].trigger.record &&
+                                    problem.finding.text == "trigger never fires: " + c.reason);
+        EXPECT_TRUE(reported);
+
+        for (const qvFiring& firing : qvSchedule(loaded.views, Day(2026, 12, 14), 7))
+            EXPECT_NE(firing.trigger, 0u);
+        EXPECT_TRUE(qvArmedIndex(loaded.views, Day(2026, 12, 14), 7).empty());
+        EXPECT_EQ(qvTimelinePlaybacks(loaded.views), c.playbacks);
+        for (const int playback : {1, 2})
+            qvForEachTimelineEntry(loaded.views, playback, Day(2026, 12, 14), 7,
+                                   [](const qvTimelineEntry& e) {
+                                       EXPECT_NE(e.scheduledBy, 0u);
+                                       EXPECT_NE(e.powerOnBy, 0u);
+                                       return true;
+                                   });
+        EXPECT_TRUE(qvPowerCutProblems(loaded.views, Day(2026, 12, 14), 7).empty());
+
+        qvMoment at;
+        qvEvent event;
+        ASSERT_TRUE(qvParseMoment(c.at, at));
+        ASSERT_TRUE(qvParseEvent(c.event, event));
+        const std::vector<qvSimulatedTrigger> result = qvSimulate(loaded.views, event, at, qvInputStates());
+        ASSERT_FALSE(result.empty());
+        EXPECT_EQ(result[0].trigger, 0u);
+        EXPECT_EQ(result[0].outcome, qvOutcome::Blocked);
+        EXPECT_EQ(qvSimulatedText(loaded.views, result[0]), c.simulated);
     }
 }
 

@@ -355,7 +355,7 @@ TEST(SimulateTest, BadUsageSaysWhatIsWrong) {
 }
 
 // Each playback's states, line by line: the hour ranges and dates of power-on triggers,
-// what each action does, the 366 days before the span, and one line for a moment.
+// what each action does, the 400 years before the span, and one line for a moment.
 TEST(TimelineTest, EachPlaybacksStates) {
     struct Case {
         const char* name;
@@ -455,12 +455,19 @@ TEST(TimelineTest, EachPlaybacksStates) {
          "playback 1\n"
          "  2027-01-02 Sat 00:00:00  running show 5 (New year (At 0:0:0 (h:m:s)))  power-on: stopped  "
          "differs\n"},
-        {"a firing 367 days before the span does not",
+        {"and so does one 367 days before, or years before (the next is in 2032)",
          "// New year\ntrigger = clock, \"0h0:0\"\ncondition = date, \"1 jan\"\ncondition = weekday, th\n"
          "action = 1, start, 5\n",
-         "2027-01-03", "1",
+         "2031-12-31", "1",
          "playback 1\n"
-         "  2027-01-03 Sun 00:00:00  stopped  power-on: stopped\n"},
+         "  2031-12-31 Wed 00:00:00  running show 5 (New year (At 0:0:0 (h:m:s)))  power-on: stopped  "
+         "differs\n"},
+        {"a leap day's firing is remembered until the next",
+         "// Leap day\ntrigger = clock, \"12h0:0\"\ncondition = date, \"29 feb\"\naction = 1, loop, 5\n"
+         "trigger = clock, \"13h0:0\"\naction = 1, hold\n",
+         "2029-03-02", "1",
+         "playback 1\n"
+         "  2029-03-02 Fri 00:00:00  held show 5 (At 13:0:0 (h:m:s))  power-on: stopped\n"},
         {"the days before the first date", "trigger = clock, \"9h0:0\"\naction = 1, start, 1\n", "0001-01-01",
          "1",
          "playback 1\n"
@@ -599,6 +606,72 @@ TEST(CheckProblemsTest, PowerCutsOfAWeekWithADate) {
     run = Tool(dir, {"check", sound, "--from", "2026-12-16"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
+}
+
+// What the schedule has left does not depend on the day check looks from: a leap day's
+// show goes on until the next one, and a power-on trigger that plays it agrees on each day.
+TEST(CheckProblemsTest, PowerCutsTheSameFromEachDay) {
+    TempDir dir;
+    const std::string path(dir.Write("trigger.txt", "trigger = clock, \"12h0:0\"\n"
+                                                    "condition = date, \"29 feb\"\n"
+                                                    "action = 1, loop, 5\n"
+                                                    "trigger = poweron\n"
+                                                    "action = 1, loop, 5\n")
+                               .utf8_str());
+    for (const char* from : {"2029-03-01", "2029-03-02", "2031-06-30"}) {
+        SCOPED_TRACE(from);
+        const ToolRun run = Tool(dir, {"check", path, "--from", from});
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+// A trigger that check says never fires is in no command's answer as acting: not in the
+// agenda, not in either state (no playback of its own, no power cut), blocked in a
+// simulation with the reason where no condition fails.
+TEST(CheckProblemsTest, TriggersThatNeverFireActNowhere) {
+    TempDir dir;
+    const std::string path(dir.Write("trigger.txt", "trigger = clock, \"9h0:0\"\n" // 1
+                                                    "action = 1, stop\n"
+                                                    "trigger = poweron\n" // 3
+                                                    "condition = open, 9\n"
+                                                    "action = 1, start, 2\n"
+                                                    "trigger = clock, \"10h0:0\"\n" // 6
+                                                    "condition = closed, 2\n"
+                                                    "condition = open, 2\n"
+                                                    "action = 2, start, 1\n"
+                                                    "trigger = clock, \"10h0:0\"\n" // 10
+                                                    "condition = dmx_on, 5\n"
+                                                    "condition = dmx_off, 5\n"
+                                                    "action = 3, start, 1\n")
+                               .utf8_str());
+    ToolRun run = Tool(dir, {"check", path, "--from", "2026-12-16"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, path +
+                           ":3:1: warning: trigger never fires: its condition \"Contact 9 is open\" never "
+                           "holds [never-fires]\n" +
+                           path +
+                           ":4:1: warning: condition never holds: contact 9 is outside 1-4 [never-holds]\n" +
+                           path +
+                           ":6:1: warning: trigger never fires: contact 2 must be both closed and open "
+                           "[never-fires]\n" +
+                           path +
+                           ":10:1: warning: trigger never fires: DMX channel 5 must be both on and off "
+                           "[never-fires]\n");
+    run = Tool(dir, {"agenda", path, "--from", "2026-12-16", "--days", "1"});
+    EXPECT_EQ(run.out, "2026-12-16 Wed 09:00:00  At 9:0:0 (h:m:s)\n    Stop playback 1\n");
+    run = Tool(dir, {"timeline", path, "--from", "2026-12-16", "--days", "1"});
+    EXPECT_EQ(run.out,
+              "playback 1\n  2026-12-16 Wed 00:00:00  stopped (At 9:0:0 (h:m:s))  power-on: stopped\n");
+    run = Tool(dir, {"simulate", path, "--at", "2026-12-16 10:00:00", "clock"});
+    EXPECT_EQ(run.out, "blocked: At 10:0:0 (h:m:s) (never fires: contact 2 must be both closed and open)\n"
+                       "blocked: At 10:0:0 (h:m:s) (never fires: DMX channel 5 must be both on and off)\n");
+    run = Tool(dir, {"simulate", path, "--at", "2026-12-16 10:00:00", "clock", "--input", "closed:2",
+                     "--input", "dmx_off:5"});
+    EXPECT_EQ(run.out, "blocked: At 10:0:0 (h:m:s) (by Contact 2 is open)\n"
+                       "blocked: At 10:0:0 (h:m:s) (by DMX channel 5 is on)\n");
+    run = Tool(dir, {"simulate", path, "--at", "2026-12-16 10:00:00", "poweron"});
+    EXPECT_EQ(run.out, "blocked: Power on (by Contact 9 is open)\n");
 }
 
 TEST(AnalysisCommandsTest, HelpDescribesThem) {
