@@ -287,6 +287,30 @@ void BM_TimelinePowerOn(benchmark::State& state) {
     Timeline(state, true);
 }
 
+// The timeline of a week with the file's clock triggers made to fire on 29 February only
+// (on their two weekdays each): the scheduled state comes from the last leap day on such
+// a weekday, years before the span, and every firing since.
+void BM_TimelineLeapDays(benchmark::State& state) {
+    const qvScopedReportHook quiet(Quiet);
+    const auto placed = LoadForTimeline(static_cast<int>(state.range(0)), false);
+    for (qvTriggerEntry& entry : placed->list)
+        if (entry.trigger->m_Type == TRIGGER_CLOCK)
+            for (auto& condition : entry.conditions)
+                if (condition->m_Type == CONDITION_DATE_RANGE) {
+                    condition->m_Type = CONDITION_DATE;
+                    condition->m_EveryMonth = condition->m_EveryDay = false;
+                    condition->m_StartDate.m_Month = 1;
+                    condition->m_StartDate.m_Day = 29;
+                }
+    size_t bytes = 0;
+    for (auto _ : state) {
+        std::string out;
+        qvWriteTimeline(placed->views, qvMoment{2027, 1, 1, 0, 0, 0}, static_cast<int>(state.range(1)), out);
+        bytes = out.size();
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+
 // The power-cut warnings of a week, as check --from asks for them.
 void BM_PowerCuts(benchmark::State& state) {
     const qvScopedReportHook quiet(Quiet);
@@ -327,6 +351,7 @@ BENCHMARK(BM_Timeline)
     ->Args({100000, 7})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TimelinePowerOn)->Args({10000, 7})->Args({10000, 365})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TimelineLeapDays)->Args({10000, 7})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PowerCuts)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace
