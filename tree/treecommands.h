@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/records.h"
+
 #include <wx/cmdproc.h>
 #include <wx/string.h>
 #include <wx/treebase.h>
@@ -25,12 +27,6 @@ struct qvTreeSnapshot {
     wxString line;   // a pasted record's line, as qvTreeItemData keeps it
     std::vector<qvTreeSnapshot> children;
 };
-
-// A copy of a tree item's model object, whatever its kind.
-std::unique_ptr<qvObject> qvCloneObject(const qvObject* object);
-// Whether two model objects are of one kind with every field and the name alike: a
-// wizard finished without a change gives back such a copy.
-bool qvEqualObjects(const qvObject& a, const qvObject& b);
 
 // The document's edit history: the toolkit's command processor, telling its owner once
 // after every command that was done, undone or redone.

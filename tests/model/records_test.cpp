@@ -1,5 +1,6 @@
 #include "model/actionobject.h"
 #include "model/conditionobject.h"
+#include "model/records.h"
 #include "model/triggerobject.h"
 #include "testhelpers.h"
 
@@ -186,6 +187,35 @@ TEST(RecordsTest, DefaultsAndCopies) {
     trigger.m_Type = TRIGGER_PANEL_BUTTON;
     trigger.m_Button = 40;
     EXPECT_EQ(trigger.WriteLine(), "// Named\r\ntrigger = qm370_rv, ");
+}
+
+// A copy is alike in every field; a field the kind does not use still counts (a wizard
+// that changed it changed the record), and kinds never match each other.
+TEST(RecordsTest, CopiesAndLikeness) {
+    qvTriggerObject trigger;
+    trigger.m_Type = TRIGGER_CLOCK;
+    trigger.m_Hours = 9;
+    qvConditionObject condition;
+    condition.m_Type = CONDITION_DATE_RANGE;
+    condition.m_EndDate = {12, 24};
+    qvActionObject action;
+    action.m_Show = 5;
+    qvConditionGroupObject group;
+    for (const qvObject* object : std::initializer_list<const qvObject*>{&trigger, &condition, &action, &group}) {
+        const std::unique_ptr<qvObject> copy = qvCloneObject(object);
+        EXPECT_EQ(qvClassInfoEnum::GetEnum(copy.get()), qvClassInfoEnum::GetEnum(object));
+        EXPECT_TRUE(qvEqualObjects(*copy, *object));
+    }
+    qvTriggerObject other(&trigger);
+    other.m_Contact = 4;
+    EXPECT_FALSE(qvEqualObjects(other, trigger));
+    qvConditionObject later(&condition);
+    later.m_EndDate.m_Day = 25;
+    EXPECT_FALSE(qvEqualObjects(later, condition));
+    qvActionObject named(&action);
+    named.m_Name = "Doors";
+    EXPECT_FALSE(qvEqualObjects(named, action));
+    EXPECT_FALSE(qvEqualObjects(group, qvActionGroupObject()));
 }
 
 TEST(RecordsTest, DateHelpers) {
