@@ -3,49 +3,32 @@
 #include <wx/radiobox.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
-#include <wx/toplevel.h>
-
-#ifdef __WXGTK__
-// The few GTK functions the page needs, from the library the toolkit runs on (GTK's own
-// headers are not among the build's packages); GtkWidget is declared by the toolkit.
-extern "C" {
-GtkWidget* gtk_window_get_focus(GtkWidget* window);
-int gtk_widget_is_ancestor(GtkWidget* widget, GtkWidget* ancestor);
-int gtk_toggle_button_get_active(GtkWidget* button);
-void gtk_toggle_button_set_active(GtkWidget* button, int active);
-}
-#endif
 
 namespace {
-// After an arrow key, chooses the button that has the focus. wxGTK's box moves only the
-// focus on arrow keys and does not say which button has it; native groups, and wxMSW's
-// box, move the choice along.
-void ChooseFocusedButton(wxRadioBox* radio) {
+// wxGTK's box moves only the focus on arrow keys, to the next button in list order for
+// Down and Right and the previous for Up and Left, wrapping around; native groups, and
+// wxMSW's box, move the choice along. The focus starts on the chosen button (a click and
+// Tab put it there), so the choice follows it: the neighbour of the choice in that order.
+int ChoiceAfterArrow(int key, int selection, int count) {
 #ifdef __WXGTK__
-    wxWindow* top = wxGetTopLevelParent(radio);
-    GtkWidget* focus = top ? gtk_window_get_focus(top->GetHandle()) : nullptr;
-    // Activating the button makes the box send its change event, as a click does.
-    if (focus && gtk_widget_is_ancestor(focus, radio->GetHandle()) && !gtk_toggle_button_get_active(focus))
-        gtk_toggle_button_set_active(focus, 1);
-#else
-    (void)radio;
-#endif
-}
-
-bool IsArrowKey(int key) {
+    if (count <= 0 || selection < 0)
+        return wxNOT_FOUND;
     switch (key) {
-    case WXK_UP:
     case WXK_DOWN:
-    case WXK_LEFT:
     case WXK_RIGHT:
-    case WXK_NUMPAD_UP:
-    case WXK_NUMPAD_DOWN:
-    case WXK_NUMPAD_LEFT:
-    case WXK_NUMPAD_RIGHT:
-        return true;
-    default:
-        return false;
+        return (selection + 1) % count;
+    case WXK_UP:
+    case WXK_LEFT:
+        return (selection + count - 1) % count;
+    default: // the keypad's arrows move nothing there
+        return wxNOT_FOUND;
     }
+#else
+    (void)key;
+    (void)selection;
+    (void)count;
+    return wxNOT_FOUND;
+#endif
 }
 } // namespace
 
@@ -67,11 +50,18 @@ qvWizardPageRadio::qvWizardPageRadio(qvWizard* wizard, int id, qvWizardPage* pre
     sizer->Add(m_RadioBox, 0, wxALL, 5);
     sizer->Add(m_NoteSizer, 0, wxALL, 5);
     SetSizer(sizer);
-    // The focus has moved when the key comes up.
+    // The focus has moved when the key comes up; the choice is made as a click makes it.
     m_RadioBox->Bind(wxEVT_KEY_UP, [this](wxKeyEvent& event) {
         event.Skip();
-        if (IsArrowKey(event.GetKeyCode()))
-            ChooseFocusedButton(m_RadioBox);
+        const int choice = ChoiceAfterArrow(event.GetKeyCode(), m_RadioBox->GetSelection(),
+                                            static_cast<int>(m_RadioBox->GetCount()));
+        if (choice == wxNOT_FOUND || choice == m_RadioBox->GetSelection())
+            return;
+        m_RadioBox->SetSelection(choice);
+        wxCommandEvent changed(wxEVT_RADIOBOX, m_RadioBox->GetId());
+        changed.SetInt(choice);
+        changed.SetEventObject(m_RadioBox);
+        m_RadioBox->HandleWindowEvent(changed);
     });
     // An index outside the list (never produced by reading or by this page) shows the first entry.
     if (*m_Value >= 0 && *m_Value < static_cast<int>(choices.size()))
