@@ -455,7 +455,14 @@ TEST(TimelineTest, EachPlaybacksStates) {
          "playback 1\n"
          "  2027-01-02 Sat 00:00:00  running show 5 (New year (At 0:0:0 (h:m:s)))  power-on: stopped  "
          "differs\n"},
-        {"and so does one 367 days before, or years before (the next is in 2032)",
+        {"and so does one 367 days before",
+         "// New year\ntrigger = clock, \"0h0:0\"\ncondition = date, \"1 jan\"\ncondition = weekday, th\n"
+         "action = 1, start, 5\n",
+         "2027-01-03", "1",
+         "playback 1\n"
+         "  2027-01-03 Sun 00:00:00  running show 5 (New year (At 0:0:0 (h:m:s)))  power-on: stopped  "
+         "differs\n"},
+        {"or years before (the next is in 2032)",
          "// New year\ntrigger = clock, \"0h0:0\"\ncondition = date, \"1 jan\"\ncondition = weekday, th\n"
          "action = 1, start, 5\n",
          "2031-12-31", "1",
