@@ -1,5 +1,6 @@
 #include "app/commands.h"
 
+#include "app/flarewick.h"
 #include "app/ids.h"
 #include "model/object.h"
 #include "tree/triggertreectrl.h"
@@ -42,29 +43,47 @@ bool Copyable(const qvSelectionFacts& f) {
 
 } // namespace
 
-const std::vector<qvCommandRow>& qvEditCommands() {
+// Each action is the window's handler of its menu item: the handlers stay where they are,
+// the table says which command runs which.
+#define QV_ACTION(handler) [](qvFlarewick& w, wxCommandEvent& e) { w.handler(e); }
+
+const std::vector<qvCommandRow>& qvCommands() {
+    using M = qvMenu;
     // clang-format off
     static const std::vector<qvCommandRow> rows = {
-        {wxID_UNDO, "&Undo", "Ctrl+Z", "Undo the last change", 1, 0, false, nullptr, nullptr},
-        {wxID_REDO, "&Redo", "Ctrl+Y", "Redo the change undone last", 1, 0, false, nullptr, nullptr},
-        {ID_BUTTON_ADD, "Add trigger", "Ins", "Add a record through its wizard", 2, 11, false, AddLabel, AnyPlace},
-        {ID_BUTTON_EDIT, "Edit", "", "Edit the selected record through its wizard", 2, 12, false, EditLabel, Editable},
-        {ID_BUTTON_REMOVE, "Remove", "Del", "Remove the selected record", 2, 13, true, RemoveLabel, Removable},
-        {ID_BUTTON_UP, "Move &Up", "Alt+Up", "Move the selected record up among its siblings", 2, 31, true, nullptr, HasPrevious},
-        {ID_BUTTON_DOWN, "Move &Down", "Alt+Down", "Move the selected record down among its siblings", 2, 32, true, nullptr, HasNext},
-        {wxID_CUT, "Cu&t", "Ctrl+X", "Copy the selection as file text and remove it", 3, 21, false, nullptr, Record},
-        {wxID_COPY, "&Copy", "Ctrl+C", "Copy the selection as file text", 3, 22, false, nullptr, Copyable},
-        {wxID_PASTE, "&Paste", "Ctrl+V", "Paste triggers, conditions or actions from file text", 3, 23, false, nullptr, nullptr},
-        {wxID_DUPLICATE, "D&uplicate", "Ctrl+D", "Copy the selected record right after it", 3, 24, false, nullptr, Record},
-        {wxID_FIND, "&Find...", "Ctrl+F", "Find a record by its title", 4, 0, false, nullptr, nullptr},
-        {ID_FIND_NEXT, "Find &Next", "F3", "Go to the next title that holds the text", 4, 0, false, nullptr, nullptr},
-        {ID_FIND_PREVIOUS, "Find Pre&vious", "Shift+F3", "Go to the previous title that holds the text", 4, 0, false, nullptr, nullptr},
-        {ID_EXPAND_ALL, "E&xpand All", "", "Open the selected trigger, or all triggers, with all below", 5, 41, false, nullptr, nullptr},
-        {ID_COLLAPSE_ALL, "C&ollapse All", "", "Close the selected trigger, or all triggers", 5, 42, false, nullptr, nullptr},
+        {wxID_NEW, "&New", "Ctrl-n", "Create new trigger file", M::File, 1, 0, false, nullptr, nullptr, QV_ACTION(OnFileNew)},
+        {wxID_OPEN, "&Open", "Ctrl-o", "Open trigger file", M::File, 1, 0, false, nullptr, nullptr, QV_ACTION(OnFileOpen)},
+        {wxID_SAVE, "&Save", "Ctrl-s", "Save trigger file", M::File, 1, 0, false, nullptr, nullptr, QV_ACTION(OnFileSave)},
+        {wxID_SAVEAS, "&Save As...", "Ctrl-Shift-s", "Save file as...", M::File, 1, 0, false, nullptr, nullptr, QV_ACTION(OnFileSaveAs)},
+        // GTK has no default handling of the exit command; the close asks about unsaved edits.
+        {wxID_EXIT, "E&xit", "Ctrl-e", "Quit this program", M::File, 2, 0, false, nullptr, nullptr, QV_ACTION(OnExit)},
+        {wxID_UNDO, "&Undo", "Ctrl+Z", "Undo the last change", M::Edit, 1, 0, false, nullptr, nullptr, QV_ACTION(OnUndo)},
+        {wxID_REDO, "&Redo", "Ctrl+Y", "Redo the change undone last", M::Edit, 1, 0, false, nullptr, nullptr, QV_ACTION(OnRedo)},
+        // The Edit menu's record commands are the buttons' own.
+        {ID_BUTTON_ADD, "Add trigger", "Ins", "Add a record through its wizard", M::Edit, 2, 11, false, AddLabel, AnyPlace, QV_ACTION(OnButtonAdd)},
+        {ID_BUTTON_EDIT, "Edit", "", "Edit the selected record through its wizard", M::Edit, 2, 12, false, EditLabel, Editable, QV_ACTION(OnButtonEdit)},
+        {ID_BUTTON_REMOVE, "Remove", "Del", "Remove the selected record", M::Edit, 2, 13, true, RemoveLabel, Removable, QV_ACTION(OnButtonRemove)},
+        {ID_BUTTON_UP, "Move &Up", "Alt+Up", "Move the selected record up among its siblings", M::Edit, 2, 31, true, nullptr, HasPrevious, QV_ACTION(OnButtonUp)},
+        {ID_BUTTON_DOWN, "Move &Down", "Alt+Down", "Move the selected record down among its siblings", M::Edit, 2, 32, true, nullptr, HasNext, QV_ACTION(OnButtonDown)},
+        {wxID_CUT, "Cu&t", "Ctrl+X", "Copy the selection as file text and remove it", M::Edit, 3, 21, false, nullptr, Record, QV_ACTION(OnCut)},
+        {wxID_COPY, "&Copy", "Ctrl+C", "Copy the selection as file text", M::Edit, 3, 22, false, nullptr, Copyable, QV_ACTION(OnCopy)},
+        {wxID_PASTE, "&Paste", "Ctrl+V", "Paste triggers, conditions or actions from file text", M::Edit, 3, 23, false, nullptr, nullptr, QV_ACTION(OnPaste)},
+        {wxID_DUPLICATE, "D&uplicate", "Ctrl+D", "Copy the selected record right after it", M::Edit, 3, 24, false, nullptr, Record, QV_ACTION(OnDuplicate)},
+        {wxID_FIND, "&Find...", "Ctrl+F", "Find a record by its title", M::Edit, 4, 0, false, nullptr, nullptr, QV_ACTION(OnFind)},
+        {ID_FIND_NEXT, "Find &Next", "F3", "Go to the next title that holds the text", M::Edit, 4, 0, false, nullptr, nullptr, QV_ACTION(OnFindNext)},
+        {ID_FIND_PREVIOUS, "Find Pre&vious", "Shift+F3", "Go to the previous title that holds the text", M::Edit, 4, 0, false, nullptr, nullptr, QV_ACTION(OnFindPrevious)},
+        {ID_EXPAND_ALL, "E&xpand All", "", "Open the selected trigger, or all triggers, with all below", M::Edit, 5, 41, false, nullptr, nullptr, QV_ACTION(OnExpandAll)},
+        {ID_COLLAPSE_ALL, "C&ollapse All", "", "Close the selected trigger, or all triggers", M::Edit, 5, 42, false, nullptr, nullptr, QV_ACTION(OnCollapseAll)},
+        {ID_CHECK_PROBLEMS, "&Problems", "F8", "Show or hide the problems of the file", M::Check, 1, 0, false, nullptr, nullptr, QV_ACTION(OnCheckProblems), true},
+        {ID_CHECK_SCHEDULE, "&Schedule...", "F6", "When the clock triggers fire, day by day", M::Check, 1, 0, false, nullptr, nullptr, QV_ACTION(OnCheckSchedule)},
+        {ID_CHECK_SIMULATE, "Simulate &Event...", "F9", "Which triggers an event starts, at a moment and with the inputs given", M::Check, 1, 0, false, nullptr, nullptr, QV_ACTION(OnCheckSimulate)},
+        {wxID_ABOUT, "&About", "F1", "Show about dialog", M::Help, 1, 0, false, nullptr, nullptr, QV_ACTION(OnAbout)},
     };
     // clang-format on
     return rows;
 }
+
+#undef QV_ACTION
 
 namespace {
 
@@ -74,23 +93,38 @@ wxString WithAccelerator(const wxString& label, const char* accelerator) {
 
 } // namespace
 
-wxMenu* qvCreateEditMenu() {
+wxMenu* qvCreateMenu(qvMenu which) {
     auto* menu = new wxMenu;
     int group = 0;
-    for (const qvCommandRow& row : qvEditCommands()) {
+    for (const qvCommandRow& row : qvCommands()) {
+        if (row.menu != which)
+            continue;
         if (group != 0 && row.menuGroup != group)
             menu->AppendSeparator();
         group = row.menuGroup;
-        wxMenuItem* item = menu->Append(row.id, WithAccelerator(row.label, row.accelerator), row.help);
+        wxMenuItem* item = menu->Append(row.id, WithAccelerator(row.label, row.accelerator), row.help,
+                                        row.checkable ? wxITEM_CHECK : wxITEM_NORMAL);
         if (row.id == wxID_REDO)
             item->AddExtraAccel(wxAcceleratorEntry(wxACCEL_CTRL | wxACCEL_SHIFT, 'Z', wxID_REDO));
     }
     return menu;
 }
 
+void qvBindCommands(qvFlarewick& window) {
+    for (const qvCommandRow& row : qvCommands())
+        window.Bind(
+            wxEVT_MENU, [&row, &window](wxCommandEvent& event) { row.action(window, event); }, row.id);
+}
+
+void qvRunCommand(const qvCommandRow& row, qvFlarewick& window) {
+    wxCommandEvent event(wxEVT_MENU, row.id);
+    event.SetEventObject(&window);
+    row.action(window, event);
+}
+
 wxMenu* qvCreateContextMenu() {
     std::vector<const qvCommandRow*> rows;
-    for (const qvCommandRow& row : qvEditCommands())
+    for (const qvCommandRow& row : qvCommands())
         if (row.contextSlot > 0)
             rows.push_back(&row);
     std::sort(rows.begin(), rows.end(),
@@ -104,8 +138,8 @@ wxMenu* qvCreateContextMenu() {
     return menu;
 }
 
-int qvCommandForTreeKey(const wxKeyEvent& event) {
-    for (const qvCommandRow& row : qvEditCommands()) {
+const qvCommandRow* qvCommandForTreeKey(const wxKeyEvent& event) {
+    for (const qvCommandRow& row : qvCommands()) {
         if (!row.treeKey)
             continue;
         wxAcceleratorEntry key;
@@ -119,13 +153,13 @@ int qvCommandForTreeKey(const wxKeyEvent& event) {
         if (key.GetFlags() & wxACCEL_SHIFT)
             modifiers |= wxMOD_SHIFT;
         if (event.GetKeyCode() == key.GetKeyCode() && event.GetModifiers() == modifiers)
-            return row.id;
+            return &row;
     }
-    return 0;
+    return nullptr;
 }
 
 bool qvUpdateCommand(wxUpdateUIEvent& event, const qvSelectionFacts& facts) {
-    for (const qvCommandRow& row : qvEditCommands()) {
+    for (const qvCommandRow& row : qvCommands()) {
         if (row.id != event.GetId())
             continue;
         if (!row.labelFor && !row.enabledFor)

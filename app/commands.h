@@ -20,30 +20,45 @@ struct qvSelectionFacts {
     static qvSelectionFacts Of(qvTriggerTreeCtrl& tree);
 };
 
-// One command of the Edit menu, defined once: the menu, the tree's context menu and the
-// tree's keys are built from the table, and the menus' labels and enabled states follow
-// the selection through the toolkit's update-UI events. A new command is one row.
+class qvFlarewick;
+class wxCommandEvent;
+
+// The window's menus, in the menu bar's order.
+enum class qvMenu { File, Edit, Check, Help };
+
+// One command of the window, defined once with its action: the menus, the tree's context
+// menu and the tree's keys are built and bound from the table, and the menus' labels and
+// enabled states follow the selection through the toolkit's update-UI events. A new
+// command is one row and one function.
 struct qvCommandRow {
     int id;
     const char* label;       // with its mnemonic
-    const char* accelerator; // as the toolkit writes it; empty for none
+    const char* accelerator; // as the toolkit reads it; empty for none
     const char* help;
-    int menuGroup;   // the Edit menu is in table order, a separator where the group changes
+    qvMenu menu;
+    int menuGroup;   // a menu is in table order, a separator where the group changes
     int contextSlot; // the context menu's order (tens are its groups); 0 when not in it
     bool treeKey;    // the tree takes the accelerator's key itself (it has its own use for it)
     // The label for the selection; null where the label stays.
     wxString (*labelFor)(const qvSelectionFacts& facts);
     // Enabled for the selection; null where the command's state is kept elsewhere (the history's).
     bool (*enabledFor)(const qvSelectionFacts& facts);
+    // What the command does: the window's handler of its menu item.
+    void (*action)(qvFlarewick& window, wxCommandEvent& event);
+    bool checkable = false; // a menu item that is ticked or not
 };
 
-const std::vector<qvCommandRow>& qvEditCommands();
+const std::vector<qvCommandRow>& qvCommands();
 
-// The Edit menu and the context menu, built from the table.
-wxMenu* qvCreateEditMenu();
+// A menu of the menu bar, or the tree's context menu, built from the table.
+wxMenu* qvCreateMenu(qvMenu which);
 wxMenu* qvCreateContextMenu();
-// The command whose tree key `event` is; 0 for none.
-int qvCommandForTreeKey(const wxKeyEvent& event);
+// Binds every command's menu item to its action in `window`.
+void qvBindCommands(qvFlarewick& window);
+// The command whose tree key `event` is; null for none.
+const qvCommandRow* qvCommandForTreeKey(const wxKeyEvent& event);
+// Runs a command's action as its menu item would.
+void qvRunCommand(const qvCommandRow& row, qvFlarewick& window);
 // Sets an update-UI event for the command `event.GetId()` from the selection; false when
 // the table has no state for it.
 bool qvUpdateCommand(wxUpdateUIEvent& event, const qvSelectionFacts& facts);

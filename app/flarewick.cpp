@@ -63,38 +63,12 @@ wxString TitleFor(const wxString& path, const wxString& name, bool modified) {
 
 // clang-format off
 wxBEGIN_EVENT_TABLE(qvFlarewick, wxFrame)
-    EVT_MENU(wxID_NEW, qvFlarewick::OnFileNew)
-    EVT_MENU(wxID_OPEN, qvFlarewick::OnFileOpen)
-    EVT_MENU(wxID_SAVE, qvFlarewick::OnFileSave)
-    EVT_MENU(wxID_SAVEAS, qvFlarewick::OnFileSaveAs)
-    EVT_MENU(wxID_ABOUT, qvFlarewick::OnAbout)
-    // GTK has no default handling of the exit command; the close asks about unsaved edits.
-    EVT_MENU(wxID_EXIT, qvFlarewick::OnExit)
-    EVT_MENU(wxID_UNDO, qvFlarewick::OnUndo)
-    EVT_MENU(wxID_REDO, qvFlarewick::OnRedo)
-    // The Edit menu's record commands are the buttons' own.
-    EVT_MENU(ID_BUTTON_ADD, qvFlarewick::OnButtonAdd)
-    EVT_MENU(ID_BUTTON_EDIT, qvFlarewick::OnButtonEdit)
-    EVT_MENU(ID_BUTTON_REMOVE, qvFlarewick::OnButtonRemove)
-    EVT_MENU(ID_BUTTON_UP, qvFlarewick::OnButtonUp)
-    EVT_MENU(ID_BUTTON_DOWN, qvFlarewick::OnButtonDown)
+    // The menus' commands are bound from their table (app/commands.cpp).
     EVT_CLOSE(qvFlarewick::OnClose)
     EVT_QUERY_END_SESSION(qvFlarewick::OnQueryEndSession)
     EVT_ACTIVATE(qvFlarewick::OnActivate)
     EVT_TIMER(wxID_ANY, qvFlarewick::OnRecoveryTimer)
     EVT_DROP_FILES(qvFlarewick::OnDropFiles)
-    EVT_MENU(wxID_CUT, qvFlarewick::OnCut)
-    EVT_MENU(wxID_COPY, qvFlarewick::OnCopy)
-    EVT_MENU(wxID_PASTE, qvFlarewick::OnPaste)
-    EVT_MENU(wxID_DUPLICATE, qvFlarewick::OnDuplicate)
-    EVT_MENU(wxID_FIND, qvFlarewick::OnFind)
-    EVT_MENU(ID_FIND_NEXT, qvFlarewick::OnFindNext)
-    EVT_MENU(ID_FIND_PREVIOUS, qvFlarewick::OnFindPrevious)
-    EVT_MENU(ID_EXPAND_ALL, qvFlarewick::OnExpandAll)
-    EVT_MENU(ID_COLLAPSE_ALL, qvFlarewick::OnCollapseAll)
-    EVT_MENU(ID_CHECK_PROBLEMS, qvFlarewick::OnCheckProblems)
-    EVT_MENU(ID_CHECK_SCHEDULE, qvFlarewick::OnCheckSchedule)
-    EVT_MENU(ID_CHECK_SIMULATE, qvFlarewick::OnCheckSimulate)
     EVT_MENU_RANGE(wxID_FILE1, wxID_FILE9, qvFlarewick::OnRecentFile)
     EVT_TREE_ITEM_MENU(ID_TRIGGER_TREE, qvFlarewick::OnTreeItemMenu)
     EVT_UPDATE_UI_RANGE(ID_BUTTON_ADD, ID_BUTTON_DOWN, qvFlarewick::OnUpdateCommand)
@@ -124,6 +98,7 @@ qvFlarewick::qvFlarewick(wxWindow* parent, wxWindowID id, const wxString& title,
     wxTheApp->SetVendorName("Norvane");
     SetIcon(wxIcon(flarewick_xpm));
     CreateMenubar();
+    qvBindCommands(*this);
 
     auto* panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER);
     auto* column = new wxBoxSizer(wxVERTICAL);
@@ -393,19 +368,10 @@ wxMenu* qvFlarewick::CreateContextMenu() {
 }
 
 void qvFlarewick::OnTreeKeyDown(wxTreeEvent& event) {
-    switch (qvCommandForTreeKey(event.GetKeyEvent())) {
-    case ID_BUTTON_REMOVE:
-        m_Tree->RemoveTreeItem();
-        break;
-    case ID_BUTTON_UP:
-        m_Tree->MoveItemUp();
-        break;
-    case ID_BUTTON_DOWN:
-        m_Tree->MoveItemDown();
-        break;
-    default:
+    if (const qvCommandRow* row = qvCommandForTreeKey(event.GetKeyEvent()))
+        qvRunCommand(*row, *this);
+    else
         event.Skip();
-    }
 }
 
 wxSearchCtrl* qvFlarewick::GetFindField() const { return m_Find; }
@@ -453,11 +419,9 @@ void qvFlarewick::WhenPainted(std::function<void()> then) {
 }
 
 void qvFlarewick::CreateMenubar() {
-    auto* file = new wxMenu;
-    file->Append(wxID_NEW, "&New\tCtrl-n", "Create new trigger file");
-    file->Append(wxID_OPEN, "&Open\tCtrl-o", "Open trigger file");
+    wxMenu* file = qvCreateMenu(qvMenu::File);
     auto* recent = new wxMenu;
-    file->AppendSubMenu(recent, "Open &Recent", "Open a file opened or saved lately");
+    file->Insert(2, wxID_ANY, "Open &Recent", recent, "Open a file opened or saved lately");
     m_FileHistory.UseMenu(recent);
     if (wxConfigBase* config = wxConfigBase::Get()) {
         config->SetPath("/RecentFiles");
@@ -465,23 +429,13 @@ void qvFlarewick::CreateMenubar() {
         RefreshRecentLabels();
         config->SetPath("/");
     }
-    file->Append(wxID_SAVE, "&Save\tCtrl-s", "Save trigger file");
-    file->Append(wxID_SAVEAS, "&Save As...\tCtrl-Shift-s", "Save file as...");
-    file->AppendSeparator();
-    file->Append(wxID_EXIT, "E&xit\tCtrl-e", "Quit this program");
-    m_EditMenu = qvCreateEditMenu();
-    m_CheckMenu = new wxMenu;
-    m_CheckMenu->AppendCheckItem(ID_CHECK_PROBLEMS, "&Problems\tF8", "Show or hide the problems of the file");
-    m_CheckMenu->Append(ID_CHECK_SCHEDULE, "&Schedule...\tF6", "When the clock triggers fire, day by day");
-    m_CheckMenu->Append(ID_CHECK_SIMULATE, "Simulate &Event...\tF9",
-                        "Which triggers an event starts, at a moment and with the inputs given");
-    auto* help = new wxMenu;
-    help->Append(wxID_ABOUT, "&About\tF1", "Show about dialog");
+    m_EditMenu = qvCreateMenu(qvMenu::Edit);
+    m_CheckMenu = qvCreateMenu(qvMenu::Check);
     auto* bar = new wxMenuBar;
     bar->Append(file, "&File");
     bar->Append(m_EditMenu, "&Edit");
     bar->Append(m_CheckMenu, "&Check");
-    bar->Append(help, "&Help");
+    bar->Append(qvCreateMenu(qvMenu::Help), "&Help");
     SetMenuBar(bar);
 }
 

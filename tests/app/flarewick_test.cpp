@@ -1,3 +1,4 @@
+#include "app/commands.h"
 #include "app/flarewick.h"
 #include "app/flarewickapp.h"
 #include "app/heap.h"
@@ -13,6 +14,7 @@
 #include <malloc.h>
 #endif
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -150,6 +152,20 @@ TEST_F(MainWindowTest, Menus) {
     EXPECT_FALSE(edit->IsEnabled(wxID_UNDO));
     EXPECT_FALSE(edit->IsEnabled(wxID_REDO));
     EXPECT_TRUE(edit->FindItemByPosition(2)->IsSeparator());
+
+    // Every command of the table is in its menu once, under its label, with an action.
+    std::set<int> ids;
+    for (const qvCommandRow& row : qvCommands()) {
+        SCOPED_TRACE(row.label);
+        EXPECT_TRUE(ids.insert(row.id).second);
+        EXPECT_TRUE(row.action);
+        wxMenuItem* menuItem = bar->GetMenu(static_cast<size_t>(row.menu))->FindItem(row.id);
+        ASSERT_TRUE(menuItem);
+        if (!row.labelFor) { // the others follow the selection
+            EXPECT_EQ(menuItem->GetItemLabel().BeforeFirst('\t'), row.label);
+        }
+        EXPECT_EQ(menuItem->IsCheckable(), row.checkable);
+    }
 }
 
 TEST_F(MainWindowTest, AboutInfo) {
