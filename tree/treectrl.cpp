@@ -1,5 +1,7 @@
 #include "tree/treectrl.h"
 
+#include <wx/time.h>
+
 qvTreeCtrl::qvTreeCtrl(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size, long style)
     : wxTreeCtrl(parent, id, position, size, style, wxDefaultValidator, wxTreeCtrlNameStr), m_Parent(parent) {
     AddRoot("REAL ROOT", -1, -1, nullptr);
@@ -7,19 +9,16 @@ qvTreeCtrl::qvTreeCtrl(wxWindow* parent, wxWindowID id, const wxPoint& position,
     // application unless handled: clearing a large file sent hundreds of thousands of
     // them through every level for nobody. They end here.
     Bind(wxEVT_TREE_DELETE_ITEM, [](wxTreeEvent&) {});
-    Bind(wxEVT_CHAR, &qvTreeCtrl::OnKeyAtHiddenRoot, this);
+    Bind(wxEVT_CHAR, &qvTreeCtrl::OnChar, this);
 }
 
 // With nothing selected the toolkit's current item can be the hidden root, and the keys
 // its character handler takes to open, close or activate the current item then act on
-// the root, which it refuses with an assertion. Those keys do nothing there; every other
-// key goes on as it would.
-void qvTreeCtrl::OnKeyAtHiddenRoot(wxKeyEvent& event) {
+// the root, which it refuses with an assertion. Those keys do nothing there. A letter goes
+// to the shown rows (TypeAhead); every other key goes on as it would.
+void qvTreeCtrl::OnChar(wxKeyEvent& event) {
     const wxTreeItemId current = GetFocusedItem();
-    if (!HasFlag(wxTR_HIDE_ROOT) || !current.IsOk() || current != GetRootItem()) {
-        event.Skip();
-        return;
-    }
+    const bool atRoot = HasFlag(wxTR_HIDE_ROOT) && current.IsOk() && current == GetRootItem();
     switch (event.GetKeyCode()) {
     case WXK_RETURN:
     case WXK_NUMPAD_ENTER:
@@ -33,9 +32,83 @@ void qvTreeCtrl::OnKeyAtHiddenRoot(wxKeyEvent& event) {
     case WXK_NUMPAD_ADD:
     case WXK_NUMPAD_SUBTRACT:
     case WXK_NUMPAD_MULTIPLY:
-        break;
+        if (!atRoot)
+            event.Skip();
+        return;
     default:
+        break;
+    }
+    if (!TypeAhead(event))
         event.Skip();
+}
+
+// Windows' own tree jumps among the shown rows by itself; the generic tree walks every
+// item it has, which would make what a letter finds depend on what was opened before.
+bool qvTreeCtrl::TypeAhead(const wxKeyEvent& event) {
+#ifdef __WXMSW__
+    (void)event;
+    return false;
+#else
+    const wxChar typed = event.GetUnicodeKey();
+    if (typed == WXK_NONE || typed < ' ' || event.HasModifiers())
+        return false;
+    // Letters typed within a second of each other make one prefix, as the toolkit's do.
+    // A row chosen otherwise in between starts afresh too.
+    const wxLongLong now = wxGetLocalTimeMillis();
+    if (now - m_TypedAt > 1000 || GetFocusedItem() != m_TypedRow)
+        m_Typed.clear();
+    m_TypedAt = now;
+    m_Typed += wxString(typed).Lower();
+    // The same letter again goes on to the next row with it, as in the system's lists.
+    const bool repeated = m_Typed.find_first_not_of(m_Typed[0]) == wxString::npos;
+    const wxTreeItemId found = FindShownRow(GetFocusedItem(), repeated ? m_Typed.Left(1) : m_Typed);
+    if (found.IsOk()) {
+        SelectItem(found);
+        EnsureVisible(found);
+    }
+    m_TypedRow = GetFocusedItem();
+    return true;
+#endif
+}
+
+wxTreeItemId qvTreeCtrl::NextShownRow(const wxTreeItemId& item) const {
+    const wxTreeItemId root = GetRootItem();
+    if (!item.IsOk() || item == root) {
+        wxTreeItemIdValue cookie;
+        return root.IsOk() ? GetFirstChild(root, cookie) : wxTreeItemId();
+    }
+    if (IsExpanded(item) && ItemHasChildren(item)) {
+        wxTreeItemIdValue cookie;
+        const wxTreeItemId child = GetFirstChild(item, cookie);
+        if (child.IsOk())
+            return child;
+    }
+    for (wxTreeItemId at = item; at.IsOk() && at != root; at = GetItemParent(at)) {
+        const wxTreeItemId next = GetNextSibling(at);
+        if (next.IsOk())
+            return next;
+    }
+    return wxTreeItemId();
+}
+
+wxTreeItemId qvTreeCtrl::FindShownRow(const wxTreeItemId& from, const wxString& prefix) const {
+    // One letter goes on to the next row that starts with it; more go on from the row
+    // that the first ones found. Past the last row it goes on from the first.
+    const bool fromCurrent = prefix.length() > 1 && from.IsOk() && from != GetRootItem();
+    wxTreeItemId row = fromCurrent ? from : NextShownRow(from);
+    for (bool wrapped = false;; row = NextShownRow(row)) {
+        if (!row.IsOk()) {
+            if (wrapped)
+                return wxTreeItemId();
+            wrapped = true;
+            row = NextShownRow(wxTreeItemId());
+            if (!row.IsOk())
+                return wxTreeItemId();
+        }
+        if (GetItemText(row).Lower().StartsWith(prefix))
+            return row;
+        if (wrapped && from.IsOk() && row == from)
+            return wxTreeItemId();
     }
 }
 

@@ -2,7 +2,8 @@
 # Keys in the tree when nothing is selected (just after an open, after a click below the
 # items, in a new document) do nothing harmful: the toolkit's keys that open, close or
 # activate the current item would act on the hidden root. And after an open whose reader
-# showed a box, the keys go to the tree, not to the bar's button.
+# showed a box, the keys go to the tree, not to the bar's button. A letter goes to the
+# shown rows.
 # Usage: tree_keys.sh BUILD_DIR SOURCE_DIR
 . "$(dirname "$0")/e2e.sh"
 e2e_begin tree_keys "$1" "$2"
@@ -32,6 +33,10 @@ e2e_keys Home
 e2e_geometry "$E2E_WINDOW"
 e2e_click "$E2E_WINDOW" 200 250
 keys_at_root "after a click below the items"
+
+# A letter selects the next shown row that starts with it.
+e2e_keys l ctrl+c
+e2e_expect_clipboard $'\r\n// Late show\r\ntrigger = poweron\r\naction = 2, start, 3\r\n'
 
 e2e_keys ctrl+n
 e2e_expect_title "Flarewick by Norvane"

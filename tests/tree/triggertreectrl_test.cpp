@@ -84,6 +84,40 @@ TEST_F(TriggerTreeTest, UndoAfterASaveGivesBackNoOldLine) {
     EXPECT_GE(m_Tree->GetLoadIndex(Trigger(2)), 0);                      // the saved ones keep theirs
 }
 
+// Typing letters finds among the rows the tree shows, whatever was opened before: a
+// trigger opened and closed again hides its records from a letter, as one never opened.
+TEST_F(TriggerTreeTest, TypedLettersFindAmongTheShownRows) {
+    Open("// Alpha\ntrigger = close, 1\naction = 1, stop\n"
+         "// Beta\ntrigger = close, 2\naction = 2, stop\n"
+         "// Bravo\ntrigger = close, 3\naction = 3, stop\n"
+         "// Actors\ntrigger = close, 4\n");
+    auto type = [this](const wxString& letters) {
+        for (const wxUniChar letter : letters) {
+            wxKeyEvent key(wxEVT_CHAR);
+            key.m_keyCode = static_cast<int>(letter.GetValue());
+            key.m_uniChar = letter.GetValue();
+            key.SetEventObject(m_Tree);
+            m_Tree->HandleWindowEvent(key);
+        }
+        return std::string(m_Tree->GetItemText(m_Tree->GetSelection()).utf8_str());
+    };
+    m_Tree->Expand(Trigger(0)); // Alpha's "Actions" is a shown row
+    m_Tree->Expand(Trigger(1));
+    m_Tree->Collapse(Trigger(1)); // Beta's records are items, but hidden
+    m_Tree->SelectItem(Trigger(0));
+    EXPECT_EQ(type("a"), "Actions");
+    EXPECT_EQ(type("a"), "Actors (Contact 4 close)");
+    EXPECT_EQ(type("a"), "Alpha (Contact 1 close)"); // around past the last row
+    // A row chosen otherwise starts the letters afresh (so does a pause of a second).
+    m_Tree->SelectItem(Trigger(3));
+    EXPECT_EQ(type("b"), "Beta (Contact 2 close)");
+    EXPECT_EQ(type("b"), "Bravo (Contact 3 close)"); // not Beta's hidden rows
+    m_Tree->SelectItem(Trigger(0));
+    EXPECT_EQ(type("br"), "Bravo (Contact 3 close)");
+    m_Tree->SelectItem(Trigger(0));
+    EXPECT_EQ(type("zz"), "Alpha (Contact 1 close)"); // nothing found: the selection stays
+}
+
 TEST_F(TriggerTreeTest, ANewTreeHoldsOnlyItsHiddenRoot) {
     const wxTreeItemId root = m_Tree->GetRootItem();
 #ifndef __WXMSW__ // the native tree's hidden root is virtual, without a text
