@@ -73,7 +73,7 @@ bool qvOfferRecovery(qvFlarewick* frame) {
 void qvKeepUnsavedEdits() {
     for (wxWindow* window : wxTopLevelWindows)
         if (auto* frame = dynamic_cast<qvFlarewick*>(window))
-            if (frame->IsModified())
+            if (!frame->IsBeingDeleted() && frame->IsModified())
                 frame->WriteRecovery();
 }
 
