@@ -91,6 +91,17 @@ wxTreeItemId qvTreeCtrl::NextShownRow(const wxTreeItemId& item) const {
     return wxTreeItemId();
 }
 
+wxTreeItemId qvTreeCtrl::PreviousShownRow(const wxTreeItemId& item) const {
+    wxTreeItemId previous = GetPrevSibling(item);
+    if (!previous.IsOk()) {
+        const wxTreeItemId parent = GetItemParent(item);
+        return parent == GetRootItem() && HasFlag(wxTR_HIDE_ROOT) ? wxTreeItemId() : parent;
+    }
+    while (IsExpanded(previous) && ItemHasChildren(previous))
+        previous = GetLastChild(previous);
+    return previous;
+}
+
 wxTreeItemId qvTreeCtrl::FindShownRow(const wxTreeItemId& from, const wxString& prefix) const {
     // One letter goes on to the next row that starts with it; more go on from the row
     // that the first ones found. Past the last row it goes on from the first.

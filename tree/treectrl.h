@@ -18,6 +18,15 @@ public:
     void SwopItems(wxTreeItemId first, wxTreeItemId second);
     void MoveChildren(wxTreeItemId newParent, wxTreeItemId oldParent);
 
+    // The row after `item` among those the tree shows (an item's children only while it
+    // is open), in their order; the first row for the root or none; invalid after the last.
+    wxTreeItemId NextShownRow(const wxTreeItemId& item) const;
+    // The row before `item`; invalid before the first.
+    wxTreeItemId PreviousShownRow(const wxTreeItemId& item) const;
+    // The next shown row after `from` whose title starts with `prefix` (lower case),
+    // wrapping around; from `from` itself when the prefix has more than one letter.
+    wxTreeItemId FindShownRow(const wxTreeItemId& from, const wxString& prefix) const;
+
 protected:
     // The wizards opened from this tree are its parent's children.
     wxWindow* m_Parent;
@@ -26,22 +35,14 @@ protected:
     bool m_Moving = false;
 
 private:
-    wxString m_Typed; // the letters typed so far, lower case
-    wxLongLong m_TypedAt = 0;
-    wxTreeItemId m_TypedRow; // where the letters left the focus
-
-    // The row after `item` among those the tree shows (an item's children only while it
-    // is open), in their order; the first row for the root or none; invalid after the last.
-    wxTreeItemId NextShownRow(const wxTreeItemId& item) const;
-    // The next shown row after `from` whose title starts with `prefix` (lower case),
-    // wrapping around; from `from` itself when the prefix has more than one letter.
-    wxTreeItemId FindShownRow(const wxTreeItemId& from, const wxString& prefix) const;
-
-private:
     void OnChar(wxKeyEvent& event);
     // Typing letters selects the next shown row whose title starts with them; false for
     // a key that is no letter to find.
     bool TypeAhead(const wxKeyEvent& event);
     wxTreeItemId SiblingAt(const wxTreeItemId& item, int count, bool after) const;
     wxTreeItemId InsertCopy(const wxTreeItemId& parent, const wxTreeItemId& previous, const wxTreeItemId& source);
+
+    wxString m_Typed; // the letters typed so far, lower case
+    wxLongLong m_TypedAt = 0;
+    wxTreeItemId m_TypedRow; // where the letters left the focus
 };

@@ -1011,36 +1011,6 @@ void qvTriggerTreeCtrl::StopDragScroll() {
     m_DragDirection = 0;
 }
 
-namespace {
-
-// The item shown after `item` when every item were in view; invalid after the last.
-wxTreeItemId ShownAfter(const wxTreeCtrl& tree, wxTreeItemId item) {
-    if (tree.IsExpanded(item) && tree.ItemHasChildren(item)) {
-        wxTreeItemIdValue cookie;
-        return tree.GetFirstChild(item, cookie);
-    }
-    for (; item.IsOk() && item != tree.GetRootItem(); item = tree.GetItemParent(item)) {
-        const wxTreeItemId next = tree.GetNextSibling(item);
-        if (next.IsOk())
-            return next;
-    }
-    return wxTreeItemId();
-}
-
-// The item shown before `item`; invalid before the first.
-wxTreeItemId ShownBefore(const wxTreeCtrl& tree, wxTreeItemId item) {
-    wxTreeItemId previous = tree.GetPrevSibling(item);
-    if (!previous.IsOk()) {
-        const wxTreeItemId parent = tree.GetItemParent(item);
-        return parent == tree.GetRootItem() && tree.HasFlag(wxTR_HIDE_ROOT) ? wxTreeItemId() : parent;
-    }
-    while (tree.IsExpanded(previous) && tree.ItemHasChildren(previous))
-        previous = tree.GetLastChild(previous);
-    return previous;
-}
-
-} // namespace
-
 // Brings the item beyond the one at the edge into view: the same on the generic and the
 // native tree, which scroll differently.
 bool qvTriggerTreeCtrl::ScrollOneItem(int direction) {
@@ -1050,7 +1020,7 @@ bool qvTriggerTreeCtrl::ScrollOneItem(int direction) {
     const wxTreeItemId edge = HitTest(wxPoint(size.x / 2, direction < 0 ? inside : size.y - inside), flags);
     if (!edge.IsOk())
         return false;
-    const wxTreeItemId beyond = direction < 0 ? ShownBefore(*this, edge) : ShownAfter(*this, edge);
+    const wxTreeItemId beyond = direction < 0 ? PreviousShownRow(edge) : NextShownRow(edge);
     if (!beyond.IsOk())
         return false;
     EnsureVisible(beyond);
