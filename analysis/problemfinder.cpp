@@ -1,13 +1,16 @@
 #include "analysis/problemfinder.h"
 
 #include "analysis/readings.h"
+#include "analysis/timeline.h"
 #include "model/tablehelpers.h"
 #include "model/triggerdocument.h"
 #include "triggerfile/configfile.h"
 
 #include <algorithm>
+#include <array>
 #include <cwchar>
 #include <cwctype>
+#include <deque>
 #include <map>
 #include <set>
 #include <string>
@@ -343,6 +346,419 @@ FirstTrigger FirstOf(const qvTriggerView& view) {
     return {place.file, place.line, place.line <= 0 ? view.trigger.record->GetTitle() : wxString()};
 }
 
+// The conflict rule (docs/semantics.md, "Triggers that cancel each other").
+
+// A playback's state as written: a held state is one whatever it was held from.
+struct LeftState {
+    qvPlaybackMode mode = qvPlaybackMode::Stopped;
+    int show = 0;
+    bool operator==(const LeftState& other) const { return mode == other.mode && show == other.show; }
+    bool operator!=(const LeftState& other) const { return !(*this == other); }
+};
+
+constexpr uint32_t AllHours = (1u << 24) - 1;
+constexpr size_t LeapYearDays = 366;
+using DaySet = std::array<uint64_t, 6>; // bit i: day i of a leap year, 1 January first
+
+const int MonthStarts[] = {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335, 366};
+
+// When and with which inputs a trigger can act: the hours, the days of the week (bit 0
+// Sunday) and the days of a leap year its conditions allow, and the inputs they need
+// besides the event's own, ascending (contacts, then DMX channels), each as
+// (input << 1 | state).
+struct ActingTimes {
+    uint32_t hours = AllHours;
+    uint32_t weekdays = 0x7f;
+    DaySet days{};
+    std::vector<int> inputs;
+};
+
+// An input's place in ActingTimes::inputs; contacts and channels out of range never hold.
+int InputCode(bool dmx, int number, bool closedOrOn) {
+    return ((dmx ? 1024 : 0) + number) * 2 + (closedOrOn ? 1 : 0);
+}
+
+// Whether two triggers of one event can act at one moment with one state of the inputs.
+bool ActTogether(const ActingTimes& a, const ActingTimes& b) {
+    if (!(a.hours & b.hours) || !(a.weekdays & b.weekdays))
+        return false;
+    bool day = false;
+    for (size_t k = 0; k < a.days.size(); ++k)
+        day = day || (a.days[k] & b.days[k]) != 0;
+    if (!day)
+        return false;
+    size_t i = 0;
+    size_t j = 0;
+    while (i < a.inputs.size() && j < b.inputs.size()) {
+        const int x = a.inputs[i] >> 1;
+        const int y = b.inputs[j] >> 1;
+        if (x == y && a.inputs[i] != b.inputs[j])
+            return false;
+        i += x <= y;
+        j += y <= x;
+    }
+    return true;
+}
+
+// The bytes that tell ActingTimes apart: triggers with the same are counted together.
+void TimesKey(const ActingTimes& times, std::string& key) {
+    key.assign(reinterpret_cast<const char*>(&times.hours), sizeof times.hours);
+    key.append(reinterpret_cast<const char*>(&times.weekdays), sizeof times.weekdays);
+    key.append(reinterpret_cast<const char*>(times.days.data()), sizeof times.days);
+    for (const int input : times.inputs)
+        AppendKey(key, input);
+}
+
+// What the conflict rule keeps of a trigger that can act and sets a playback.
+struct ConflictTrigger {
+    std::string event;                           // its event, clock times by minute and second
+    ActingTimes times;                           // when it can act
+    std::vector<std::pair<int, LeftState>> sets; // the playbacks it sets, ascending, and how it leaves them
+    wxString name;                               // as a warning of a later trigger names it
+    int file = 0;
+    int line = 0;
+};
+
+// A later trigger's conflict on one playback: the nearest earlier trigger, when both
+// act, and how many more earlier ones conflict.
+struct FoundConflict {
+    int playback = 0;
+    LeftState earlierState;
+    LeftState state;
+    wxString name; // the earlier trigger's
+    int file = 0;
+    int line = 0;
+    size_t others = 0;
+    ActingTimes earlierTimes;
+};
+
+// The triggers seen so far, by event and playback. Triggers that act at the same times
+// with the same inputs are counted together, so a trigger costs as many comparisons as
+// there are such sets of times among the earlier triggers of its event setting the
+// playback, however many triggers share them.
+class ConflictIndex {
+public:
+    // What of `view` the rule looks at; false where the trigger takes no part (it sets no
+    // playback). The caller knows whether it can act.
+    bool Summarize(const qvTriggerView& view, ConflictTrigger& out) {
+        const qvTriggerObject& t = *view.trigger.record;
+        out.sets.clear();
+        for (const auto& placed : view.actions) {
+            const qvActionObject& a = *placed.record;
+            const bool sets = a.m_Type == ACTION_LOAD || a.m_Type == ACTION_START ||
+                              a.m_Type == ACTION_LOOP || a.m_Type == ACTION_STOP;
+            if (sets &&
+                std::none_of(out.sets.begin(), out.sets.end(),
+                             [&a](const std::pair<int, LeftState>& s) { return s.first == a.m_Playback; }))
+                out.sets.emplace_back(a.m_Playback, LeftState());
+        }
+        if (out.sets.empty())
+            return false;
+        std::sort(out.sets.begin(), out.sets.end(),
+                  [](const std::pair<int, LeftState>& x, const std::pair<int, LeftState>& y) {
+                      return x.first < y.first;
+                  });
+        for (auto& set : out.sets) {
+            // A load, start, loop or stop leaves one state whatever came before it.
+            qvPlaybackState state;
+            for (const auto& placed : view.actions)
+                if (placed.record->m_Playback == set.first)
+                    qvApplyAction(state, *placed.record);
+            set.second = {state.mode, state.mode == qvPlaybackMode::Stopped ? 0 : state.show};
+        }
+
+        out.event.clear();
+        if (t.m_Type == TRIGGER_CLOCK) {
+            AppendKey(out.event, t.m_Type);
+            AppendKey(out.event, t.m_Minutes);
+            AppendKey(out.event, t.m_Seconds);
+        } else {
+            EventKey(t, out.event);
+        }
+        ActingTimes& times = out.times;
+        times = ActingTimes();
+        if (t.m_Type == TRIGGER_CLOCK && !t.m_EveryHour)
+            times.hours = 1u << t.m_Hours; // in range: the trigger can act
+        std::fill(times.days.begin(), times.days.end(), ~uint64_t(0));
+        times.days.back() &= (uint64_t(1) << (LeapYearDays - 5 * 64)) - 1;
+        const bool contactEvent = t.m_Type == TRIGGER_CONTACT_CLOSE || t.m_Type == TRIGGER_CONTACT_OPEN;
+        const bool dmxEvent = t.m_Type == TRIGGER_DMX_ON || t.m_Type == TRIGGER_DMX_OFF;
+        for (const auto& placed : view.conditions) {
+            const qvConditionObject& c = *placed.record;
+            switch (c.m_Type) {
+            case CONDITION_CONTACT_CLOSED:
+            case CONDITION_CONTACT_OPEN:
+                if (!contactEvent || c.m_Contact != t.m_Contact)
+                    times.inputs.push_back(
+                        InputCode(false, c.m_Contact, c.m_Type == CONDITION_CONTACT_CLOSED));
+                break;
+            case CONDITION_DMX_ON:
+            case CONDITION_DMX_OFF:
+                if (!dmxEvent || c.m_DmxChannel != t.m_DmxChannel)
+                    times.inputs.push_back(InputCode(true, c.m_DmxChannel, c.m_Type == CONDITION_DMX_ON));
+                break;
+            case CONDITION_WEEKDAY:
+                times.weekdays &= static_cast<uint32_t>(c.m_Weekdays) & 0x7f;
+                break;
+            case CONDITION_HOUR:
+            case CONDITION_HOUR_RANGE:
+                for (int hour = 0; hour < 24; ++hour)
+                    if (!qvHoldsInHour(c, hour))
+                        times.hours &= ~(1u << hour);
+                break;
+            case CONDITION_DATE:
+            case CONDITION_DATE_RANGE: {
+                const DaySet& days = DaysOf(c);
+                for (size_t k = 0; k < days.size(); ++k)
+                    times.days[k] &= days[k];
+                break;
+            }
+            default:
+                break;
+            }
+        }
+        std::sort(times.inputs.begin(), times.inputs.end());
+        times.inputs.erase(std::unique(times.inputs.begin(), times.inputs.end()), times.inputs.end());
+        out.name = t.GetName();
+        out.file = view.trigger.place.file;
+        out.line = view.trigger.place.line;
+        return true;
+    }
+
+    // The conflicts of the next trigger in file order with those added before it, by
+    // playback ascending; then it is added.
+    void Add(const ConflictTrigger& t, std::vector<FoundConflict>& found) {
+        found.clear();
+        TimesKey(t.times, m_TimesKey);
+        const size_t order = m_Order++;
+        for (const auto& set : t.sets) {
+            m_GroupKey = t.event;
+            AppendKey(m_GroupKey, set.first);
+            Group& group = m_Groups[m_GroupKey];
+            const Latest* nearest = nullptr;
+            const Class* nearestClass = nullptr;
+            size_t count = 0;
+            for (const Class& c : group.classes) {
+                const size_t same = c.CountOf(set.second);
+                if (same == c.total || !ActTogether(c.times, t.times))
+                    continue;
+                count += c.total - same;
+                const Latest& latest = c.last.state != set.second ? c.last : c.other;
+                if (!nearest || latest.order > nearest->order) {
+                    nearest = &latest;
+                    nearestClass = &c;
+                }
+            }
+            if (nearest) {
+                found.emplace_back();
+                FoundConflict& conflict = found.back();
+                conflict.playback = set.first;
+                conflict.earlierState = nearest->state;
+                conflict.state = set.second;
+                conflict.name = nearest->name;
+                conflict.file = nearest->file;
+                conflict.line = nearest->line;
+                conflict.others = count - 1;
+                conflict.earlierTimes = nearestClass->times;
+            }
+        }
+        // Added after every playback's look: a trigger never conflicts with itself.
+        for (const auto& set : t.sets) {
+            m_GroupKey = t.event;
+            AppendKey(m_GroupKey, set.first);
+            Group& group = m_Groups[m_GroupKey];
+            const auto known = group.byTimes.try_emplace(m_TimesKey, group.classes.size());
+            if (known.second) {
+                group.classes.emplace_back();
+                group.classes.back().times = t.times;
+            }
+            group.classes[known.first->second].Add(Latest{order, set.second, t.name, t.file, t.line});
+        }
+    }
+
+private:
+    struct Latest {
+        size_t order = 0;
+        LeftState state;
+        wxString name;
+        int file = 0;
+        int line = 0;
+    };
+    // Triggers of one event and playback that act at the same times with the same inputs.
+    struct Class {
+        ActingTimes times;
+        size_t total = 0;
+        std::vector<std::pair<LeftState, size_t>> counts; // by state
+        Latest last;                                      // the last trigger
+        Latest other; // the last whose state is not last's; valid where the counts have two states
+
+        size_t CountOf(const LeftState& state) const {
+            for (const auto& count : counts)
+                if (count.first == state)
+                    return count.second;
+            return 0;
+        }
+        void Add(Latest trigger) {
+            ++total;
+            const auto count =
+                std::find_if(counts.begin(), counts.end(), [&trigger](const std::pair<LeftState, size_t>& c) {
+                    return c.first == trigger.state;
+                });
+            if (count == counts.end())
+                counts.emplace_back(trigger.state, 1);
+            else
+                ++count->second;
+            if (total > 1 && last.state != trigger.state)
+                std::swap(other, last);
+            std::swap(last, trigger);
+        }
+    };
+    struct Group {
+        std::vector<Class> classes;
+        std::unordered_map<std::string, size_t> byTimes;
+    };
+
+    // The days of a leap year on which a date condition holds; read once for each
+    // condition's meaning.
+    const DaySet& DaysOf(const qvConditionObject& c) {
+        ConditionKey(c, m_ConditionKey);
+        const auto known = m_Days.try_emplace(m_ConditionKey);
+        DaySet& days = known.first->second;
+        if (known.second)
+            for (int month = 1; month <= 12; ++month)
+                for (int day = 1; day <= qvDaysInMonth(2000, month); ++day)
+                    if (qvHoldsOnDay(c, 2000, month, day)) {
+                        const size_t index = static_cast<size_t>(MonthStarts[month - 1] + day - 1);
+                        days[index / 64] |= uint64_t(1) << (index % 64);
+                    }
+        return days;
+    }
+
+    std::unordered_map<std::string, Group> m_Groups;
+    std::unordered_map<std::string, DaySet> m_Days;
+    size_t m_Order = 0;
+    std::string m_GroupKey; // room kept from trigger to trigger
+    std::string m_TimesKey;
+    std::string m_ConditionKey;
+};
+
+const wchar_t* const WeekdayNames[] = {L"Sunday",   L"Monday", L"Tuesday", L"Wednesday",
+                                       L"Thursday", L"Friday", L"Saturday"};
+
+// The first set bit of `bits` at or above 0; `bits` is not 0.
+int FirstBit(uint64_t bits) {
+    int bit = 0;
+    while (!(bits & 1)) {
+        bits >>= 1;
+        ++bit;
+    }
+    return bit;
+}
+
+// `t`'s conflict warning; `file` is the file of `t`'s line.
+wxString ConflictText(const qvTriggerObject& t, const ActingTimes& times, int file,
+                      const FoundConflict& found, const std::vector<wxString>& files) {
+    const ActingTimes& other = found.earlierTimes;
+    const uint32_t hours = times.hours & other.hours;
+    const uint32_t weekdays = times.weekdays & other.weekdays;
+    DaySet days{};
+    bool everyDay = true;
+    for (size_t k = 0; k < days.size(); ++k) {
+        days[k] = times.days[k] & other.days[k];
+        const uint64_t all =
+            k + 1 < days.size() ? ~uint64_t(0) : (uint64_t(1) << (LeapYearDays - 5 * 64)) - 1;
+        everyDay = everyDay && days[k] == all;
+    }
+
+    wxString moment;
+    if (weekdays != 0x7f || !everyDay)
+        moment = L"on";
+    if (weekdays != 0x7f) {
+        int weekday = 1; // Monday first
+        while (!(weekdays & (1u << weekday)))
+            weekday = (weekday + 1) % 7;
+        Append(moment, L' ', WeekdayNames[weekday]);
+    }
+    if (!everyDay) {
+        size_t k = 0;
+        while (!days[k])
+            ++k;
+        const int index = static_cast<int>(k * 64) + FirstBit(days[k]);
+        int month = 0;
+        while (MonthStarts[month + 1] <= index)
+            ++month;
+        Append(moment, L' ', index - MonthStarts[month] + 1, L' ', EnglishMonths[month]);
+    }
+    const bool clock = t.m_Type == TRIGGER_CLOCK;
+    if (clock || hours != AllHours) {
+        if (!moment.empty())
+            moment += L' ';
+        Append(moment, L"at ", FirstBit(hours), L':');
+        const int minutes = clock ? t.m_Minutes : 0;
+        if (minutes < 10)
+            moment += L'0';
+        Append(moment, minutes);
+        if (clock && t.m_Seconds != 0)
+            Append(moment, t.m_Seconds < 10 ? L":0" : L":", t.m_Seconds);
+    }
+
+    std::vector<wxString> inputs;
+    if (t.m_Type == TRIGGER_CONTACT_CLOSE || t.m_Type == TRIGGER_CONTACT_OPEN)
+        inputs.push_back(
+            Concat(L"contact ", t.m_Contact, t.m_Type == TRIGGER_CONTACT_CLOSE ? L" closing" : L" opening"));
+    if (t.m_Type == TRIGGER_DMX_ON || t.m_Type == TRIGGER_DMX_OFF)
+        inputs.push_back(Concat(L"DMX channel ", t.m_DmxChannel,
+                                t.m_Type == TRIGGER_DMX_ON ? L" switching on" : L" switching off"));
+    std::vector<int> named;
+    std::set_union(times.inputs.begin(), times.inputs.end(), other.inputs.begin(), other.inputs.end(),
+                   std::back_inserter(named));
+    for (const int code : named) {
+        const int input = code >> 1;
+        const bool on = code & 1;
+        if (input >= 1024)
+            inputs.push_back(Concat(L"DMX channel ", input - 1024, on ? L" on" : L" off"));
+        else
+            inputs.push_back(Concat(L"contact ", input, on ? L" closed" : L" open"));
+    }
+
+    const wxString& name = found.name;
+    wxString text;
+    text.reserve(160 + 2 * name.length());
+    Append(text, L"trigger conflicts with \"", name, L'"');
+    if (found.line > 0) {
+        Append(text, L" (line ", found.line);
+        if (found.file != file && found.file >= 0 && static_cast<size_t>(found.file) < files.size())
+            Append(text, L" of ", files[static_cast<size_t>(found.file)]);
+        text += L')';
+    }
+    if (found.others > 0)
+        Append(text, L" and ", static_cast<int>(found.others),
+               found.others == 1 ? L" other trigger" : L" other triggers");
+    Append(text, L" on playback ", found.playback, L": ");
+    text += moment;
+    if (!inputs.empty()) {
+        if (!moment.empty())
+            text += L' ';
+        text += L"with ";
+        for (size_t i = 0; i < inputs.size(); ++i) {
+            if (i > 0)
+                text += i + 1 == inputs.size() ? L" and " : L", ";
+            text += inputs[i];
+        }
+    }
+    if (!moment.empty() || !inputs.empty())
+        text += L", ";
+    qvPlaybackState earlier;
+    earlier.mode = found.earlierState.mode;
+    earlier.show = found.earlierState.show;
+    qvPlaybackState later;
+    later.mode = found.state.mode;
+    later.show = found.state.show;
+    Append(text, L'"', name, L"\" leaves it ", qvPlaybackStateText(earlier), L" and this trigger leaves it ",
+           qvPlaybackStateText(later));
+    return text;
+}
+
 // A saved text read back: the record of the kind it was saved as (null when the first
 // line with a key is not one), and the number of lines with a key. The kind is part of
 // the text ("trigger = ...").
@@ -435,6 +851,7 @@ struct qvProblemFinder::Memory {
         std::vector<qvKeptProblem> problems;
         std::unique_ptr<qvKeptProblem> sameEvent;
         uint64_t sameAs = 0;
+        std::unique_ptr<ConflictTrigger> conflict; // null where it takes no part in the conflict rule
         std::string eventKey;
         uint32_t before = 0; // how many of the problems are the trigger's own
         bool used = false;
@@ -442,6 +859,7 @@ struct qvProblemFinder::Memory {
     std::unordered_map<uint64_t, Trigger> triggers; // its elements stay where they are
     std::vector<const qvKeptProblem*> list;         // the last call's answer
     std::vector<wxString> files;                    // and the files its problems name
+    std::deque<qvKeptProblem> conflicts;            // its conflict problems, found on every call
     std::unordered_map<std::string, ReadBack> readBack;
     std::unordered_map<std::wstring, std::vector<wxString>> words; // kind and line: what is not understood
     RecordReader reader;
@@ -465,6 +883,7 @@ public:
             const size_t earlier = m_Events.FirstWith(m_Key, i);
             if (earlier != NoTrigger)
                 SameEvent(view, FirstOf(m_Views.triggers[earlier]));
+            Conflicts(view);
             TriggerRecords(view);
         }
         std::vector<qvProblem> problems;
@@ -487,6 +906,7 @@ public:
             SameEvent(view, m_Firsts[earlier]);
         else
             m_Firsts.push_back(FirstOf(view));
+        Conflicts(view);
         TriggerRecords(view);
         m_Saved = nullptr;
         MakeProblems(m_Problems, m_Views.files, problems);
@@ -521,6 +941,7 @@ public:
     // the memory.
     void RunKept(const std::vector<uint64_t>& stamps, std::vector<const qvKeptProblem*>& list) {
         list.clear();
+        m_Memory.conflicts.clear();
         for (size_t i = 0; i < m_Views.triggers.size(); ++i) {
             const qvTriggerView& view = m_Views.triggers[i];
             const auto entry = m_Memory.triggers.try_emplace(stamps[i]);
@@ -528,6 +949,9 @@ public:
             if (entry.second) { // not seen before
                 TriggerOwn(view);
                 kept.before = static_cast<uint32_t>(m_Problems.size());
+                auto conflict = std::make_unique<ConflictTrigger>();
+                if (m_CanAct && m_ConflictIndex.Summarize(view, *conflict))
+                    kept.conflict = std::move(conflict);
                 TriggerRecords(view);
                 if (!m_Problems.empty()) {
                     m_Problems.shrink_to_fit(); // kept long: no room beyond the problems
@@ -549,6 +973,15 @@ public:
                     kept.sameAs = stamps[earlier];
                 }
                 list.push_back(kept.sameEvent.get());
+            }
+            if (kept.conflict) {
+                // They depend on every earlier trigger of the event: found again each time.
+                FindConflicts(view, *kept.conflict);
+                for (qvKeptProblem& problem : m_Problems) {
+                    m_Memory.conflicts.push_back(std::move(problem));
+                    list.push_back(&m_Memory.conflicts.back());
+                }
+                m_Problems.clear();
             }
             for (size_t k = kept.before; k < kept.problems.size(); ++k)
                 list.push_back(&kept.problems[k]);
@@ -596,6 +1029,7 @@ private:
         for (size_t i = 0; i < view.conditions.size(); ++i)
             whyNever[i] = qvWhyNeverHolds(*view.conditions[i].record);
         const wxString never = qvWhyNeverFires(view, &whyNever);
+        m_CanAct = never.empty();
         if (!never.empty())
             Add(&t, place, qvFinding::NeverFires, L"trigger never fires: " + never);
         if (view.actions.empty())
@@ -702,6 +1136,20 @@ private:
         problem.otherFile = earlier.file;
         if (earlier.line <= 0)
             problem.text = std::make_unique<wxString>(earlier.title);
+    }
+
+    // conflict: a trigger that can act, with the earlier ones of its event.
+    void Conflicts(const qvTriggerView& view) {
+        if (m_CanAct && m_ConflictIndex.Summarize(view, m_ConflictTrigger))
+            FindConflicts(view, m_ConflictTrigger);
+    }
+
+    void FindConflicts(const qvTriggerView& view, const ConflictTrigger& trigger) {
+        m_ConflictIndex.Add(trigger, m_Found);
+        for (const FoundConflict& found : m_Found)
+            Add(view.trigger.record, view.trigger.place, qvFinding::Conflict,
+                ConflictText(*view.trigger.record, trigger.times, view.trigger.place.file, found,
+                             m_Views.files));
     }
 
     // Characters of text[start, end), as reading counts them: where wchar_t is UTF-16
@@ -940,6 +1388,10 @@ private:
     const std::vector<wxString>* m_Saved = nullptr; // the records' saved texts, where given
     wxString m_SavedText;                           // one made here
     EventTable m_Events;
+    ConflictIndex m_ConflictIndex;
+    ConflictTrigger m_ConflictTrigger; // the trigger being looked at; its room is kept
+    std::vector<FoundConflict> m_Found;
+    bool m_CanAct = false;              // of the trigger TriggerOwn looked at last
     std::vector<FirstTrigger> m_Firsts; // RunNext's triggers that were the first of their event
     std::string m_Key;                  // the key of the trigger being looked at; its room is kept
     std::vector<std::string> m_ConditionKeys;

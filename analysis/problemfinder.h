@@ -16,7 +16,7 @@ struct qvProblem {
 };
 
 // The problems of the records (never-holds, never-fires, no-actions, out-of-range,
-// line-too-long, not-read-back, not-understood, same-event), trigger by trigger: the
+// line-too-long, not-read-back, not-understood, same-event, conflict), trigger by trigger: the
 // trigger's own, then its conditions', then its actions', each record's in that order
 // of rules. Reads no file and keeps nothing between calls: the editor can run it after
 // every edit.
@@ -24,7 +24,8 @@ std::vector<qvProblem> qvFindProblems(const qvTriggerViews& views);
 
 // qvFindProblems for a file read trigger by trigger (check of a large file): the same
 // problems in the same order, each trigger's as soon as it is whole. Of a trigger only
-// what the same-event rule needs is kept, so the records need not all be held at once.
+// what the same-event and conflict rules need is kept, so the records need not all be
+// held at once.
 class qvProblemStream {
 public:
     // `files` are those the places name so far.
@@ -96,7 +97,7 @@ struct qvKeptProblem {
 // a named record's text is nearly always its own, and keeping each would cost more room
 // than reading it again). With stamps (one per trigger, changing whenever anything of the
 // trigger or its records' places does), a trigger seen before costs only the same-event
-// rule: the editor's refresh after one edit works on that edit. That answer points into
+// and conflict rules: the editor's refresh after one edit works on that edit. That answer points into
 // the finder and is good until its next call.
 class qvProblemFinder {
 public:

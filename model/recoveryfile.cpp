@@ -240,7 +240,8 @@ std::string KindWord(qvFinding::Kind kind) {
 }
 
 bool KindOfWord(const std::string& word, qvFinding::Kind& kind) {
-    for (int k = qvFinding::Error; k <= qvFinding::SameEvent; ++k)
+    // The kinds of the load and of the records' own problems; any other word is refused.
+    for (int k = qvFinding::Error; k <= qvFinding::Conflict; ++k)
         if (KindWord(static_cast<qvFinding::Kind>(k)) == word) {
             kind = static_cast<qvFinding::Kind>(k);
             return true;

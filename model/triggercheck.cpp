@@ -76,6 +76,8 @@ wxString RuleName(qvFinding::Kind kind) {
         return L"not-understood";
     case qvFinding::SameEvent:
         return L"same-event";
+    case qvFinding::Conflict:
+        return L"conflict";
     case qvFinding::PowerCut:
         return L"power-cut";
     case qvFinding::Error:

@@ -37,6 +37,7 @@ struct qvFinding {
         NotReadBack,   // a record whose saved text reads back as another record
         NotUnderstood, // a word that reading replaces by a default
         SameEvent,     // a trigger with the event and conditions of an earlier one
+        Conflict,      // a trigger that leaves a playback otherwise than an earlier one of its event
         PowerCut,      // a power cut would leave a playback in another state than the schedule
     };
     Kind kind;
