@@ -27,6 +27,7 @@
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/panel.h>
+#include <wx/progdlg.h>
 #include <wx/sizer.h>
 #include <wx/utils.h>
 
@@ -595,7 +596,22 @@ void qvFlarewick::OnPaste(wxCommandEvent&) { m_Tree->PasteTreeItem(); }
 void qvFlarewick::OnDuplicate(wxCommandEvent&) { m_Tree->DuplicateTreeItem(); }
 
 void qvFlarewick::OnExpandAll(wxCommandEvent&) {
-    m_Tree->ExpandAllTriggers(m_Tree->GetSelection());
+    // Tens of thousands of triggers take the toolkit seconds to lay out: their progress
+    // is shown and can be stopped, what was opened staying open.
+    std::unique_ptr<wxProgressDialog> progress;
+    m_Tree->ExpandAllTriggers(m_Tree->GetSelection(), [&](size_t done, size_t total) {
+        if (total < 20000) // done within a second or so: no dialog to flash up
+            return true;
+        if (!progress)
+            progress = std::make_unique<wxProgressDialog>(
+                _("Expand All"), _("Opening every trigger with all below it..."), static_cast<int>(total),
+                this, wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_CAN_ABORT | wxPD_ELAPSED_TIME | wxPD_REMAINING_TIME);
+        return progress->Update(static_cast<int>(done));
+    });
+    if (progress) { // the keys go back to the tree, not where the dialog left them
+        progress.reset();
+        m_Tree->SetFocus();
+    }
 }
 
 void qvFlarewick::OnCollapseAll(wxCommandEvent&) {

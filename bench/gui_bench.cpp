@@ -229,6 +229,31 @@ void BenchOpen(qvFlarewick* frame, int triggers = 10000) {
 
 void BenchPaste(qvFlarewick* frame, int runs = 3) {
     qvTriggerTreeCtrl* tree = frame->GetTree();
+// Expand All of a file read whole: every trigger's items made and opened, then painted;
+// with the heap it takes (each run opens the file afresh).
+void BenchExpandAll(qvFlarewick* frame, int triggers = 10000) {
+    qvTriggerTreeCtrl* tree = frame->GetTree();
+    const std::string text = GenerateTriggerFile(triggers);
+    const std::string path = WriteFile("expand.txt", text);
+    size_t heapOpened = 0, heapExpanded = 0;
+    auto heap = [] { return mallinfo2().uordblks + mallinfo2().hblkhd; };
+    Report(("Expand All of " + std::to_string(triggers) + " triggers, painted").c_str(),
+           Time([&] {
+                    frame->OpenFile(path);
+                    Paint(frame);
+                    heapOpened = heap();
+                },
+                [&] {
+                    tree->ExpandAllTriggers(tree->GetRootItem());
+                    Paint(frame);
+                    heapExpanded = heap();
+                },
+                triggers >= 100000 ? 1 : 3));
+    std::printf("    (the heap grew by %.1f x the file)\n",
+                static_cast<double>(heapExpanded - heapOpened) / static_cast<double>(text.size()));
+    std::remove(path.c_str());
+}
+
     qvTreeHistory& history = tree->GetHistory();
     const std::string path = WriteFile("paste.txt", GenerateTriggerFile(10000));
     const std::string empty = WriteFile("paste-empty.txt", "");
@@ -552,7 +577,7 @@ int Run(int argc, char** argv) {
         void (*bench)(qvFlarewick*, int);
         int number;
     } parts[] = {{"--every-window", BenchEveryWindow, 10000}, {"--paste", BenchPaste, 3}, {"--windows", BenchWindows, 10000},
-                   {"--open", BenchOpen, 10000}};
+                   {"--open", BenchOpen, 10000}, {"--expand-all", BenchExpandAll, 10000}};
     for (const auto& part : parts)
         if ((argc == 2 || argc == 3) && std::strcmp(argv[1], part.flag) == 0) {
             qvFlarewick* frame = qvShowMainWindow(wxArrayString());

@@ -12,6 +12,7 @@
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/msgdlg.h>
+#include <wx/time.h>
 #include <wx/utils.h>
 
 #include <algorithm>
@@ -717,11 +718,25 @@ std::vector<wxTreeItemId> qvTriggerTreeCtrl::TriggersFor(wxTreeItemId selection)
     return triggers;
 }
 
-void qvTriggerTreeCtrl::ExpandAllTriggers(wxTreeItemId selection) {
-    Freeze();
-    for (const wxTreeItemId& trigger : TriggersFor(selection))
-        ExpandAllChildren(trigger);
-    Thaw();
+bool qvTriggerTreeCtrl::ExpandAllTriggers(wxTreeItemId selection, const ExpandProgress& progress) {
+    // The toolkit measures each new item's text when it lays the tree out, at the Thaw,
+    // and walks every item then: in steps that grow while they take less than half a
+    // second, so that progress can be said and the rest left, at few layouts.
+    size_t step = 2000;
+    const std::vector<wxTreeItemId> triggers = TriggersFor(selection);
+    for (size_t done = 0; done < triggers.size();) {
+        const wxLongLong start = wxGetLocalTimeMillis();
+        Freeze();
+        const size_t end = std::min(triggers.size(), done + step);
+        for (; done < end; ++done)
+            ExpandAllChildren(triggers[done]);
+        Thaw();
+        if (wxGetLocalTimeMillis() - start < 500)
+            step *= 2;
+        if (progress && done < triggers.size() && !progress(done, triggers.size()))
+            return false;
+    }
+    return true;
 }
 
 void qvTriggerTreeCtrl::CollapseAllTriggers(wxTreeItemId selection) {

@@ -132,7 +132,10 @@ public:
     // Expand All and Collapse All: the trigger that holds `selection` with everything
     // below it, or every trigger when `selection` is in none (nothing selected, the
     // root). Collapsing a trigger selects it, as what was selected is hidden.
-    void ExpandAllTriggers(wxTreeItemId selection);
+    // Expand All goes in steps of triggers: after each but the last, `progress` is told how
+    // many of how many are open, and its false leaves the rest closed (false is returned).
+    using ExpandProgress = std::function<bool(size_t done, size_t total)>;
+    bool ExpandAllTriggers(wxTreeItemId selection, const ExpandProgress& progress = {});
     void CollapseAllTriggers(wxTreeItemId selection);
     // The trigger that holds `selection`, or every trigger when it is in none.
     std::vector<wxTreeItemId> TriggersFor(wxTreeItemId selection);

@@ -59,3 +59,21 @@ sleep 0.5 # the bar slides in
 e2e_keys Home Delete
 e2e_expect_title "*Flarewick by Norvane - trigger"
 no_assertion "after the open with a box"
+
+# Expand All of many triggers shows its progress; Cancel stops it and leaves the last
+# triggers closed: End then selects the last trigger itself, and Copy gives all of it.
+big=$E2E_WORK/big.txt
+awk 'BEGIN { for (i = 0; i < 60000; i++) printf "\r\ntrigger = close, 1\r\naction = 1, stop\r\n" }' >"$big"
+kill -TERM "$E2E_EDITOR"
+e2e_wait "the editor to end" bash -c "! kill -0 $E2E_EDITOR"
+rm -f "$XDG_STATE_HOME"/flarewick/recovery-* # the edit above is nobody's to recover
+e2e_editor "$big"
+e2e_expect_title "Flarewick by Norvane - big"
+e2e_keys alt+e x
+progress=$(e2e_dialog "Expand All")
+e2e_keys Escape
+e2e_expect_gone "^Expand All\$"
+e2e_activate "$E2E_WINDOW"
+e2e_keys End ctrl+c
+e2e_expect_clipboard $'\r\ntrigger = close, 1\r\naction = 1, stop\r\n'
+no_assertion "after Expand All was stopped"

@@ -657,6 +657,34 @@ TEST_F(TriggerTreeTest, ExpandAndCollapseAllTakeTheSelectedTriggerOrEveryOne) {
     EXPECT_TRUE(m_Tree->IsExpanded(Trigger(2)));
 }
 
+// Expand All of many triggers goes in steps, telling how far it got; stopped, it leaves
+// what it opened open and the rest closed.
+TEST_F(TriggerTreeTest, ExpandAllOfManyTriggersSaysHowFarAndCanStop) {
+    std::string text;
+    for (int i = 0; i < 5000; ++i)
+        text += "trigger = close, 1\naction = 1, stop\n";
+    Open(text);
+    std::vector<std::pair<size_t, size_t>> told;
+    EXPECT_FALSE(m_Tree->ExpandAllTriggers(wxTreeItemId(), [&](size_t done, size_t total) {
+        told.emplace_back(done, total);
+        return false;
+    }));
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_LT(told[0].first, 5000u);
+    EXPECT_EQ(told[0].second, 5000u);
+    EXPECT_TRUE(m_Tree->IsExpanded(Trigger(static_cast<int>(told[0].first) - 1)));
+    EXPECT_FALSE(m_Tree->IsExpanded(Trigger(static_cast<int>(told[0].first))));
+    // Let run, it opens every trigger; the last step is not told (it is the end).
+    told.clear();
+    EXPECT_TRUE(m_Tree->ExpandAllTriggers(wxTreeItemId(), [&](size_t done, size_t total) {
+        told.emplace_back(done, total);
+        return true;
+    }));
+    EXPECT_FALSE(told.empty());
+    EXPECT_TRUE(m_Tree->IsExpanded(Trigger(4999)));
+    EXPECT_TRUE(m_Tree->IsExpanded(Child(Trigger(4999), 1)));
+}
+
 // However many records a paste puts in, whoever follows the tree hears of one edit and
 // at most one new selection, for the paste, its undo and its redo; the tree shows what it
 // showed when each record came in on its own: the last one selected and scrolled to, the
