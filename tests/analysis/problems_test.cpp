@@ -399,3 +399,229 @@ TEST(ProblemFinderTest, SameEventTellsEveryNumberApart) {
 }
 
 } // namespace
+
+namespace {
+
+// The conflict rule: which triggers of one event cancel each other, and how the warning
+// names the other trigger, the moment, the inputs and the states.
+TEST(ProblemFinderTest, ConflictsOfTriggersOfOneEvent) {
+    struct Row {
+        const char* name;
+        std::string text;
+        Lines problems;
+    };
+    const std::string start = "action = 1, start, 1\n";
+    const std::string stop = "action = 1, stop\n";
+    const std::string c = "[conflict] trigger conflicts with ";
+    const Row rows[] = {
+        {"door show and quiet hours",
+         "// Door show\ntrigger = close, 1\ncondition = weekday, mo, tu, we, th, fr\n" + start +
+             "// Quiet hours\ntrigger = close, 1\ncondition = hour, 9, 17\n" + stop,
+         {"6 " + c +
+          "\"Door show\" (line 2) on playback 1: on Monday at 9:00 with contact 1 closing, \"Door show\" "
+          "leaves it running show 1 and this trigger leaves it stopped"}},
+        {"no conditions: nothing to name",
+         "trigger = midi_note_on, 5\n" + start + "trigger = midi_note_on, 5\naction = 1, load, 2\n",
+         {"3 [same-event] trigger has the same event and conditions as the trigger on line 1: both act, in "
+          "file order",
+          "3 " + c +
+              "\"Midi note 5 on\" (line 1) on playback 1: \"Midi note 5 on\" leaves it running show 1 and "
+              "this "
+              "trigger leaves it loaded show 2"}},
+        {"other events",
+         "trigger = midi_note_on, 5\n" + start + "trigger = midi_note_on, 6\n" + stop +
+             "trigger = midi_note_off, 5\n" + stop + "trigger = close, 2\n" + stop + "trigger = open, 1\n" +
+             stop + "trigger = qm370_rv, up\n" + stop,
+         {}},
+        {"different weekdays",
+         "trigger = close, 1\ncondition = weekday, mo\n" + start +
+             "trigger = close, 1\ncondition = weekday, "
+             "tu, we\n" +
+             stop,
+         {}},
+        {"hour ranges apart",
+         "trigger = close, 1\ncondition = hour, 8, 10\n" + start +
+             "trigger = close, 1\ncondition = hour, 11, "
+             "12\n" +
+             stop,
+         {}},
+        {"a wrapping hour range",
+         "trigger = close, 1\ncondition = hour, 22, 2\n" + start +
+             "trigger = close, 1\ncondition = hour, 1, "
+             "23\n" +
+             stop,
+         {"4 " + c +
+          "\"Contact 1 close\" (line 1) on playback 1: at 1:00 with contact 1 closing, \"Contact 1 close\" "
+          "leaves it running show 1 and this trigger leaves it stopped"}},
+        {"dates apart",
+         "trigger = close, 1\ncondition = date, \"1 jan\", \"30 nov\"\n" + start +
+             "trigger = close, 1\ncondition = date, \"dec\"\n" + stop,
+         {}},
+        {"dates across the year's end",
+         "trigger = poweron\ncondition = date, \"1 dec\", \"31 jan\"\n" + start +
+             "trigger = poweron\ncondition = date, \"15\", \"20\"\n" + stop,
+         {"4 " + c +
+          "\"Power on\" (line 1) on playback 1: on 15 January, \"Power on\" leaves it running show 1 and "
+          "this "
+          "trigger leaves it stopped"}},
+        {"weekday, date and hour",
+         "trigger = poweron\ncondition = weekday, sa, su\ncondition = date, \"24 dec\"\n" + start +
+             "trigger = poweron\ncondition = hour, 20, 22\n" + stop,
+         {"5 " + c +
+          "\"Power on\" (line 1) on playback 1: on Saturday 24 December at 20:00, \"Power on\" leaves it "
+          "running show 1 and this trigger leaves it stopped"}},
+        {"a weekday on the leap day",
+         "trigger = poweron\ncondition = weekday, su\n" + start +
+             "trigger = poweron\ncondition = date, \"29 feb\"\n" + stop,
+         {"4 " + c +
+          "\"Power on\" (line 1) on playback 1: on Sunday 29 February, \"Power on\" leaves it running show 1 "
+          "and this trigger leaves it stopped"}},
+        {"contradicting inputs",
+         "trigger = close, 1\ncondition = closed, 2\n" + start + "trigger = close, 1\ncondition = open, 2\n" +
+             stop,
+         {}},
+        {"inputs of both, the event's own first",
+         "trigger = open, 3\ncondition = closed, 2\ncondition = dmx_off, 12\n" + start +
+             "trigger = open, 3\ncondition = open, 3\ncondition = dmx_on, 7\ncondition = closed, 1\n" + stop,
+         {"5 " + c +
+          "\"Contact 3 open\" (line 1) on playback 1: with contact 3 opening, contact 1 closed, contact 2 "
+          "closed, DMX channel 7 on and DMX channel 12 off, \"Contact 3 open\" leaves it running show 1 and "
+          "this trigger leaves it stopped"}},
+        {"a DMX event",
+         "trigger = dmx_off, 7\n" + start + "trigger = dmx_off, 7\ncondition = dmx_off, 7\n" + stop,
+         {"3 " + c +
+          "\"DMX channel 7 off\" (line 1) on playback 1: with DMX channel 7 switching off, \"DMX channel 7 "
+          "off\" leaves it running show 1 and this trigger leaves it stopped"}},
+        {"the same state",
+         "trigger = close, 1\n" + start + "trigger = close, 1\naction = 1, load, 4\n" + start +
+             "trigger = close, 1\naction = 1, stop\n" + stop + "trigger = close, 1\naction = 1, start, 3\n" +
+             stop,
+         {"3 [same-event] trigger has the same event and conditions as the trigger on line 1: both act, in "
+          "file order",
+          "6 [same-event] trigger has the same event and conditions as the trigger on line 1: both act, in "
+          "file order",
+          "6 " + c +
+              "\"Contact 1 close\" (line 3) and 1 other trigger on playback 1: with contact 1 closing, "
+              "\"Contact 1 "
+              "close\" leaves it running show 1 and this trigger leaves it stopped",
+          "9 [same-event] trigger has the same event and conditions as the trigger on line 1: both act, in "
+          "file order",
+          "9 " + c +
+              "\"Contact 1 close\" (line 3) and 1 other trigger on playback 1: with contact 1 closing, "
+              "\"Contact 1 "
+              "close\" leaves it running show 1 and this trigger leaves it stopped"}},
+        {"holds, restarts and continues set nothing",
+         "trigger = close, 1\n" + start + "trigger = close, 1\naction = 1, hold\naction = 1, restart\n" +
+             "trigger = close, 1\naction = 1, continue\n",
+         {"3 [same-event] trigger has the same event and conditions as the trigger on line 1: both act, in "
+          "file order",
+          "6 [same-event] trigger has the same event and conditions as the trigger on line 1: both act, in "
+          "file order"}},
+        {"a hold after a start is part of the state",
+         "trigger = close, 1\n" + start + "trigger = close, 1\naction = 1, loop, 1\naction = 1, hold\n" +
+             "trigger = close, 1\naction = 1, hold\n" + start,
+         {"3 [same-event] trigger has the same event and conditions as the trigger on line 1: both act, in "
+          "file order",
+          "3 " + c +
+              "\"Contact 1 close\" (line 1) on playback 1: with contact 1 closing, \"Contact 1 close\" "
+              "leaves it "
+              "running show 1 and this trigger leaves it held show 1",
+          "6 [same-event] trigger has the same event and conditions as the trigger on line 1: both act, in "
+          "file order",
+          "6 " + c +
+              "\"Contact 1 close\" (line 3) on playback 1: with contact 1 closing, \"Contact 1 close\" "
+              "leaves it "
+              "held show 1 and this trigger leaves it running show 1"}},
+        {"held from running or looping is one state",
+         "trigger = close, 1\n" + start +
+             "action = 1, hold\ntrigger = close, 1\naction = 1, loop, 1\n"
+             "action = 1, hold\n",
+         {"4 [same-event] trigger has the same event and conditions as the trigger on line 1: both act, in "
+          "file order"}},
+        {"clock triggers at the same time",
+         "trigger = clock, \"9h30:0\"\n" + start + "trigger = clock, \"30:0\"\n" + stop +
+             "trigger = clock, \"10h30:0\"\naction = 1, loop, 2\n" + "trigger = clock, \"10h30:5\"\n" + stop +
+             "trigger = clock, \"9h31:0\"\n" + stop,
+         {"3 " + c +
+              "\"At 9:30:0 (h:m:s)\" (line 1) on playback 1: at 9:30, \"At 9:30:0 (h:m:s)\" leaves it "
+              "running show 1 and this trigger leaves it stopped",
+          "5 " + c +
+              "\"Every hour at 30:0 (m:s)\" (line 3) on playback 1: at 10:30, \"Every hour at 30:0 (m:s)\" "
+              "leaves "
+              "it stopped and this trigger leaves it looping show 2"}},
+        {"every hour, with seconds and an hour range",
+         "trigger = clock, \"30:5\"\ncondition = hour, 22, 2\n" + start + "trigger = clock, \"30:5\"\n" +
+             stop,
+         {"4 " + c +
+          "\"Every hour at 30:5 (m:s)\" (line 1) on playback 1: at 0:30:05, \"Every hour at 30:5 (m:s)\" "
+          "leaves it running show 1 and this trigger leaves it stopped"}},
+        {"the nearest of several, the others counted",
+         "// A\ntrigger = close, 1\n" + start + "// B\ntrigger = close, 1\naction = 1, start, 2\n" +
+             "// C\ntrigger = close, 1\ncondition = weekday, mo\n" + start + "// D\ntrigger = close, 1\n" +
+             stop + "// E\ntrigger = close, 1\ncondition = weekday, tu\n" + start,
+         {"5 [same-event] trigger has the same event and conditions as the trigger on line 2: both act, in "
+          "file order",
+          "5 " + c +
+              "\"A\" (line 2) on playback 1: with contact 1 closing, \"A\" leaves it running show 1 and this "
+              "trigger "
+              "leaves it running show 2",
+          "8 " + c +
+              "\"B\" (line 5) on playback 1: on Monday with contact 1 closing, \"B\" leaves it running show "
+              "2 and "
+              "this trigger leaves it running show 1",
+          "12 [same-event] trigger has the same event and conditions as the trigger on line 2: both act, in "
+          "file order",
+          "12 " + c +
+              "\"C\" (line 8) and 2 other triggers on playback 1: on Monday with contact 1 closing, \"C\" "
+              "leaves "
+              "it running show 1 and this trigger leaves it stopped",
+          "15 " + c +
+              "\"D\" (line 12) and 1 other trigger on playback 1: on Tuesday with contact 1 closing, \"D\" "
+              "leaves "
+              "it stopped and this trigger leaves it running show 1"}},
+        {"each playback",
+         "trigger = qm370_rv, 3\naction = 2, start, 1\naction = 1, start, 1\n" +
+             std::string("trigger = qm370_rv, 3\naction = 3, stop\naction = 2, stop\naction = 1, load, 1\n"),
+         {"4 [same-event] trigger has the same event and conditions as the trigger on line 1: both act, in "
+          "file order",
+          "4 " + c +
+              "\"QM370RV button '3'\" (line 1) on playback 1: \"QM370RV button '3'\" leaves it running show "
+              "1 and this "
+              "trigger leaves it loaded show 1",
+          "4 " + c +
+              "\"QM370RV button '3'\" (line 1) on playback 2: \"QM370RV button '3'\" leaves it running show "
+              "1 and this "
+              "trigger leaves it stopped"}},
+        {"custom triggers with the same text and parameters",
+         "trigger = \"Show\", go\n" + start + "trigger = \"Show\", stop\n" + stop +
+             "trigger = \"Show\", go\n" + stop,
+         {"5 [same-event] trigger has the same event and conditions as the trigger on line 1: both act, in "
+          "file order",
+          "5 " + c +
+              "\"Show, go\" (line 1) on playback 1: \"Show, go\" leaves it running show 1 and this trigger "
+              "leaves "
+              "it stopped"}},
+        {"a trigger that never fires conflicts with nothing",
+         "trigger = close, 1\ncondition = closed, 9\n" + start + "trigger = close, 1\ncondition = open, 1\n" +
+             stop + "trigger = close, 1\n" + stop,
+         {"1 [never-fires] trigger never fires: its condition \"Contact 9 is closed\" never holds",
+          "2 [never-holds] condition never holds: contact 9 is outside 1-4",
+          "4 [never-fires] trigger never fires: its event closes contact 1 and its condition \"Contact 1 is "
+          "open\" needs it open"}},
+        {"the same event and conditions: both rules",
+         "trigger = close, 1\ncondition = hour, 3\n" + start + "trigger = close, 1\ncondition = hour, 3\n" +
+             stop,
+         {"4 [same-event] trigger has the same event and conditions as the trigger on line 1: both act, in "
+          "file order",
+          "4 " + c +
+              "\"Contact 1 close\" (line 1) on playback 1: at 3:00 with contact 1 closing, \"Contact 1 "
+              "close\" "
+              "leaves it running show 1 and this trigger leaves it stopped"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(Problems(row.text), row.problems);
+    }
+}
+
+} // namespace
