@@ -328,6 +328,12 @@ TEST(ProblemFinderTest, KeptProblemsAreMadeAsCheckMakesThem) {
          "trigger = close, 3\n" + act + "trigger = close, 3\n" + act + "trigger = close, 3\n" + act, false},
         {"records without lines", "// First\ntrigger = dmx_on, 4\n" + act + "trigger = dmx_on, 4\n" + act,
          true},
+        {"conflicts, one trigger in the other file",
+         "trigger = close, 3\naction = 1, start, 2\ntrigger = close, 3\ncondition = hour, 4\n" + act +
+             "trigger = close, 3\ncondition = open, 2\naction = 1, loop, 4\n",
+         false},
+        {"conflicts without lines",
+         "// First\ntrigger = close, 3\naction = 1, start, 2\ntrigger = close, 3\n" + act, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -357,10 +363,27 @@ TEST(ProblemFinderTest, KeptProblemsAreMadeAsCheckMakesThem) {
                 EXPECT_EQ(made.text, f.text);
             }
         }
-        if (c.withoutLines) {
+        if (c.withoutLines && c.text.find("dmx_on") != std::string::npos) {
             EXPECT_EQ(expected.back().finding.text,
                       "trigger has the same event and conditions as the trigger "
                       "\"First (DMX channel 4 on)\": both act, in file order");
+        }
+        if (std::string(c.name) == "conflicts, one trigger in the other file") {
+            ASSERT_EQ(expected.size(), 2u);
+            EXPECT_EQ(expected[0].finding.text,
+                      "trigger conflicts with \"Contact 3 close\" (line 1 of t.txt) on playback 1: at 4:00 with "
+                      "contact 3 closing, \"Contact 3 close\" leaves it running show 2 and this trigger leaves "
+                      "it stopped");
+            EXPECT_EQ(expected[1].finding.text,
+                      "trigger conflicts with \"Contact 3 close\" (line 3 of inc.txt) and 1 other trigger on "
+                      "playback 1: at 4:00 with contact 3 closing and contact 2 open, \"Contact 3 close\" "
+                      "leaves it stopped and this trigger leaves it looping show 4");
+        }
+        if (std::string(c.name) == "conflicts without lines") {
+            ASSERT_EQ(expected.size(), 2u);
+            EXPECT_EQ(expected[1].finding.text,
+                      "trigger conflicts with \"First\" on playback 1: with contact 3 closing, \"First\" "
+                      "leaves it running show 2 and this trigger leaves it stopped");
         }
     }
 }
@@ -622,6 +645,125 @@ TEST(ProblemFinderTest, ConflictsOfTriggersOfOneEvent) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(Problems(row.text), row.problems);
     }
+}
+
+} // namespace
+
+namespace {
+
+// Thousands of triggers of one event, counted together where their conditions are alike:
+// each one's conflict names the trigger and count that comparing it with every earlier
+// one gives.
+TEST(ProblemFinderTest, ConflictsAmongManyTriggersAsEveryPairGives) {
+    struct Made {
+        int line;
+        unsigned hours = 0xffffff, weekdays = 0x7f, months = 0xfff;
+        int contact2 = -1, dmx3 = -1;      // needed state, -1 none
+        std::map<int, std::string> states; // by playback
+    };
+    std::vector<Made> made;
+    std::string text;
+    int line = 1;
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    const char* const days[] = {"su", "mo", "tu", "we", "th", "fr", "sa"};
+    const char* const months[] = {"jan", "feb", "mar", "apr", "may", "jun",
+                                  "jul", "aug", "sep", "okt", "nov", "dec"};
+    for (int i = 0; i < 2000; ++i) {
+        Made m;
+        m.line = line;
+        text += "trigger = close, 1\n";
+        ++line;
+        if (next(3) == 0) { // an hour range, often wrapping
+            const int a = static_cast<int>(next(24));
+            const int b = static_cast<int>(next(24));
+            text += "condition = hour, " + std::to_string(a) + ", " + std::to_string(b) + "\n";
+            m.hours = 0;
+            for (int h = 0; h < 24; ++h)
+                if (a <= b ? h >= a && h <= b : h >= a || h <= b)
+                    m.hours |= 1u << h;
+            ++line;
+        }
+        if (next(3) == 0) {
+            const int d = static_cast<int>(next(7));
+            text += std::string("condition = weekday, ") + days[d] + ", " + days[(d + 2) % 7] + "\n";
+            m.weekdays = (1u << d) | (1u << ((d + 2) % 7));
+            ++line;
+        }
+        if (next(4) == 0) {
+            const int month = static_cast<int>(next(12));
+            text += std::string("condition = date, \"") + months[month] + "\"\n";
+            m.months = 1u << month;
+            ++line;
+        }
+        if (next(4) == 0) {
+            m.contact2 = static_cast<int>(next(2));
+            text += m.contact2 ? "condition = closed, 2\n" : "condition = open, 2\n";
+            ++line;
+        }
+        if (next(5) == 0) {
+            m.dmx3 = static_cast<int>(next(2));
+            text += m.dmx3 ? "condition = dmx_on, 3\n" : "condition = dmx_off, 3\n";
+            ++line;
+        }
+        for (int playback = 1; playback <= 2; ++playback) {
+            const uint32_t kind = next(4);
+            if (kind == 0)
+                continue;
+            const std::string show = std::to_string(next(2) + 1);
+            const std::string p = std::to_string(playback);
+            text += kind == 1   ? "action = " + p + ", stop\n"
+                    : kind == 2 ? "action = " + p + ", start, " + show + "\n"
+                                : "action = " + p + ", loop, " + show + "\n";
+            m.states[playback] =
+                kind == 1 ? "stopped" : (kind == 2 ? "running show " : "looping show ") + show;
+            ++line;
+        }
+        made.push_back(m);
+    }
+    auto together = [](const Made& a, const Made& b) {
+        return (a.hours & b.hours) && (a.weekdays & b.weekdays) && (a.months & b.months) &&
+               (a.contact2 < 0 || b.contact2 < 0 || a.contact2 == b.contact2) &&
+               (a.dmx3 < 0 || b.dmx3 < 0 || a.dmx3 == b.dmx3);
+    };
+    Lines expected;
+    for (size_t j = 0; j < made.size(); ++j)
+        for (const auto& [playback, state] : made[j].states) {
+            int nearest = 0;
+            int count = 0;
+            for (size_t i = 0; i < j; ++i) {
+                const auto other = made[i].states.find(playback);
+                if (other == made[i].states.end() || other->second == state || !together(made[i], made[j]))
+                    continue;
+                nearest = made[i].line;
+                ++count;
+            }
+            if (count > 0)
+                expected.push_back(std::to_string(made[j].line) + " " + std::to_string(playback) + " " +
+                                   std::to_string(nearest) + " " + std::to_string(count - 1) + " " + state);
+        }
+    ASSERT_GT(expected.size(), 1000u);
+    Lines found;
+    const LoadedText loaded = LoadText(text);
+    for (const qvProblem& problem : qvFindProblems(loaded.views)) {
+        if (problem.finding.kind != qvFinding::Conflict)
+            continue;
+        const std::string t(problem.finding.text.utf8_str());
+        const size_t at = t.find("(line ") + 6;
+        const std::string nearest = t.substr(at, t.find(')', at) - at);
+        const size_t and_ = t.find(") and ");
+        const std::string others =
+            and_ == std::string::npos ? "0" : t.substr(and_ + 6, t.find(' ', and_ + 6) - and_ - 6);
+        const size_t on = t.find(" on playback ") + 13;
+        const std::string playback = t.substr(on, t.find(':', on) - on);
+        const std::string state = t.substr(t.rfind("this trigger leaves it ") + 23);
+        found.push_back(std::to_string(problem.finding.line) + " " + playback + " " + nearest + " " + others +
+                        " " + state);
+    }
+    EXPECT_EQ(found, expected);
 }
 
 } // namespace
