@@ -681,6 +681,82 @@ TEST(CheckProblemsTest, TriggersThatNeverFireActNowhere) {
     EXPECT_EQ(run.out, "blocked: Power on (by Contact 9 is open)\n");
 }
 
+// Triggers of one event that cancel each other, as check prints it; the moment and inputs
+// it names are ones at which a simulation has both act.
+TEST(CheckProblemsTest, ConflictsOfTriggersOfOneEvent) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::string> warnings; // after "PATH:"
+    };
+    const std::string c = "1: warning: trigger conflicts with ";
+    const Case cases[] = {
+        {"door show and quiet hours",
+         "// Door show\ntrigger = close, 1\ncondition = weekday, mo, tu, we, th, fr\naction = 1, start, 1\n"
+         "\n// Quiet hours\ntrigger = close, 1\ncondition = hour, 9, 17\naction = 1, stop\n",
+         {"7:" + c +
+          "\"Door show\" (line 2) on playback 1: on Monday at 9:00 with contact 1 closing, \"Door show\" "
+          "leaves "
+          "it running show 1 and this trigger leaves it stopped [conflict]"}},
+        {"weekdays, hours, dates or inputs that never meet",
+         "trigger = close, 1\ncondition = weekday, su, sa\ncondition = hour, 8, 10\ncondition = date, "
+         "\"dec\"\n"
+         "condition = closed, 2\naction = 1, start, 1\n"
+         "trigger = close, 1\ncondition = weekday, mo\naction = 1, stop\n"
+         "trigger = close, 1\ncondition = hour, 11, 7\naction = 1, stop\n"
+         "trigger = close, 1\ncondition = date, \"1 jan\", \"30 nov\"\naction = 1, stop\n"
+         "trigger = close, 1\ncondition = open, 2\naction = 1, stop\n",
+         {}},
+        {"clock triggers at the same time",
+         "// Morning\ntrigger = clock, \"7h15:30\"\ncondition = date, \"24 dec\"\naction = 2, loop, 5\n"
+         "// Quarter past\ntrigger = clock, \"15:30\"\ncondition = weekday, fr\naction = 2, stop\n"
+         "trigger = clock, \"8h15:30\"\naction = 2, stop\n",
+         {"6:" + c +
+          "\"Morning\" (line 2) on playback 2: on Friday 24 December at 7:15:30, \"Morning\" leaves it "
+          "looping "
+          "show 5 and this trigger leaves it stopped [conflict]"}},
+        {"the nearest of several",
+         "trigger = poweron\naction = 3, start, 1\ntrigger = poweron\naction = 3, start, 2\n"
+         "trigger = poweron\ncondition = dmx_on, 8\naction = 3, load, 3\n"
+         "// Off\ntrigger = poweron\ncondition = hour, 23\naction = 3, stop\n",
+         {"3:1: warning: trigger has the same event and conditions as the trigger on line 1: both act, in "
+          "file "
+          "order [same-event]",
+          "3:" + c +
+              "\"Power on\" (line 1) on playback 3: \"Power on\" leaves it running show 1 and this trigger "
+              "leaves it running show 2 [conflict]",
+          "5:" + c +
+              "\"Power on\" (line 3) and 1 other trigger on playback 3: with DMX channel 8 on, \"Power on\" "
+              "leaves it running show 2 and this trigger leaves it loaded show 3 [conflict]",
+          "9:" + c +
+              "\"Power on\" (line 5) and 2 other triggers on playback 3: at 23:00 with DMX channel 8 on, "
+              "\"Power on\" leaves it loaded show 3 and this trigger leaves it stopped [conflict]"}},
+        {"a trigger that never fires, the same actions",
+         "trigger = open, 4\ncondition = hour, 5, 4\naction = 1, start, 1\n"
+         "trigger = open, 4\ncondition = weekday\naction = 1, stop\n"
+         "trigger = open, 4\naction = 1, load, 1\naction = 1, start, 1\n",
+         {"4:1: warning: trigger never fires: its condition \"Day is \" never holds [never-fires]",
+          "5:1: warning: condition never holds: no day of the week is set [never-holds]"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        TempDir dir;
+        const std::string path(dir.Write("trigger.txt", k.text).utf8_str());
+        const ToolRun run = Tool(dir, {"check", path});
+        std::string expected;
+        for (const std::string& warning : k.warnings)
+            expected += path + ":" + warning + "\n";
+        EXPECT_EQ(run.err, expected);
+        EXPECT_EQ(run.status, k.warnings.empty() ? 0 : 2);
+    }
+    TempDir dir;
+    const std::string path(dir.Write("trigger.txt", cases[0].text).utf8_str());
+    // 2026-12-14 is a Monday.
+    const ToolRun run = Tool(dir, {"simulate", path, "--at", "2026-12-14 09:00:00", "close:1"});
+    EXPECT_EQ(run.out, "fires: Door show (Contact 1 close)\n    Start show 1 on playback 1\n"
+                       "fires: Quiet hours (Contact 1 close)\n    Stop playback 1\n");
+}
+
 TEST(AnalysisCommandsTest, HelpDescribesThem) {
     TempDir dir;
     const ToolRun run = Tool(dir, {"--help"});
