@@ -403,3 +403,48 @@ TEST_F(ProblemsTest, APowerCutRowGoesToTheClockTriggerThatSetTheState) {
 }
 
 } // namespace
+
+namespace {
+
+const char DoorAndQuiet[] = "// Door show\n"
+                            "trigger = close, 1\n"
+                            "condition = weekday, mo, tu, we, th, fr\n"
+                            "action = 1, start, 1\n"
+                            "\n"
+                            "// Quiet hours\n"
+                            "trigger = close, 1\n"
+                            "condition = hour, 9, 17\n"
+                            "action = 1, stop\n";
+
+// A conflict is a row of the later trigger, as check prints it; an edit of the earlier
+// trigger alone changes what the row says.
+TEST_F(ProblemsTest, AConflictRowGoesToTheLaterTriggerAndFollowsTheEarlier) {
+    const wxString path = m_Dir.Write("trigger.txt", DoorAndQuiet);
+    m_Frame->OpenFile(path);
+    Pump();
+    EXPECT_TRUE(m_Frame->IsProblemsShown());
+    EXPECT_EQ(Rows(), Check(path));
+    const std::string row =
+        "Quiet hours (Contact 1 close) | trigger conflicts with \"Door show\" (line 2) on "
+        "playback 1: on Monday at 9:00 with contact 1 closing, \"Door show\" leaves it running "
+        "show 1 and this trigger leaves it stopped | 7\n";
+    EXPECT_EQ(Shown(), row);
+    ActivateRow(0);
+    EXPECT_EQ(m_Tree->GetSelection(), Trigger(1));
+
+    m_Tree->SelectItem(Condition(0, 0)); // the weekdays of the earlier trigger go
+    Button(ID_BUTTON_REMOVE);
+    ASSERT_EQ(m_Panel->GetRowCount(), 1u);
+    const std::string text(m_Panel->GetRowText(0, qvProblemsPanel::ColumnProblem).utf8_str());
+    EXPECT_NE(text.find("on playback 1: at 9:00 with contact 1 closing, "), std::string::npos) << text;
+    Command(wxID_UNDO);
+    EXPECT_EQ(Shown(), row);
+
+    m_Tree->SelectItem(Trigger(0)); // without the earlier trigger nothing conflicts
+    Button(ID_BUTTON_REMOVE);
+    EXPECT_EQ(Shown(), "");
+    Command(wxID_UNDO);
+    EXPECT_EQ(Shown(), row);
+}
+
+} // namespace
