@@ -1,5 +1,6 @@
 #include "tools/triggertool.h"
 
+#include "analysis/poweron.h"
 #include "analysis/problemfinder.h"
 #include "analysis/readings.h"
 #include "analysis/showtext.h"
@@ -27,12 +28,19 @@ const char Usage[] = "Usage: triggertool COMMAND FILE [OPTIONS]\n"
                      "Commands:\n"
                      "  dump FILE    print the tree the editor shows, one item per line\n"
                      "  format FILE  print exactly the bytes the editor saves for FILE\n"
-                     "  check FILE [--from YYYY-MM-DD]\n"
+                     "  check FILE [--from YYYY-MM-DD [--days N]]\n"
                      "               report what opening and saving FILE in the editor would\n"
                      "               change or lose, and the problems of its records (triggers\n"
                      "               that never fire, conditions that never hold, ...); with\n"
-                     "               --from also where a power cut in the 7 days from FROM\n"
-                     "               leaves a playback otherwise than the schedule has it\n"
+                     "               --from also where a power cut in the N days (default 7,\n"
+                     "               1-3660) from FROM leaves a playback otherwise than the\n"
+                     "               schedule has it\n"
+                     "  poweron FILE [--from YYYY-MM-DD] [--only]\n"
+                     "               print FILE as the editor saves it with power-on triggers\n"
+                     "               made from the schedule in place of those with only\n"
+                     "               weekday, hour and date conditions (--only: just those);\n"
+                     "               what they cannot restore, and the power-on triggers kept\n"
+                     "               for their contact or DMX conditions, are warned of\n"
                      "  agenda FILE [--from YYYY-MM-DD] [--days N]\n"
                      "               list every firing of a clock trigger from the start of\n"
                      "               day FROM (default today) for N days (default 7, 1-3660),\n"
@@ -62,12 +70,14 @@ const char Usage[] = "Usage: triggertool COMMAND FILE [OPTIONS]\n"
                      "2 something was reported, 64 bad usage, 74 the output could not\n"
                      "be written whole.\n";
 
-enum class Command { Dump, Format, Check, Agenda, Timeline, Simulate };
+enum class Command { Dump, Format, Check, Agenda, Timeline, Simulate, PowerOn };
 
 // What agenda, timeline, simulate and check with dates were asked, checked before the file is read.
 struct Request {
     qvMoment from;
     bool haveFrom = false;
+    bool haveDays = false;
+    bool only = false; // poweron: the generated triggers alone
     int days = 7;
     qvMoment at;
     qvEvent event;
@@ -204,12 +214,19 @@ int ParseRequest(Command command, const wxArrayString& args, wxString& path, Req
             value = arg.Mid(static_cast<size_t>(equals) + 1);
             arg = arg.Left(static_cast<size_t>(equals));
         }
-        const bool known = command == Command::Agenda || command == Command::Timeline
-                               ? arg == "--from" || arg == "--days"
-                           : command == Command::Check ? arg == "--from"
-                                                       : arg == "--at" || arg == "--input";
+        const bool known =
+            command == Command::Agenda || command == Command::Timeline || command == Command::Check
+                ? arg == "--from" || arg == "--days"
+            : command == Command::PowerOn ? arg == "--from" || arg == "--only"
+                                          : arg == "--at" || arg == "--input";
         if (!known)
             return UsageError(err, "unknown option \"" + arg + "\" for " + args[0]);
+        if (arg == "--only") {
+            if (equals != wxNOT_FOUND)
+                return UsageError(err, "--only takes no value");
+            request.only = true;
+            continue;
+        }
         if (equals == wxNOT_FOUND) {
             if (i + 1 >= args.size())
                 return UsageError(err, arg + " needs a value");
@@ -225,6 +242,7 @@ int ParseRequest(Command command, const wxArrayString& args, wxString& path, Req
             if (!digits || value.length() > 5 || !value.ToLong(&days) || days < 1 || days > 3660)
                 return UsageError(err, "--days: \"" + value + "\" is not a number of days from 1 to 3660");
             request.days = static_cast<int>(days);
+            request.haveDays = true;
         } else if (arg == "--at") {
             if (!qvParseMoment(value, request.at))
                 return UsageError(err, "--at: \"" + value + "\" is not a date and time YYYY-MM-DD HH:MM:SS");
@@ -248,7 +266,11 @@ int ParseRequest(Command command, const wxArrayString& args, wxString& path, Req
                                       request.days, request.from.year, request.from.month, request.from.day));
     } else if (command == Command::Check) {
         if (words.size() != 1)
-            return UsageError(err, "check takes one FILE: triggertool check FILE [--from YYYY-MM-DD]");
+            return UsageError(err,
+                              "check takes one FILE: triggertool check FILE [--from YYYY-MM-DD [--days N]]");
+        // The days are those of the power-cut check, which starts from a day.
+        if (request.haveDays && !request.haveFrom)
+            return UsageError(err, "--days needs --from YYYY-MM-DD: the power-cut check starts from a day");
         const long long last =
             qvDaysFromCivil(request.from.year, request.from.month, request.from.day) + request.days - 1;
         if (last > qvDaysFromCivil(9999, 12, 31))
@@ -256,6 +278,10 @@ int ParseRequest(Command command, const wxArrayString& args, wxString& path, Req
                 err,
                 wxString::Format("--from: the %d days from %04d-%02d-%02d go past 9999-12-31, the last date",
                                  request.days, request.from.year, request.from.month, request.from.day));
+    } else if (command == Command::PowerOn) {
+        if (words.size() != 1)
+            return UsageError(
+                err, "poweron takes one FILE: triggertool poweron FILE [--from YYYY-MM-DD] [--only]");
     } else {
         if (words.size() != 2)
             return UsageError(err,
@@ -437,6 +463,43 @@ private:
     qvTriggerViews m_KeptViews;
 };
 
+// poweron: the file with the generated triggers in place (or those alone), and as warnings
+// at their lines what they cannot restore and the power-on triggers kept. 2 when power-on
+// leaves something otherwise than the schedule, else 0.
+int PowerOn(const qvTriggerList& list, const std::vector<qvRecordPlace> (&places)[3],
+            const std::vector<wxString>& files, const Request& request, std::string& out, std::string& err) {
+    qvTriggerViews views = qvViewsOf(list);
+    views.files = files.empty() ? std::vector<wxString>{wxString()} : files;
+    size_t at[3] = {0, 0, 0};
+    auto next = [&](int kind) {
+        return at[kind] < places[kind].size() ? places[kind][at[kind]++] : qvRecordPlace();
+    };
+    for (qvTriggerView& view : views.triggers) {
+        view.trigger.place = next(0);
+        for (auto& condition : view.conditions)
+            condition.place = next(1);
+        for (auto& action : view.actions)
+            action.place = next(2);
+    }
+    const qvPowerOnResult result = qvMakePowerOnTriggers(views);
+    if (request.only)
+        out += qvComposeTriggerFile(result.triggers);
+    else
+        out += qvComposeTriggerFile(qvApplyPowerOnTriggers(views, result));
+    auto warn = [&](size_t trigger, const wxString& text, const char* rule) {
+        const qvRecordPlace place =
+            trigger < views.triggers.size() ? views.triggers[trigger].trigger.place : qvRecordPlace();
+        const size_t file = static_cast<size_t>(std::max(place.file, 0));
+        err += Escaped(file < views.files.size() ? views.files[file] : wxString()) + ":" +
+               std::to_string(place.line) + ":1: warning: " + Escaped(text) + " [" + rule + "]\n";
+    };
+    for (const size_t kept : result.kept)
+        warn(kept, qvKeptPowerOnText(), "kept-power-on");
+    for (const qvPowerOnRemainder& remainder : result.remainders)
+        warn(remainder.trigger, remainder.text, "power-cut");
+    return result.remainders.empty() ? 0 : 2;
+}
+
 // The tool; with `emitReport`, check's report gathered in `err` is handed to it in pieces
 // as it grows (the program's stderr), so that a large file's report is never held whole.
 int RunTool(const wxArrayString& args, std::string& out, std::string& err, const qvToolOutput& emit,
@@ -458,11 +521,12 @@ int RunTool(const wxArrayString& args, std::string& out, std::string& err, const
         command = Command::Format;
     else if (args.size() == 2 && args[0] == "check")
         command = Command::Check;
-    else if (!args.empty() &&
-             (args[0] == "agenda" || args[0] == "timeline" || args[0] == "simulate" || args[0] == "check")) {
+    else if (!args.empty() && (args[0] == "agenda" || args[0] == "timeline" || args[0] == "simulate" ||
+                               args[0] == "check" || args[0] == "poweron")) {
         command = args[0] == "agenda"     ? Command::Agenda
                   : args[0] == "timeline" ? Command::Timeline
                   : args[0] == "check"    ? Command::Check
+                  : args[0] == "poweron"  ? Command::PowerOn
                                           : Command::Simulate;
         if (const int status = ParseRequest(command, args, path, request, err))
             return status;
@@ -475,8 +539,8 @@ int RunTool(const wxArrayString& args, std::string& out, std::string& err, const
         path = args[1];
     // agenda, timeline and simulate look at the whole file; dump, format and check go
     // trigger by trigger (check with dates keeps them for the schedule, after its other findings).
-    const bool whole =
-        command == Command::Agenda || command == Command::Timeline || command == Command::Simulate;
+    const bool whole = command == Command::Agenda || command == Command::Timeline ||
+                       command == Command::Simulate || command == Command::PowerOn;
 
     qvFileChecker checker(command == Command::Check);
     qvScopedReportHook hook([&checker](const qvConfigFileReport& report) { checker.OnReport(report); });
@@ -498,6 +562,9 @@ int RunTool(const wxArrayString& args, std::string& out, std::string& err, const
     if (command == Command::Check && request.haveFrom)
         checked.KeepAll();
     qvTriggerList list; // agenda and simulate: the whole file
+    // poweron: where each record was read, by kind in reading order, and the files' names.
+    std::vector<qvRecordPlace> places[3];
+    std::vector<wxString> files;
     qvLoadSummary summary;
     const bool opened = qvLoadTriggerFile(
         path,
@@ -508,8 +575,22 @@ int RunTool(const wxArrayString& args, std::string& out, std::string& err, const
                 checked.Add(event, std::move(record), reader, checker, findingsBefore, err);
             else if (!whole)
                 triggers.Add(event, std::move(record));
-            else if (record)
+            else if (record) {
+                if (command == Command::PowerOn &&
+                    (event == qvLoadEvent::Trigger || event == qvLoadEvent::Condition ||
+                     event == qvLoadEvent::Action)) {
+                    const qvConfigFile& current = reader.GetCurrentReader();
+                    const auto file = std::find(files.begin(), files.end(), current.GetFileName());
+                    const int index = static_cast<int>(file - files.begin());
+                    if (file == files.end())
+                        files.push_back(current.GetFileName());
+                    places[event == qvLoadEvent::Trigger     ? 0
+                           : event == qvLoadEvent::Condition ? 1
+                                                             : 2]
+                        .push_back({index, current.GetLineIndex(), wxString()});
+                }
                 qvAppendToTriggerList(list, event, std::move(record));
+            }
         },
         &summary);
     if (!opened) {
@@ -538,6 +619,9 @@ int RunTool(const wxArrayString& args, std::string& out, std::string& err, const
     if (!whole)
         return PrintFindings(Pointers(checker.GetFindings()), command, err) ? 2 : 0;
 
+    if (command == Command::PowerOn)
+        return PowerOn(list, places, files, request, out, err) |
+               (PrintFindings(Pointers(checker.GetFindings()), command, err) ? 2 : 0);
     const qvTriggerViews views = qvViewsOf(list);
     if (command == Command::Agenda)
         qvWriteAgenda(views, request.from, request.days, out, emit);

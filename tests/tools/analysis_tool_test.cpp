@@ -590,13 +590,14 @@ TEST(CheckProblemsTest, PowerCutsOfAWeekWithADate) {
                   ":6:1: warning: after a power cut from 17:30 to 18:00 on 2026-12-18, power-on leaves "
                   "playback 1 looping show 2 though the schedule has it stopped [power-cut]\n");
     const std::pair<std::vector<std::string>, std::string> rows[] = {
-        {{"check", path, "--days", "3"}, "triggertool: unknown option \"--days\" for check\n"},
+        {{"check", path, "--days", "3"},
+         "triggertool: --days needs --from YYYY-MM-DD: the power-cut check starts from a day\n"},
         {{"check", path, "--from", "2026-13-01"},
          "triggertool: --from: \"2026-13-01\" is not a date YYYY-MM-DD\n"},
         {{"check", path, "--from", "9999-12-26"},
          "triggertool: --from: the 7 days from 9999-12-26 go past 9999-12-31, the last date\n"},
         {{"check", path, path, "--from", "2026-12-16"},
-         "triggertool: check takes one FILE: triggertool check FILE [--from YYYY-MM-DD]\n"},
+         "triggertool: check takes one FILE: triggertool check FILE [--from YYYY-MM-DD [--days N]]\n"},
     };
     for (const auto& [args, err] : rows) {
         SCOPED_TRACE(args.back());
@@ -761,10 +762,170 @@ TEST(AnalysisCommandsTest, HelpDescribesThem) {
     TempDir dir;
     const ToolRun run = Tool(dir, {"--help"});
     EXPECT_EQ(run.status, 0);
-    for (const char* text : {"agenda FILE [--from YYYY-MM-DD] [--days N]",
-                             "timeline FILE [--from YYYY-MM-DD] [--days N]", "check FILE [--from YYYY-MM-DD]",
-                             "simulate FILE --at \"YYYY-MM-DD HH:MM:SS\" EVENT [--input STATE]..."})
+    for (const char* text :
+         {"agenda FILE [--from YYYY-MM-DD] [--days N]", "timeline FILE [--from YYYY-MM-DD] [--days N]",
+          "check FILE [--from YYYY-MM-DD [--days N]]", "poweron FILE [--from YYYY-MM-DD] [--only]",
+          "simulate FILE --at \"YYYY-MM-DD HH:MM:SS\" EVENT [--input STATE]..."})
         EXPECT_NE(run.out.find(text), std::string::npos) << text;
 }
 
 } // namespace
+
+// poweron: the file as the editor saves it with the generated triggers where the first
+// replaced one stood; what they cannot restore and the triggers kept, as check's warnings.
+TEST(PowerOnToolTest, TheFileWithTheGeneratedInPlace) {
+    TempDir dir;
+    const std::string file = "// Kept\n"                                 // 1
+                             "trigger = poweron\n"                       // 2
+                             "condition = closed, 2\n"                   // 3
+                             "action = 3, start, 9\n"                    // 4
+                             "// Old\n"                                  // 5
+                             "trigger = poweron\n"                       // 6
+                             "action = 1, load, 1\n"                     // 7
+                             "trigger = clock, \"9h30:0\"\n"             // 8
+                             "condition = weekday, mo, tu, we, th, fr\n" // 9
+                             "action = 1, loop, 1\n"                     // 10
+                             "trigger = clock, \"17h0:0\"\n"             // 11
+                             "condition = weekday, mo, tu, we, th, fr\n" // 12
+                             "action = 1, stop\n";                       // 13
+    const std::string path = std::string(dir.Write("trigger.txt", file).utf8_str());
+    const std::string generated = "\r\n// Power on: Monday to Friday 9-16 h\r\ntrigger = poweron\r\n"
+                                  "condition = weekday, mo, tu, we, th, fr\r\ncondition = hour, 9, 16\r\n"
+                                  "action = 1, loop, 1\r\n";
+    const std::string warnings =
+        path +
+        ":2:1: warning: power-on trigger is kept as it is: what it does depends on inputs no schedule "
+        "knows [kept-power-on]\n" +
+        path +
+        ":8:1: warning: 09:00-09:29 on Monday to Friday: playback 1 comes back looping show 1 though "
+        "the schedule has it stopped [power-cut]\n" +
+        path +
+        ":2:1: warning: all day every day: playback 3 comes back running show 9 though the schedule has "
+        "it stopped [power-cut]\n";
+    ToolRun run = Tool(dir, {"poweron", path});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out,
+              "\r\n// Kept\r\ntrigger = poweron\r\ncondition = closed, 2\r\naction = 3, start, 9\r\n" +
+                  generated +
+                  "\r\ntrigger = clock, \"9h30:0\"\r\ncondition = weekday, mo, tu, we, th, fr\r\n"
+                  "action = 1, loop, 1\r\n"
+                  "\r\ntrigger = clock, \"17h0:0\"\r\ncondition = weekday, mo, tu, we, th, fr\r\n"
+                  "action = 1, stop\r\n");
+    EXPECT_EQ(run.err, warnings);
+    run = Tool(dir, {"poweron", path, "--only", "--from", "2027-01-01"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, generated);
+    EXPECT_EQ(run.err, warnings);
+
+    // Nothing it cannot restore: 0, nothing said; without power-on triggers the generated go first.
+    const std::string sound =
+        std::string(dir.Write("sound.txt",
+                              "trigger = clock, \"9h0:0\"\naction = 1, loop, 1\ntrigger = clock, \"17h0:0\"\n"
+                              "action = 1, stop\n")
+                        .utf8_str());
+    run = Tool(dir, {"poweron", sound});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, "\r\n// Power on: every day 9-16 h\r\ntrigger = poweron\r\ncondition = hour, 9, 16\r\n"
+                       "action = 1, loop, 1\r\n\r\ntrigger = clock, \"9h0:0\"\r\naction = 1, loop, 1\r\n"
+                       "\r\ntrigger = clock, \"17h0:0\"\r\naction = 1, stop\r\n");
+}
+
+TEST(PowerOnToolTest, BadUsageAndFiles) {
+    TempDir dir;
+    const std::string path = std::string(dir.Write("trigger.txt", "trigger = poweron\n").utf8_str());
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+    } rows[] = {
+        {{"poweron", path, "--only=yes"}, "triggertool: --only takes no value\n"},
+        {{"poweron", path, "--days", "3"}, "triggertool: unknown option \"--days\" for poweron\n"},
+        {{"poweron", path, "--from", "2027-02-29"},
+         "triggertool: --from: \"2027-02-29\" is not a date YYYY-MM-DD\n"},
+        {{"poweron", path, path},
+         "triggertool: poweron takes one FILE: triggertool poweron FILE [--from YYYY-MM-DD] [--only]\n"},
+        {{"poweron"},
+         "triggertool: poweron takes one FILE: triggertool poweron FILE [--from YYYY-MM-DD] [--only]\n"},
+    };
+    for (const auto& row : rows) {
+        const ToolRun run = Tool(dir, row.args);
+        EXPECT_EQ(run.status, 64);
+        EXPECT_EQ(run.err, row.err);
+        EXPECT_EQ(run.out, "");
+    }
+    const ToolRun run = Tool(dir, {"poweron", std::string(dir.Path("none.txt").utf8_str())});
+    EXPECT_EQ(run.status, 1);
+}
+
+// check --days: the power-cut check over N days from D.
+TEST(PowerOnToolTest, CheckOverDays) {
+    TempDir dir;
+    const std::string path = std::string(
+        dir.Write("trigger.txt",
+                  "trigger = clock, \"9h0:0\"\ncondition = date, \"20 dec\"\naction = 1, loop, 1\n"
+                  "trigger = clock, \"17h0:0\"\ncondition = date, \"20 dec\"\naction = 1, stop\n")
+            .utf8_str());
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string err;
+    } rows[] = {
+        {{"check", path, "--from", "2027-12-01", "--days", "19"}, 0, ""},
+        {{"check", path, "--from", "2027-12-01", "--days=20"},
+         2,
+         path +
+             ":1:1: warning: after a power cut from 09:00 to 17:00 on 2027-12-20, power-on leaves playback 1 "
+             "stopped though the schedule has it looping show 1 [power-cut]\n"},
+        {{"check", path, "--days", "20"},
+         64,
+         "triggertool: --days needs --from YYYY-MM-DD: the power-cut check starts from a day\n"},
+        {{"check", path, "--from", "2027-12-01", "--days", "0"},
+         64,
+         "triggertool: --days: \"0\" is not a number of days from 1 to 3660\n"},
+        {{"check", path, "--from", "2027-12-01", "--days", "3661"},
+         64,
+         "triggertool: --days: \"3661\" is not a number of days from 1 to 3660\n"},
+        {{"check", path, "--from", "9999-01-01", "--days", "366"},
+         64,
+         "triggertool: --from: the 366 days from 9999-01-01 go past 9999-12-31, the last date\n"},
+    };
+    for (const auto& row : rows) {
+        const ToolRun run = Tool(dir, row.args);
+        EXPECT_EQ(run.status, row.status) << row.args[3];
+        EXPECT_EQ(run.err, row.err);
+    }
+}
+
+// After `poweron x > y && mv y x`, a year's power-cut check from any day of 28 years in a
+// row (every weekday and leap-day alignment) finds nothing: the visitor centre.
+TEST(PowerOnToolTest, TheVisitorCentreComesBackEveryYear) {
+    TempDir dir;
+    std::string file;
+    for (const char* days : {"mo, tu, we, th, fr", "sa, su"}) {
+        const bool week = days[0] == 'm';
+        file += std::string("trigger = clock, \"") + (week ? "9" : "10") + "h0:0\"\ncondition = weekday, " +
+                days + "\ncondition = date, \"2 jan\", \"23 dec\"\naction = 1, loop, 1\n";
+        file += std::string("trigger = clock, \"") + (week ? "17" : "18") + "h0:0\"\ncondition = weekday, " +
+                days + "\ncondition = date, \"2 jan\", \"23 dec\"\naction = 1, stop\naction = 2, stop\n";
+    }
+    file +=
+        "trigger = clock, \"0:0\"\ncondition = hour, 10, 16\ncondition = weekday, mo, tu, we, th, fr, sa\n"
+        "condition = date, \"2 jan\", \"23 dec\"\naction = 2, start, 2\n"
+        "trigger = close, 1\naction = 3, start, 5\ntrigger = qm370_rv, 1\naction = 4, start, 6\n";
+    const std::string path = std::string(dir.Write("trigger.txt", file).utf8_str());
+    ToolRun run = Tool(dir, {"check", path, "--from", "2027-05-01", "--days", "366"});
+    EXPECT_EQ(run.status, 2); // without power-on triggers
+    run = Tool(dir, {"poweron", path});
+    ASSERT_EQ(run.status, 0);
+    size_t made = 0; // as few as a person writes
+    for (size_t at = run.out.find("trigger = poweron"); at != std::string::npos;
+         at = run.out.find("trigger = poweron", at + 1))
+        ++made;
+    EXPECT_EQ(made, 4u);
+    const std::string fixed = std::string(dir.Write("fixed.txt", run.out).utf8_str());
+    for (int year = 2027; year < 2027 + 28; ++year) {
+        run = Tool(dir, {"check", fixed, "--from", std::to_string(year) + "-05-01", "--days", "366"});
+        EXPECT_EQ(run.err, "") << year;
+        EXPECT_EQ(run.status, 0) << year;
+    }
+}
