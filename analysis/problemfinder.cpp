@@ -538,8 +538,11 @@ public:
             const Latest* nearest = nullptr;
             const Class* nearestClass = nullptr;
             size_t count = 0;
-            for (const Class& c : group.classes) {
-                const size_t same = c.CountOf(set.second);
+            // Where every earlier trigger leaves the playback as this one does, none conflicts.
+            const size_t sameInGroup = CountOf(group.counts, set.second);
+            for (size_t k = 0; sameInGroup < group.total && k < group.classes.size(); ++k) {
+                const Class& c = group.classes[k];
+                const size_t same = CountOf(c.counts, set.second);
                 if (same == c.total || !ActTogether(c.times, t.times))
                     continue;
                 count += c.total - same;
@@ -573,10 +576,28 @@ public:
                 group.classes.back().times = t.times;
             }
             group.classes[known.first->second].Add(Latest{order, set.second, t.name, t.file, t.line});
+            ++group.total;
+            AddCount(group.counts, set.second);
         }
     }
 
 private:
+    using Counts = std::vector<std::pair<LeftState, size_t>>; // by state; few: a list is quickest
+    static size_t CountOf(const Counts& counts, const LeftState& state) {
+        for (const auto& count : counts)
+            if (count.first == state)
+                return count.second;
+        return 0;
+    }
+    static void AddCount(Counts& counts, const LeftState& state) {
+        for (auto& count : counts)
+            if (count.first == state) {
+                ++count.second;
+                return;
+            }
+        counts.emplace_back(state, 1);
+    }
+
     struct Latest {
         size_t order = 0;
         LeftState state;
@@ -588,32 +609,21 @@ private:
     struct Class {
         ActingTimes times;
         size_t total = 0;
-        std::vector<std::pair<LeftState, size_t>> counts; // by state
-        Latest last;                                      // the last trigger
+        Counts counts;
+        Latest last;  // the last trigger
         Latest other; // the last whose state is not last's; valid where the counts have two states
 
-        size_t CountOf(const LeftState& state) const {
-            for (const auto& count : counts)
-                if (count.first == state)
-                    return count.second;
-            return 0;
-        }
         void Add(Latest trigger) {
             ++total;
-            const auto count =
-                std::find_if(counts.begin(), counts.end(), [&trigger](const std::pair<LeftState, size_t>& c) {
-                    return c.first == trigger.state;
-                });
-            if (count == counts.end())
-                counts.emplace_back(trigger.state, 1);
-            else
-                ++count->second;
+            AddCount(counts, trigger.state);
             if (total > 1 && last.state != trigger.state)
                 std::swap(other, last);
             std::swap(last, trigger);
         }
     };
     struct Group {
+        size_t total = 0;
+        Counts counts; // of all its triggers
         std::vector<Class> classes;
         std::unordered_map<std::string, size_t> byTimes;
     };
