@@ -156,6 +156,27 @@ void BM_FindProblemsSpaced(benchmark::State& state) {
     FindProblems(state, true);
 }
 
+// The conflict rule where every trigger shares one event: the finder as the editor runs it.
+void FindProblemsOneEvent(benchmark::State& state, bool dated) {
+    const qvScopedReportHook quiet(Quiet);
+    const std::string path =
+        "/tmp/flarewick-bench-one-event-" + std::to_string(state.range(0)) + (dated ? "-dated" : "") + ".txt";
+    std::ofstream(path, std::ios::binary) << GenerateOneEventFile(static_cast<int>(state.range(0)), dated);
+    const auto placed = LoadPlaced(path);
+    std::remove(path.c_str());
+    size_t problems = 0;
+    for (auto _ : state)
+        problems = qvFindProblems(placed->views).size();
+    state.counters["problems"] = static_cast<double>(problems);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+void BM_FindProblemsOneEvent(benchmark::State& state) {
+    FindProblemsOneEvent(state, false);
+}
+void BM_FindProblemsOneEventDated(benchmark::State& state) {
+    FindProblemsOneEvent(state, true);
+}
+
 // Opening's core as the editor and check do it: reader, records, and the load check
 // comparing every record's saved text with its line.
 void LoadCheck(benchmark::State& state, bool spaced) {
@@ -327,6 +348,8 @@ BENCHMARK(BM_Compose)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMill
 BENCHMARK(BM_LoadAndSave)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindProblems)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindProblemsSpaced)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindProblemsOneEvent)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindProblemsOneEventDated)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadCheck)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadCheckSpaced)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Check)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
@@ -359,6 +382,11 @@ BENCHMARK(BM_PowerCuts)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     // core_bench --generate N FILE: the N-trigger file, for measuring the tools by hand;
     // --generate-spaced: the same records, each line saved differently.
+    // --generate-one-event N FILE: N triggers of one event, conflicting (GenerateOneEventFile).
+    if (argc == 4 && std::string(argv[1]) == "--generate-one-event") {
+        std::ofstream(argv[3], std::ios::binary) << GenerateOneEventFile(std::atoi(argv[2]));
+        return 0;
+    }
     if (argc == 4 && (std::string(argv[1]) == "--generate" || std::string(argv[1]) == "--generate-spaced")) {
         std::ofstream(argv[3], std::ios::binary)
             << GenerateTriggerFile(std::atoi(argv[2]), std::string(argv[1]) == "--generate-spaced");

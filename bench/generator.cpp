@@ -59,3 +59,23 @@ std::string GenerateEveryHourFile(int triggers) {
     }
     return text;
 }
+
+std::string GenerateOneEventFile(int triggers, bool dated) {
+    static const char* const Days[] = {"mo", "tu", "we", "th", "fr", "sa", "su"};
+    static const char* const Months[] = {"jan", "feb", "mar", "apr", "may", "jun",
+                                         "jul", "aug", "sep", "okt", "nov", "dec"};
+    std::string text;
+    for (int i = 0; i < triggers; ++i) {
+        text += "\r\n// Trigger number " + std::to_string(i) + "\r\ntrigger = close, 1\r\n";
+        text += std::string("condition = weekday, ") + Days[i % 7] + ", " + Days[(i + 2) % 7] + "\r\n";
+        const int hour = dated ? i / 28 % 24 : i % 24;
+        text += "condition = hour, " + std::to_string(hour) + ", " + std::to_string((hour + 5) % 24) + "\r\n";
+        if (dated)
+            text +=
+                "condition = date, \"" + std::to_string(i % 28 + 1) + " " + Months[i / 672 % 12] + "\"\r\n";
+        const std::string playback = std::to_string(i % 4 + 1);
+        text += i % 3 == 0 ? "action = " + playback + ", stop\r\n"
+                           : "action = " + playback + ", start, " + std::to_string(i % 5 + 1) + "\r\n";
+    }
+    return text;
+}
