@@ -227,8 +227,6 @@ void BenchOpen(qvFlarewick* frame, int triggers = 10000) {
     frame->ShowProblems(false, false);
 }
 
-void BenchPaste(qvFlarewick* frame, int runs = 3) {
-    qvTriggerTreeCtrl* tree = frame->GetTree();
 // Expand All of a file read whole: every trigger's items made and opened, then painted;
 // with the heap it takes (each run opens the file afresh).
 void BenchExpandAll(qvFlarewick* frame, int triggers = 10000) {
@@ -254,6 +252,8 @@ void BenchExpandAll(qvFlarewick* frame, int triggers = 10000) {
     std::remove(path.c_str());
 }
 
+void BenchPaste(qvFlarewick* frame, int runs = 3) {
+    qvTriggerTreeCtrl* tree = frame->GetTree();
     qvTreeHistory& history = tree->GetHistory();
     const std::string path = WriteFile("paste.txt", GenerateTriggerFile(10000));
     const std::string empty = WriteFile("paste-empty.txt", "");
