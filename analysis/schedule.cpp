@@ -4,71 +4,150 @@
 
 namespace {
 
-int YearDayIndex(int month, int day) { // month 1-12, in a leap year
-    static const int Start[] = {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335};
-    return Start[month - 1] + day - 1;
-}
-
 // 0 Sunday to 6 Saturday of a day counted from 1970-01-01, a Thursday.
 int WeekdayOf(long long day) {
     return static_cast<int>(day >= -4 ? (day + 4) % 7 : (day + 5) % 7 + 6);
 }
 
-// A trigger that can fire (a clock trigger) or be armed (another): its weekdays, and the
-// date conditions a day must pass.
-struct Candidate {
-    size_t trigger;
-    unsigned weekdays = 0x7f;
-    std::vector<const qvConditionObject*> dates;
-};
+const int YearDays = 366;
+const uint64_t LastWordOfYear = (uint64_t(1) << (YearDays - 5 * 64)) - 1;
 
-struct Slot {
-    int second; // of the day
-    size_t candidate;
-    int lastHour; // of an armed stretch: it ends at lastHour:59:59
-};
+// A date condition's values, those it looks at, as one key; false when one lies outside
+// 0-31 (then it is worked out on its own).
+bool DateKey(const qvConditionObject& c, uint64_t& key) {
+    int values[4] = {0, 0, 0, 0}; // start month and day, end month and day
+    const bool range = c.m_Type == CONDITION_DATE_RANGE;
+    if (!c.m_EveryMonth) {
+        values[0] = c.m_StartDate.m_Month;
+        values[2] = range ? c.m_EndDate.m_Month : 0;
+    }
+    if (!c.m_EveryDay) {
+        values[1] = c.m_StartDate.m_Day;
+        values[3] = range ? c.m_EndDate.m_Day : 0;
+    }
+    key = (range ? 4u : 0u) | (c.m_EveryMonth ? 2u : 0u) | (c.m_EveryDay ? 1u : 0u);
+    for (const int value : values) {
+        if (value < 0 || value > 31)
+            return false;
+        key = key << 5 | static_cast<uint64_t>(value);
+    }
+    return true;
+}
 
-// The clock times of a day at which triggers can fire, and which triggers a day allows;
-// or, for the triggers of other events whose time conditions limit them, the stretches
-// of hours in which they are armed.
-class Plan {
-public:
-    // With `which`, only the triggers it accepts.
-    Plan(const qvTriggerViews& views, bool armed, const std::function<bool(size_t)>& which = {});
+} // namespace
 
-    // Works out which triggers fire on `day` (days since 1970) into Fires(); returns how
-    // many times they fire that day.
-    size_t Today(long long day, qvMoment& date, int& weekday);
-    bool Fires(const Slot& slot) const { return m_Today[slot.candidate] != 0; }
-    size_t TriggerOf(const Slot& slot) const { return m_Candidates[slot.candidate].trigger; }
-    const std::vector<Slot>& Slots() const { return m_Slots; }
+int qvDayPatterns::YearDay(int month, int day) {
+    static const int Start[] = {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335};
+    return Start[month - 1] + day - 1;
+}
 
-private:
-    std::vector<Candidate> m_Candidates;
-    std::vector<size_t> m_SlotsOf; // of each candidate
-    std::vector<Slot> m_Slots;     // in time order, candidates at the same time in file order
-    // For each day of the year, once it first comes up, which triggers its date allows:
-    // a range of many years works each day of the year out once, one day at a time.
-    std::vector<std::vector<char>> m_DatesAllow;
-    std::vector<char> m_Today;
-};
+bool qvDayPatterns::Pattern::operator==(const Pattern& other) const {
+    return weekdays == other.weekdays && std::equal(yearDays, yearDays + 6, other.yearDays);
+}
 
-Plan::Plan(const qvTriggerViews& views, bool armed, const std::function<bool(size_t)>& which) {
+size_t qvDayPatterns::PatternHash::operator()(const Pattern& pattern) const {
+    uint64_t hash = pattern.weekdays;
+    for (const uint64_t word : pattern.yearDays)
+        hash = (hash ^ word) * 0x9e3779b97f4a7c15ull;
+    return static_cast<size_t>(hash ^ (hash >> 29));
+}
+
+const qvDayPatterns::Pattern& qvDayPatterns::DatesOf(const qvConditionObject& condition) {
+    uint64_t key = 0;
+    const bool shared = DateKey(condition, key);
+    if (shared) {
+        const auto found = m_Dates.find(key);
+        if (found != m_Dates.end())
+            return found->second;
+    }
+    Pattern dates;
+    for (int month = 1; month <= 12; ++month)
+        for (int day = 1; day <= qvDaysInMonth(2000, month); ++day)
+            if (qvDateHolds(condition, month, day)) {
+                const int at = YearDay(month, day);
+                dates.yearDays[at >> 6] |= uint64_t(1) << (at & 63);
+            }
+    // Out of range values are never shared: their key is taken by no other.
+    return m_Dates[shared ? key : ~uint64_t(0) - m_Dates.size()] = dates;
+}
+
+uint32_t qvDayPatterns::Add(const std::vector<const qvConditionObject*>& conditions) {
+    Pattern pattern;
+    pattern.weekdays = 0x7f;
+    std::fill(pattern.yearDays, pattern.yearDays + 5, ~uint64_t(0));
+    pattern.yearDays[5] = LastWordOfYear;
+    for (const qvConditionObject* c : conditions) {
+        if (c->m_Type == CONDITION_WEEKDAY) {
+            pattern.weekdays &= static_cast<unsigned>(c->m_Weekdays) & 0x7f;
+        } else if (c->m_Type == CONDITION_DATE || c->m_Type == CONDITION_DATE_RANGE) {
+            const Pattern& dates = DatesOf(*c);
+            for (int w = 0; w < 6; ++w)
+                pattern.yearDays[w] &= dates.yearDays[w];
+        }
+    }
+    const auto added = m_Ids.emplace(pattern, static_cast<uint32_t>(m_Patterns.size()));
+    if (added.second)
+        m_Patterns.push_back(pattern);
+    return added.first->second;
+}
+
+void qvDayPatterns::Finish() {
+    m_Words = (m_Patterns.size() + 63) / 64;
+    m_ByYearDay.assign(YearDays * m_Words, 0);
+    m_ByWeekday.assign(7 * m_Words, 0);
+    m_Today.assign(m_Words, 0);
+    for (size_t p = 0; p < m_Patterns.size(); ++p) {
+        const uint64_t bit = uint64_t(1) << (p & 63);
+        for (int at = 0; at < YearDays; ++at)
+            if ((m_Patterns[p].yearDays[at >> 6] >> (at & 63)) & 1u)
+                m_ByYearDay[static_cast<size_t>(at) * m_Words + p / 64] |= bit;
+        for (int weekday = 0; weekday < 7; ++weekday)
+            if ((m_Patterns[p].weekdays >> weekday) & 1u)
+                m_ByWeekday[static_cast<size_t>(weekday) * m_Words + p / 64] |= bit;
+    }
+    m_Ids = {};
+    m_Dates = {};
+}
+
+void qvDayPatterns::SetDay(long long day) {
+    int year, month, date;
+    qvCivilFromDays(day, year, month, date);
+    const uint64_t* byYearDay = m_ByYearDay.data() + static_cast<size_t>(YearDay(month, date)) * m_Words;
+    const uint64_t* byWeekday = m_ByWeekday.data() + static_cast<size_t>(WeekdayOf(day)) * m_Words;
+    for (size_t w = 0; w < m_Words; ++w)
+        m_Today[w] = byYearDay[w] & byWeekday[w];
+}
+
+std::vector<unsigned char> qvDayPatterns::WeekdaysByYearDay(const std::vector<char>* patterns) const {
+    std::vector<unsigned char> weekdays(YearDays, 0);
+    for (size_t p = 0; p < m_Patterns.size(); ++p)
+        if (!patterns || (*patterns)[p])
+            for (int at = 0; at < YearDays; ++at)
+                if ((m_Patterns[p].yearDays[at >> 6] >> (at & 63)) & 1u)
+                    weekdays[static_cast<size_t>(at)] |= static_cast<unsigned char>(m_Patterns[p].weekdays);
+    return weekdays;
+}
+
+qvFiringPlan::qvFiringPlan(const qvTriggerViews& views, bool armed,
+                           const std::function<bool(size_t)>& which) {
+    std::vector<const qvConditionObject*> days; // a candidate's weekday and date conditions
+    std::vector<size_t> candidateSlots;
     for (size_t i = 0; i < views.triggers.size(); ++i) {
         const qvTriggerView& view = views.triggers[i];
         const qvTriggerObject& t = *view.trigger.record;
         // What never fires is never listed nor armed, whatever the reason (check's never-fires).
         if ((t.m_Type == TRIGGER_CLOCK) == armed || (which && !which(i)) || qvNeverFires(view))
             continue;
-        Candidate candidate;
-        candidate.trigger = i;
+        unsigned weekdays = 0x7f;
         unsigned hours = 0xffffff;
         bool datesLimit = false;
+        days.clear();
         for (const auto& placed : view.conditions) {
             const qvConditionObject& c = *placed.record;
             switch (c.m_Type) {
             case CONDITION_WEEKDAY:
-                candidate.weekdays &= static_cast<unsigned>(c.m_Weekdays);
+                weekdays &= static_cast<unsigned>(c.m_Weekdays);
+                days.push_back(&c);
                 break;
             case CONDITION_HOUR:
             case CONDITION_HOUR_RANGE:
@@ -78,7 +157,7 @@ Plan::Plan(const qvTriggerViews& views, bool armed, const std::function<bool(siz
                 break;
             case CONDITION_DATE:
             case CONDITION_DATE_RANGE:
-                candidate.dates.push_back(&c);
+                days.push_back(&c);
                 datesLimit = datesLimit || (armed && !qvDateAlwaysHolds(c));
                 break;
             default:
@@ -86,10 +165,10 @@ Plan::Plan(const qvTriggerViews& views, bool armed, const std::function<bool(siz
             }
         }
         // A trigger armed at every moment would be a band over the whole schedule: it says nothing.
-        if (armed && (candidate.weekdays & 0x7f) == 0x7f && hours == 0xffffff && !datesLimit)
+        if (armed && (weekdays & 0x7f) == 0x7f && hours == 0xffffff && !datesLimit)
             continue;
-        const size_t index = m_Candidates.size();
-        size_t slots = 0;
+        const size_t candidate = m_Triggers.size();
+        const size_t before = m_Times.size();
         if (armed) {
             for (int hour = 0; hour < 24; ++hour) {
                 if (!(hours & (1u << hour)) || (hour > 0 && (hours & (1u << (hour - 1)))))
@@ -97,50 +176,73 @@ Plan::Plan(const qvTriggerViews& views, bool armed, const std::function<bool(siz
                 int last = hour;
                 while (last < 23 && (hours & (1u << (last + 1))))
                     ++last;
-                m_Slots.push_back({hour * 3600, index, last});
-                ++slots;
+                m_Times.push_back({hour * 3600, last, candidate});
             }
         } else {
             const int within = t.m_Minutes * 60 + t.m_Seconds;
             for (int hour = 0; hour < 24; ++hour)
-                if ((hours & (1u << hour)) && (t.m_EveryHour || hour == t.m_Hours)) {
-                    m_Slots.push_back({hour * 3600 + within, index, hour});
-                    ++slots;
-                }
+                if ((hours & (1u << hour)) && (t.m_EveryHour || hour == t.m_Hours))
+                    m_Times.push_back({hour * 3600 + within, hour, candidate});
         }
-        m_Candidates.push_back(std::move(candidate));
-        m_SlotsOf.push_back(slots);
+        m_Triggers.push_back(i);
+        m_Patterns.push_back(m_Days.Add(days));
+        candidateSlots.push_back(m_Times.size() - before);
     }
-    std::stable_sort(m_Slots.begin(), m_Slots.end(),
-                     [](const Slot& a, const Slot& b) { return a.second < b.second; });
-    m_DatesAllow.resize(366);
-    m_Today.resize(m_Candidates.size());
+    m_Days.Finish();
+    std::stable_sort(m_Times.begin(), m_Times.end(),
+                     [](const Time& a, const Time& b) { return a.second < b.second; });
+    m_SlotsOf.assign(m_Days.size(), 0);
+    for (size_t c = 0; c < m_Triggers.size(); ++c)
+        m_SlotsOf[m_Patterns[c]] += candidateSlots[c];
+    m_Pattern.reserve(m_Times.size());
+    for (const Time& time : m_Times)
+        m_Pattern.push_back(m_Patterns[time.candidate]);
 }
 
-size_t Plan::Today(long long day, qvMoment& date, int& weekday) {
-    qvCivilFromDays(day, date.year, date.month, date.day);
-    weekday = WeekdayOf(day);
-    std::vector<char>& allow = m_DatesAllow[static_cast<size_t>(YearDayIndex(date.month, date.day))];
-    if (allow.empty()) {
-        allow.resize(m_Candidates.size());
-        for (size_t c = 0; c < m_Candidates.size(); ++c) {
-            bool all = true;
-            for (const qvConditionObject* condition : m_Candidates[c].dates)
-                all = all && qvDateHolds(*condition, date.month, date.day);
-            allow[c] = all;
-        }
-    }
-    const unsigned bit = 1u << weekday;
-    size_t firings = 0;
-    for (size_t c = 0; c < m_Candidates.size(); ++c) {
-        m_Today[c] = (m_Candidates[c].weekdays & bit) && allow[c];
-        if (m_Today[c])
-            firings += m_SlotsOf[c];
-    }
-    return firings;
+size_t qvFiringPlan::SetDay(long long day) {
+    m_Days.SetDay(day);
+    m_Firings = 0;
+    const std::vector<uint64_t>& today = m_Days.Today();
+    for (size_t w = 0; w < today.size(); ++w)
+        for (uint64_t bits = today[w]; bits != 0; bits &= bits - 1)
+            m_Firings += m_SlotsOf[w * 64 + static_cast<size_t>(__builtin_ctzll(bits))];
+    return m_Firings;
 }
 
-} // namespace
+bool qvFiringPlan::LastFiringDay(long long before, long long days, const std::vector<char>* candidates,
+                                 long long& day) const {
+    // Only the patterns of the candidates asked for, and of those that fire at some time.
+    std::vector<char> patterns(m_Days.size(), 0);
+    std::vector<char> hasTimes(m_Triggers.size(), 0);
+    for (const Time& time : m_Times)
+        hasTimes[time.candidate] = 1;
+    for (size_t c = 0; c < m_Triggers.size(); ++c)
+        if (hasTimes[c] && (!candidates || (*candidates)[c]))
+            patterns[m_Patterns[c]] = 1;
+    const std::vector<unsigned char> weekdays = m_Days.WeekdaysByYearDay(&patterns);
+    if (std::all_of(weekdays.begin(), weekdays.end(), [](unsigned char w) { return w == 0; }))
+        return false;
+    // Back a day at a time through the calendar: each day asks one byte of the year's table.
+    int year, month, date;
+    long long d = before - 1;
+    qvCivilFromDays(d, year, month, date);
+    int weekday = WeekdayOf(d);
+    for (long long n = 0; n < days; ++n, --d) {
+        if ((weekdays[static_cast<size_t>(qvDayPatterns::YearDay(month, date))] >> weekday) & 1u) {
+            day = d;
+            return true;
+        }
+        weekday = weekday == 0 ? 6 : weekday - 1;
+        if (--date == 0) {
+            if (--month == 0) {
+                month = 12;
+                --year;
+            }
+            date = qvDaysInMonth(year, month);
+        }
+    }
+    return false;
+}
 
 std::vector<const qvConditionObject*> qvInputConditions(const qvTriggerView& view) {
     std::vector<const qvConditionObject*> inputs;
@@ -160,40 +262,41 @@ void qvForEachFiring(const qvTriggerViews& views, const qvMoment& from, int days
 
 void qvForEachFiringWhile(const qvTriggerViews& views, const qvMoment& from, int days,
                           const std::function<bool(const qvFiring&)>& handler) {
-    Plan plan(views, false);
-    if (plan.Slots().empty())
+    qvFiringPlan plan(views, false);
+    if (plan.empty())
         return;
     const long long first = qvDaysFromCivil(from.year, from.month, from.day);
     for (long long day = first; day < first + days; ++day) {
+        if (plan.SetDay(day) == 0)
+            continue;
         qvFiring firing;
-        plan.Today(day, firing.moment, firing.weekday);
-        for (const Slot& slot : plan.Slots()) {
-            if (!plan.Fires(slot))
-                continue;
-            firing.moment.hour = slot.second / 3600;
-            firing.moment.minute = slot.second / 60 % 60;
-            firing.moment.second = slot.second % 60;
-            firing.trigger = plan.TriggerOf(slot);
-            if (!handler(firing))
+        qvCivilFromDays(day, firing.moment.year, firing.moment.month, firing.moment.day);
+        firing.weekday = WeekdayOf(day);
+        bool going = true;
+        plan.ForEachFiring([&](size_t slot) {
+            if (!going)
                 return;
-        }
+            const int second = plan.SecondOf(slot);
+            firing.moment.hour = second / 3600;
+            firing.moment.minute = second / 60 % 60;
+            firing.moment.second = second % 60;
+            firing.trigger = plan.TriggerOf(slot);
+            going = handler(firing);
+        });
+        if (!going)
+            return;
     }
 }
 
 bool qvLastFiringDay(const qvTriggerViews& views, const qvMoment& before, int days,
                      const std::function<bool(size_t)>& which, qvMoment& day) {
-    Plan plan(views, false, which);
-    if (plan.Slots().empty())
+    const qvFiringPlan plan(views, false, which);
+    long long found = 0;
+    if (!plan.LastFiringDay(qvDaysFromCivil(before.year, before.month, before.day), days, nullptr, found))
         return false;
-    const long long first = qvDaysFromCivil(before.year, before.month, before.day);
-    qvMoment date;
-    int weekday;
-    for (long long d = first - 1; d >= first - days; --d)
-        if (plan.Today(d, date, weekday) > 0) {
-            day = date;
-            return true;
-        }
-    return false;
+    day = qvMoment();
+    qvCivilFromDays(found, day.year, day.month, day.day);
+    return true;
 }
 
 std::vector<qvFiring> qvSchedule(const qvTriggerViews& views, const qvMoment& from, int days) {
@@ -208,34 +311,29 @@ qvScheduleIndex::qvScheduleIndex(const qvTriggerViews& views, const qvMoment& fr
 qvScheduleIndex::qvScheduleIndex(const qvTriggerViews& views, const qvMoment& from, int days, size_t limit,
                                  bool armed)
     : m_First(qvDaysFromCivil(from.year, from.month, from.day)), m_Days(std::max(days, 0)) {
-    Plan plan(views, armed);
-    if (plan.Slots().empty())
+    qvFiringPlan plan(views, armed);
+    if (plan.empty())
         return;
     // Counted first, a day at a time: a span past the limit stops as soon as it passes,
     // and the firings get exactly the room they need.
-    qvMoment date;
-    int weekday;
     size_t total = 0;
     for (int day = 0; day < m_Days; ++day) {
-        const size_t today = plan.Today(m_First + day, date, weekday);
+        const size_t today = plan.SetDay(m_First + day);
         if (today > limit - total) {
             m_OverLimit = true;
             return;
         }
         total += today;
     }
-    m_Times.reserve(plan.Slots().size());
-    for (const Slot& slot : plan.Slots())
-        m_Times.push_back({slot.second, slot.lastHour, plan.TriggerOf(slot)});
+    m_Times.reserve(plan.size());
+    for (size_t slot = 0; slot < plan.size(); ++slot)
+        m_Times.push_back({plan.SecondOf(slot), plan.LastHourOf(slot), plan.TriggerOf(slot)});
     m_Slot.reserve(total);
     m_DayBegin.reserve(static_cast<size_t>(m_Days) + 1);
     for (int day = 0; day < m_Days; ++day) {
         m_DayBegin.push_back(m_Slot.size());
-        plan.Today(m_First + day, date, weekday);
-        const std::vector<Slot>& slots = plan.Slots();
-        for (size_t i = 0; i < slots.size(); ++i)
-            if (plan.Fires(slots[i]))
-                m_Slot.push_back(static_cast<uint32_t>(i));
+        plan.SetDay(m_First + day);
+        plan.ForEachFiring([this](size_t slot) { m_Slot.push_back(static_cast<uint32_t>(slot)); });
     }
     m_DayBegin.push_back(m_Slot.size());
 }

@@ -6,7 +6,111 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <unordered_map>
 #include <vector>
+
+// The days that sets of weekday and date conditions allow, each set worked out once as a
+// pattern (a bit for each day of a leap year, which has every (month, day) there is, and
+// one for each weekday) that holds in every year; sets that allow the same days share a
+// pattern. Asking a day then reads a few words kept together, whatever the records: what
+// the schedule and the power-on state walk day by day, over as many years as they need.
+class qvDayPatterns {
+public:
+    // The pattern of a trigger's conditions: its weekday and date conditions (the others
+    // are not looked at), whose values are known to be in range (qvWhyNeverHolds empty).
+    // The ids count from 0 in the order new patterns come.
+    uint32_t Add(const std::vector<const qvConditionObject*>& conditions);
+    // Once every pattern is added, before days are asked.
+    void Finish();
+    size_t size() const { return m_Patterns.size(); }
+
+    // The day (days since 1970-01-01) whose patterns Allows() then answers.
+    void SetDay(long long day);
+    bool Allows(uint32_t pattern) const { return (m_Today[pattern >> 6] >> (pattern & 63)) & 1u; }
+    // Whether the day set allows the same patterns as `other`'s day.
+    bool SameDay(const qvDayPatterns& other) const { return m_Today == other.m_Today; }
+    const std::vector<uint64_t>& Today() const { return m_Today; }
+
+    // For each day of a leap year (the position of its (month, day)), the weekdays on which
+    // one of `patterns` (a flag by id; all when null) allows it: 366 bytes that tell every
+    // day of every year.
+    std::vector<unsigned char> WeekdaysByYearDay(const std::vector<char>* patterns = nullptr) const;
+
+    // The position of (month, day) in a leap year, month 1-12.
+    static int YearDay(int month, int day);
+
+private:
+    struct Pattern {
+        uint64_t yearDays[6] = {}; // bit YearDay(month, day)
+        unsigned weekdays = 0;     // bit 0 Sunday
+        bool operator==(const Pattern& other) const;
+    };
+    struct PatternHash {
+        size_t operator()(const Pattern& pattern) const;
+    };
+    // The days of one date condition, by its values.
+    const Pattern& DatesOf(const qvConditionObject& condition);
+
+    std::vector<Pattern> m_Patterns;
+    std::unordered_map<Pattern, uint32_t, PatternHash> m_Ids;
+    std::unordered_map<uint64_t, Pattern> m_Dates; // by the condition's values
+    size_t m_Words = 0;                            // of a bit per pattern
+    std::vector<uint64_t> m_ByYearDay;             // 366 rows of m_Words: which patterns allow the day
+    std::vector<uint64_t> m_ByWeekday;             // 7 rows
+    std::vector<uint64_t> m_Today;
+};
+
+// The clock times of a day at which clock triggers can fire (or, for the triggers of other
+// events, the stretches in which they are armed, as qvArmedIndex has them), in firing
+// order, with the days each trigger's weekday and date conditions allow as a pattern of
+// qvDayPatterns: a day costs a bit for each clock time, never a look at the records. A
+// trigger that can act is a candidate; candidates count from 0 in file order.
+class qvFiringPlan {
+public:
+    // With `which`, only the triggers it accepts (given their position).
+    qvFiringPlan(const qvTriggerViews& views, bool armed, const std::function<bool(size_t)>& which = {});
+
+    size_t size() const { return m_Pattern.size(); } // the day's clock times
+    bool empty() const { return m_Pattern.empty(); }
+    int SecondOf(size_t slot) const { return m_Times[slot].second; }
+    int LastHourOf(size_t slot) const { return m_Times[slot].lastHour; }
+    size_t CandidateOf(size_t slot) const { return m_Times[slot].candidate; }
+    size_t TriggerOf(size_t slot) const { return m_Triggers[m_Times[slot].candidate]; }
+    size_t Candidates() const { return m_Triggers.size(); }
+    size_t TriggerOfCandidate(size_t candidate) const { return m_Triggers[candidate]; }
+
+    // The day (days since 1970-01-01) that Fires() and ForEachFiring() then tell; returns
+    // how many times triggers fire on it.
+    size_t SetDay(long long day);
+    bool Fires(size_t slot) const { return m_Days.Allows(m_Pattern[slot]); }
+    // `f(slot)` for each clock time at which a trigger fires on the day set, in firing order.
+    template <class F> void ForEachFiring(F&& f) const {
+        if (m_Firings == 0)
+            return;
+        for (size_t slot = 0; slot < m_Pattern.size(); ++slot)
+            if (m_Days.Allows(m_Pattern[slot]))
+                f(slot);
+    }
+
+    // The last day before the day `before` (days since 1970-01-01), at most `days` days
+    // back, on which one of the candidates flagged in `candidates` (all when null) fires.
+    bool LastFiringDay(long long before, long long days, const std::vector<char>* candidates,
+                       long long& day) const;
+
+private:
+    struct Time {
+        int second;   // of the day
+        int lastHour; // where an armed stretch ends
+        size_t candidate;
+    };
+    qvDayPatterns m_Days;
+    std::vector<size_t> m_Triggers;   // of each candidate
+    std::vector<uint32_t> m_Patterns; // of each candidate
+    std::vector<size_t> m_SlotsOf;    // of each pattern
+    std::vector<Time> m_Times;        // in firing order
+    std::vector<uint32_t> m_Pattern;  // of each clock time, beside the others: what a day reads
+    size_t m_Firings = 0;             // on the day set
+};
 
 // One firing of a clock trigger.
 struct qvFiring {

@@ -102,15 +102,54 @@ const size_t EmitSize = 64 * 1024;
 
 void qvWriteAgenda(const qvTriggerViews& views, const qvMoment& from, int days, std::string& out,
                    const std::function<bool(std::string&)>& emit) {
+    qvFiringPlan plan(views, false);
+    if (plan.empty())
+        return;
+    // Each clock time keeps where its text lies, in firing order, and the texts follow in
+    // the order they are first needed: a day's firings read them side by side, not each at
+    // its trigger's place among a large file's.
     AgendaEntries entries(views);
-    qvForEachFiringWhile(views, from, days, [&](const qvFiring& firing) {
-        out += qvDayText(firing.moment, firing.weekday);
-        out += ' ';
-        out += qvTimeText(firing.moment);
-        out += "  ";
-        out += entries.Of(firing.trigger);
-        return !emit || out.size() < EmitSize || emit(out);
-    });
+    std::string texts;
+    const size_t none = static_cast<size_t>(-1);
+    std::vector<std::pair<size_t, size_t>> slotText(plan.size(), {none, 0});
+    std::vector<size_t> candidateText(plan.Candidates(), none); // into slotText
+    const long long first = qvDaysFromCivil(from.year, from.month, from.day);
+    for (long long day = first; day < first + days; ++day) {
+        if (plan.SetDay(day) == 0)
+            continue;
+        qvMoment date;
+        qvCivilFromDays(day, date.year, date.month, date.day);
+        const std::string dayText = qvDayText(date, qvWeekday(date.year, date.month, date.day)) + ' ';
+        bool going = true;
+        plan.ForEachFiring([&](size_t slot) {
+            if (!going)
+                return;
+            std::pair<size_t, size_t>& text = slotText[slot];
+            if (text.first == none) {
+                size_t& known = candidateText[plan.CandidateOf(slot)];
+                if (known == none) {
+                    const std::string& entry = entries.Of(plan.TriggerOf(slot));
+                    slotText[slot] = {texts.size(), entry.size()};
+                    texts += entry;
+                    known = slot;
+                } else {
+                    text = slotText[known];
+                }
+            }
+            out += dayText;
+            const int second = plan.SecondOf(slot);
+            AppendTwoDigits(out, second / 3600);
+            out += ':';
+            AppendTwoDigits(out, second / 60 % 60);
+            out += ':';
+            AppendTwoDigits(out, second % 60);
+            out += "  ";
+            out.append(texts, text.first, text.second);
+            going = !emit || out.size() < EmitSize || emit(out);
+        });
+        if (!going)
+            return;
+    }
 }
 
 size_t qvAgendaSize(const qvTriggerViews& views, const qvScheduleIndex& index) {

@@ -106,62 +106,55 @@ bool ActsOn(const qvTriggerView& view, int playback) {
     return false;
 }
 
-// The actions of trigger `trigger` on the playback, in file order; true when one set the state.
-bool ApplyTrigger(const qvTriggerView& view, int playback, qvPlaybackState& state) {
-    bool set = false;
-    for (const auto& action : view.actions)
-        if (action.record->m_Playback == playback && qvApplyAction(state, *action.record))
-            set = true;
-    return set;
-}
-
 const unsigned AllHours = (1u << 24) - 1;
 
 // The power-on state of one playback in each hour of a day. Hour and date conditions
 // decide; contact and DMX conditions are taken to hold.
 class PowerOnDay {
 public:
-    PowerOnDay(const qvTriggerViews& views, int playback) : m_Views(views), m_Playback(playback) {
+    PowerOnDay(const qvTriggerViews& views, int playback) {
+        std::vector<const qvConditionObject*> days;
         for (size_t i = 0; i < views.triggers.size(); ++i) {
             const qvTriggerView& view = views.triggers[i];
             if (view.trigger.record->m_Type != TRIGGER_POWER_ON || !ActsOn(view, playback) ||
                 qvNeverFires(view))
                 continue;
-            Trigger trigger{i, AllHours, {}};
+            Trigger trigger{i, AllHours, 0, 0, 0};
+            days.clear();
             for (const auto& placed : view.conditions) {
                 const qvConditionObject& condition = *placed.record;
                 if (qvIsInputCondition(condition))
                     continue;
-                // Each condition read once: its hours here, its days each day.
+                // Each condition read once: its hours here, its days as a pattern.
                 for (int hour = 0; hour < 24; ++hour)
                     if (!qvHoldsInHour(condition, hour))
                         trigger.hours &= ~(1u << hour);
-                trigger.days.push_back(&condition);
+                days.push_back(&condition);
             }
-            if (trigger.hours != 0)
-                m_Triggers.push_back(std::move(trigger));
-        }
-        m_Allowed.assign(m_Triggers.size(), 0);
-        for (const Trigger& trigger : m_Triggers) {
+            if (trigger.hours == 0)
+                continue;
+            trigger.pattern = m_Days.Add(days);
+            trigger.firstStep = static_cast<uint32_t>(m_Steps.size());
+            for (const auto& action : view.actions)
+                if (action.record->m_Playback == playback)
+                    m_Steps.emplace_back(action.record->m_Type, action.record->m_Show);
+            trigger.endStep = static_cast<uint32_t>(m_Steps.size());
             if (trigger.hours != AllHours)
                 m_Step = 1;
-            else if (!trigger.days.empty() && m_Step == 0)
+            else if (!days.empty() && m_Step == 0)
                 m_Step = 24;
+            m_Triggers.push_back(trigger);
         }
+        m_Days.Finish();
     }
 
-    void SetDay(int year, int month, int day) {
-        std::vector<char> allowed(m_Triggers.size());
-        for (size_t t = 0; t < m_Triggers.size(); ++t) {
-            bool all = true;
-            for (const qvConditionObject* condition : m_Triggers[t].days)
-                all = all && qvHoldsOnDay(*condition, year, month, day);
-            allowed[t] = all;
-        }
+    // The day, as days since 1970-01-01.
+    void SetDay(long long day) {
+        m_Days.SetDay(day);
         // Days mostly allow what the day before did: the hours are worked out again only when not.
-        if (m_Known && allowed == m_Allowed)
+        if (m_Known && m_Days.Today() == m_Allowed)
             return;
-        m_Allowed.swap(allowed);
+        m_Allowed = m_Days.Today();
         m_Known = true;
         for (int hour = 0; hour < 24; ++hour) {
             if (hour > 0 && !ChangesAt(hour)) {
@@ -171,10 +164,15 @@ public:
             }
             m_State[hour] = qvPlaybackState();
             m_By[hour] = qvNoTrigger;
-            for (size_t t = 0; t < m_Triggers.size(); ++t)
-                if (m_Allowed[t] && (m_Triggers[t].hours & (1u << hour)) &&
-                    ApplyTrigger(m_Views.triggers[m_Triggers[t].index], m_Playback, m_State[hour]))
-                    m_By[hour] = m_Triggers[t].index;
+            for (const Trigger& trigger : m_Triggers) {
+                if (!m_Days.Allows(trigger.pattern) || !(trigger.hours & (1u << hour)))
+                    continue;
+                bool set = false;
+                for (uint32_t i = trigger.firstStep; i < trigger.endStep; ++i)
+                    set = Apply(m_State[hour], m_Steps[i].first, m_Steps[i].second) || set;
+                if (set)
+                    m_By[hour] = trigger.index;
+            }
         }
     }
 
@@ -187,21 +185,23 @@ private:
     struct Trigger {
         size_t index;
         unsigned hours; // in which its conditions can hold
-        std::vector<const qvConditionObject*> days;
+        uint32_t pattern;
+        uint32_t firstStep, endStep; // its actions on the playback in m_Steps
     };
 
     // Whether a trigger the day allows starts or stops holding at the hour.
     bool ChangesAt(int hour) const {
-        for (size_t t = 0; t < m_Triggers.size(); ++t)
-            if (m_Allowed[t] && (((m_Triggers[t].hours >> hour) ^ (m_Triggers[t].hours >> (hour - 1))) & 1u))
+        for (const Trigger& trigger : m_Triggers)
+            if (m_Days.Allows(trigger.pattern) &&
+                (((trigger.hours >> hour) ^ (trigger.hours >> (hour - 1))) & 1u))
                 return true;
         return false;
     }
 
-    const qvTriggerViews& m_Views;
-    int m_Playback;
-    std::vector<Trigger> m_Triggers; // in file order
-    std::vector<char> m_Allowed;
+    qvDayPatterns m_Days;
+    std::vector<Trigger> m_Triggers;          // in file order
+    std::vector<std::pair<int, int>> m_Steps; // type and show
+    std::vector<uint64_t> m_Allowed;
     bool m_Known = false;
     int m_Step = 0;
     qvPlaybackState m_State[24];
@@ -286,28 +286,43 @@ void qvForEachTimelineEntry(const qvTriggerViews& views, int playback, const qvM
         return;
     // The schedule of the clock triggers that act on the playback alone: the others leave
     // it as it is, and a file's other playbacks then cost nothing here.
-    qvTriggerViews clocks;
-    std::vector<size_t> clockIndex; // of each in `views`
-    // Their actions on the playback, by type and show, side by side: a year of firings
-    // reads these instead of records all over the heap.
+    qvFiringPlan plan(views, false, [&views, playback](size_t i) {
+        return views.triggers[i].trigger.record->m_Type == TRIGGER_CLOCK &&
+               ActsOn(views.triggers[i], playback);
+    });
+    // Each candidate's actions on the playback, by type and show, and whether one leaves
+    // the same state whatever came before; then the same for each clock time of the day,
+    // in firing order, so that a day's firings read what they need side by side.
     std::vector<std::pair<int, int>> steps;
-    std::vector<size_t> firstStep; // of each clock, and the end
-    // Those of them that leave the playback in the same state whatever it was before.
-    std::vector<char> sets;
-    for (size_t i = 0; i < views.triggers.size(); ++i)
-        if (views.triggers[i].trigger.record->m_Type == TRIGGER_CLOCK &&
-            ActsOn(views.triggers[i], playback)) {
-            clocks.triggers.push_back(views.triggers[i]);
-            clockIndex.push_back(i);
-            firstStep.push_back(steps.size());
-            sets.push_back(false);
-            for (const auto& action : views.triggers[i].actions)
-                if (action.record->m_Playback == playback) {
-                    steps.emplace_back(action.record->m_Type, action.record->m_Show);
-                    sets.back() = sets.back() || Sets(action.record->m_Type);
-                }
-        }
+    std::vector<size_t> firstStep; // of each candidate, and the end
+    std::vector<char> sets;        // by candidate
+    for (size_t c = 0; c < plan.Candidates(); ++c) {
+        firstStep.push_back(steps.size());
+        sets.push_back(false);
+        for (const auto& action : views.triggers[plan.TriggerOfCandidate(c)].actions)
+            if (action.record->m_Playback == playback) {
+                steps.emplace_back(action.record->m_Type, action.record->m_Show);
+                sets.back() = sets.back() || Sets(action.record->m_Type);
+            }
+    }
     firstStep.push_back(steps.size());
+    struct SlotSteps {
+        int second;
+        uint32_t first, end; // in slotSteps
+        size_t trigger;
+    };
+    std::vector<SlotSteps> slots;
+    std::vector<std::pair<int, int>> slotSteps;
+    slots.reserve(plan.size());
+    for (size_t slot = 0; slot < plan.size(); ++slot) {
+        const size_t c = plan.CandidateOf(slot);
+        const uint32_t begin = static_cast<uint32_t>(slotSteps.size());
+        slotSteps.insert(slotSteps.end(), steps.begin() + static_cast<std::ptrdiff_t>(firstStep[c]),
+                         steps.begin() + static_cast<std::ptrdiff_t>(firstStep[c + 1]));
+        slots.push_back(
+            {plan.SecondOf(slot), begin, static_cast<uint32_t>(slotSteps.size()), plan.TriggerOf(slot)});
+    }
+    steps = {};
     PowerOnDay powerOn(views, playback);
 
     const long long first = qvDaysFromCivil(from.year, from.month, from.day);
@@ -333,7 +348,7 @@ void qvForEachTimelineEntry(const qvTriggerViews& views, int playback, const qvM
         if (at / DaySeconds != day) {
             day = at / DaySeconds;
             qvCivilFromDays(first + day, date.year, date.month, date.day);
-            powerOn.SetDay(date.year, date.month, date.day);
+            powerOn.SetDay(first + day);
         }
         if (at == nextHour * 3600)
             nextHour = turnAfter(nextHour);
@@ -367,30 +382,32 @@ void qvForEachTimelineEntry(const qvTriggerViews& views, int playback, const qvM
     // loops or stops the playback count: that firing leaves the same state whatever came
     // before it. Without one the playback stays stopped (holds, restarts and continues
     // change nothing there), and no day before the span counts.
-    qvMoment leadIn = from;
-    leadIn.hour = leadIn.minute = leadIn.second = 0;
+    long long leadIn = first;
     if (std::any_of(sets.begin(), sets.end(), [](char set) { return set != 0; }))
-        qvLastFiringDay(
-            clocks, from, CycleDays, [&sets](size_t clock) { return sets[clock] != 0; }, leadIn);
-    const int leadInDays = static_cast<int>(first - qvDaysFromCivil(leadIn.year, leadIn.month, leadIn.day));
-    qvForEachFiringWhile(clocks, leadIn, leadInDays + days, [&](const qvFiring& firing) {
-        const qvMoment& m = firing.moment;
-        const long long at = (qvDaysFromCivil(m.year, m.month, m.day) - first) * DaySeconds + m.hour * 3600 +
-                             m.minute * 60 + m.second;
-        if (at >= 0 && at != pending) {
-            if (pending >= 0 && !finish(pending))
-                return false;
-            if (!hoursBefore(at))
-                return false;
-            pending = at;
-        }
-        bool set = false;
-        for (size_t step = firstStep[firing.trigger]; step < firstStep[firing.trigger + 1]; ++step)
-            set = Apply(scheduled, steps[step].first, steps[step].second) || set;
-        if (set)
-            scheduledBy = clockIndex[firing.trigger];
-        return true;
-    });
+        plan.LastFiringDay(first, CycleDays, &sets, leadIn);
+    for (long long d = leadIn; d < first + days && going; ++d) {
+        if (plan.SetDay(d) == 0)
+            continue;
+        const long long dayStart = (d - first) * DaySeconds;
+        plan.ForEachFiring([&](size_t index) {
+            if (!going)
+                return;
+            const SlotSteps& slot = slots[index];
+            const long long at = dayStart + slot.second;
+            if (at >= 0 && at != pending) {
+                if ((pending >= 0 && !finish(pending)) || !hoursBefore(at)) {
+                    going = false;
+                    return;
+                }
+                pending = at;
+            }
+            bool set = false;
+            for (uint32_t i = slot.first; i < slot.end; ++i)
+                set = Apply(scheduled, slotSteps[i].first, slotSteps[i].second) || set;
+            if (set)
+                scheduledBy = slot.trigger;
+        });
+    }
     if (!going || (pending >= 0 && !finish(pending)))
         return;
     hoursBefore(end);

@@ -1,11 +1,14 @@
 #include "analysishelpers.h"
+#include "randomtriggers.h"
 #include "testhelpers.h"
 
 #include "analysis/schedule.h"
 #include "analysis/showtext.h"
 #include "analysis/simulation.h"
 
+#include <algorithm>
 #include <climits>
+#include <tuple>
 
 namespace {
 
@@ -318,6 +321,261 @@ TEST(ArmedTest, DateConditionsThatHoldEveryDay) {
         SCOPED_TRACE(text);
         EXPECT_EQ(qvDateAlwaysHolds(*ReadRecord<qvConditionObject>(std::string("condition = ") + text)),
                   holds);
+    }
+}
+
+// The plain reading of the schedule, moment by moment and condition by condition, with
+// nothing worked out ahead: what the fast paths must give.
+struct PlainTrigger {
+    size_t index = 0;
+    bool clock = false;
+    unsigned hours = 0; // in which the clock fires (or the trigger is armed) as far as hours tell
+    std::vector<const qvConditionObject*> time;
+    bool limited = false; // some time condition fails at some moment
+};
+
+std::vector<PlainTrigger> PlainTriggers(const qvTriggerViews& views) {
+    std::vector<PlainTrigger> triggers;
+    for (size_t i = 0; i < views.triggers.size(); ++i) {
+        const qvTriggerView& view = views.triggers[i];
+        if (qvNeverFires(view))
+            continue;
+        const qvTriggerObject& t = *view.trigger.record;
+        PlainTrigger plain;
+        plain.index = i;
+        plain.clock = t.m_Type == TRIGGER_CLOCK;
+        for (const auto& placed : view.conditions)
+            if (!qvIsInputCondition(*placed.record))
+                plain.time.push_back(placed.record);
+        for (int hour = 0; hour < 24; ++hour) {
+            bool all = !plain.clock || t.m_EveryHour || hour == t.m_Hours;
+            for (const qvConditionObject* c : plain.time)
+                all = all && qvHoldsInHour(*c, hour);
+            if (all)
+                plain.hours |= 1u << hour;
+        }
+        // Every hour of every day of a leap year, which has every weekday and date there is.
+        for (const qvConditionObject* c : plain.time)
+            for (int day = 0; day < 366 && !plain.limited; ++day) {
+                qvMoment m;
+                qvCivilFromDays(qvDaysFromCivil(2000, 1, 1) + day, m.year, m.month, m.day);
+                for (m.hour = 0; m.hour < 24 && !plain.limited; ++m.hour)
+                    plain.limited = !qvHoldsAt(*c, m);
+            }
+        triggers.push_back(plain);
+    }
+    return triggers;
+}
+
+bool PlainHoldsOnDay(const PlainTrigger& trigger, const qvMoment& date) {
+    for (const qvConditionObject* c : trigger.time)
+        if (!qvHoldsOnDay(*c, date.year, date.month, date.day))
+            return false;
+    return true;
+}
+
+// The firings of one day (days since 1970), in time order and then file order.
+std::vector<qvFiring> PlainFiringsOn(const qvTriggerViews& views, const std::vector<PlainTrigger>& triggers,
+                                     long long day) {
+    std::vector<qvFiring> firings;
+    qvMoment date;
+    qvCivilFromDays(day, date.year, date.month, date.day);
+    for (const PlainTrigger& trigger : triggers) {
+        if (!trigger.clock || !PlainHoldsOnDay(trigger, date))
+            continue;
+        const qvTriggerObject& t = *views.triggers[trigger.index].trigger.record;
+        for (int hour = 0; hour < 24; ++hour) {
+            qvMoment at = date;
+            at.hour = hour;
+            at.minute = t.m_Minutes;
+            at.second = t.m_Seconds;
+            bool all = qvClockFiresAt(t, at);
+            for (const qvConditionObject* c : trigger.time)
+                all = all && qvHoldsAt(*c, at);
+            if (all)
+                firings.push_back({at, qvWeekday(date.year, date.month, date.day), trigger.index});
+        }
+    }
+    std::stable_sort(firings.begin(), firings.end(), [](const qvFiring& a, const qvFiring& b) {
+        return std::tie(a.moment.hour, a.moment.minute, a.moment.second) <
+               std::tie(b.moment.hour, b.moment.minute, b.moment.second);
+    });
+    return firings;
+}
+
+std::string FiringText(const qvFiring& f) {
+    return qvDayText(f.moment, f.weekday) + " " + qvTimeText(f.moment) + " #" + std::to_string(f.trigger);
+}
+
+// The armed stretches of one day, as "HH-HH #trigger", in time order and then file order.
+std::vector<std::tuple<int, size_t, int>> PlainArmedOn(const std::vector<PlainTrigger>& triggers,
+                                                       long long day) {
+    std::vector<std::tuple<int, size_t, int>> stretches; // first hour, trigger, last hour
+    qvMoment date;
+    qvCivilFromDays(day, date.year, date.month, date.day);
+    for (const PlainTrigger& trigger : triggers) {
+        if (trigger.clock || !trigger.limited)
+            continue;
+        bool holds[24];
+        for (int hour = 0; hour < 24; ++hour) {
+            qvMoment at = date;
+            at.hour = hour;
+            holds[hour] = true;
+            for (const qvConditionObject* c : trigger.time)
+                holds[hour] = holds[hour] && qvHoldsAt(*c, at);
+        }
+        for (int hour = 0; hour < 24; ++hour)
+            if (holds[hour] && (hour == 0 || !holds[hour - 1])) {
+                int last = hour;
+                while (last < 23 && holds[last + 1])
+                    ++last;
+                stretches.emplace_back(hour, trigger.index, last);
+            }
+    }
+    std::stable_sort(stretches.begin(), stretches.end(),
+                     [](const auto& a, const auto& b) { return std::get<0>(a) < std::get<0>(b); });
+    return stretches;
+}
+
+// Random files over random spans, among them spans at 0001-01-01 and 9999-12-31, over
+// leap days and the turn of the year: every firing, every armed stretch, the index and
+// the agenda are those of the plain reading, and so is the last firing day looked for
+// back over 400 years.
+TEST(ScheduleReferenceTest, RandomFilesGiveThePlainReading) {
+    for (unsigned seed = 1; seed <= 300; ++seed) {
+        RandomTriggers random(seed);
+        const std::string text = random.File(8);
+        const LoadedText loaded = LoadText(text);
+        const qvTriggerViews& views = loaded.views;
+        const std::vector<PlainTrigger> triggers = PlainTriggers(views);
+        const int spanDays[] = {1, 2, 7, 31, 366, 800};
+        const int days = spanDays[random.Number(0, 5)];
+        const qvMoment from = random.Day(days);
+        SCOPED_TRACE(testing::Message() << "seed " << seed << ", " << qvDayText(from, 0).substr(0, 10)
+                                        << " for " << days << " days\n"
+                                        << text);
+        const long long first = qvDaysFromCivil(from.year, from.month, from.day);
+
+        std::vector<std::string> plain;
+        std::vector<std::string> plainArmed;
+        for (long long day = first; day < first + days; ++day) {
+            for (const qvFiring& firing : PlainFiringsOn(views, triggers, day))
+                plain.push_back(FiringText(firing));
+            for (const auto& [firstHour, trigger, lastHour] : PlainArmedOn(triggers, day))
+                plainArmed.push_back(std::to_string(day - first) + " " + std::to_string(firstHour) + "-" +
+                                     std::to_string(lastHour) + " #" + std::to_string(trigger));
+        }
+        std::vector<std::string> fast;
+        for (const qvFiring& firing : qvSchedule(views, from, days))
+            fast.push_back(FiringText(firing));
+        ASSERT_EQ(fast, plain);
+
+        const qvScheduleIndex index(views, from, days);
+        std::vector<std::string> indexed;
+        for (size_t i = 0; i < index.size(); ++i)
+            indexed.push_back(FiringText(index[i]));
+        ASSERT_EQ(indexed, plain);
+        std::string enumerated, written;
+        qvWriteAgenda(views, from, days, enumerated);
+        qvWriteAgenda(views, index, written);
+        ASSERT_EQ(enumerated, written);
+
+        const qvArmedIndex armed(views, from, days);
+        std::vector<std::string> armedLines;
+        for (size_t i = 0; i < armed.size(); ++i)
+            armedLines.push_back(std::to_string(armed.DayOf(i)) + " " + std::to_string(armed.FirstHourOf(i)) +
+                                 "-" + std::to_string(armed.LastHourOf(i)) + " #" +
+                                 std::to_string(armed.TriggerOf(i)));
+        ASSERT_EQ(armedLines, plainArmed);
+
+        // The last firing day of some of the clock triggers, back over the whole cycle.
+        std::vector<char> accepted(views.triggers.size());
+        for (char& a : accepted)
+            a = random.Chance(50);
+        long long plainLast = 0;
+        bool plainFound = false;
+        for (long long day = first - 1; day >= first - 146097 && !plainFound; --day) {
+            qvMoment date;
+            qvCivilFromDays(day, date.year, date.month, date.day);
+            for (const PlainTrigger& trigger : triggers)
+                if (trigger.clock && accepted[trigger.index] && trigger.hours &&
+                    PlainHoldsOnDay(trigger, date)) {
+                    plainFound = true;
+                    plainLast = day;
+                }
+        }
+        qvMoment last;
+        const bool found = qvLastFiringDay(
+            views, from, 146097, [&accepted](size_t i) { return accepted[i] != 0; }, last);
+        ASSERT_EQ(found, plainFound);
+        if (found) {
+            ASSERT_EQ(qvDaysFromCivil(last.year, last.month, last.day), plainLast);
+        }
+    }
+}
+
+// The days a set of weekday and date conditions allows, asked of the patterns, against each
+// condition read on each day: every day of 400 years and a few days around 0001-01-01, and
+// the table by day of the year that the look back reads.
+TEST(ScheduleReferenceTest, DayPatternsAreTheConditionsDays) {
+    std::vector<std::unique_ptr<qvConditionObject>> records;
+    std::vector<std::vector<const qvConditionObject*>> sets;
+    // Each set as a trigger's time conditions, those that can hold.
+    for (unsigned seed = 1; seed <= 60; ++seed) {
+        RandomTriggers conditions(1000 + seed);
+        std::string text = conditions.File(1);
+        text = text.substr(text.find('\n') + 1); // the conditions and actions alone
+        std::vector<const qvConditionObject*> set;
+        size_t start = 0;
+        while (start < text.size()) {
+            const size_t end = text.find('\n', start);
+            const std::string line = text.substr(start, end - start);
+            start = end + 1;
+            if (line.rfind("condition", 0) != 0)
+                continue;
+            auto record = ReadRecord<qvConditionObject>(line);
+            if (!qvWhyNeverHolds(*record).empty() || qvIsInputCondition(*record))
+                continue;
+            set.push_back(record.get());
+            records.push_back(std::move(record));
+        }
+        sets.push_back(set);
+    }
+    qvDayPatterns patterns;
+    std::vector<uint32_t> ids;
+    for (const auto& set : sets)
+        ids.push_back(patterns.Add(set));
+    patterns.Finish();
+    auto holds = [](const std::vector<const qvConditionObject*>& set, long long day) {
+        qvMoment date;
+        qvCivilFromDays(day, date.year, date.month, date.day);
+        for (const qvConditionObject* c : set)
+            if (!qvHoldsOnDay(*c, date.year, date.month, date.day))
+                return false;
+        return true;
+    };
+    std::vector<long long> days;
+    for (long long day = qvDaysFromCivil(2000, 1, 1); day < qvDaysFromCivil(2400, 1, 1); ++day)
+        days.push_back(day);
+    for (long long day = qvDaysFromCivil(-1, 12, 1); day < qvDaysFromCivil(1, 3, 31); ++day)
+        days.push_back(day);
+    std::vector<std::vector<unsigned char>> weekdays(sets.size(), std::vector<unsigned char>(366, 0));
+    for (const long long day : days) {
+        patterns.SetDay(day);
+        qvMoment date;
+        qvCivilFromDays(day, date.year, date.month, date.day);
+        for (size_t s = 0; s < sets.size(); ++s) {
+            const bool plain = holds(sets[s], day);
+            ASSERT_EQ(patterns.Allows(ids[s]), plain) << "set " << s << " on " << qvDayText(date, 0);
+            if (plain)
+                weekdays[s][static_cast<size_t>(qvDayPatterns::YearDay(date.month, date.day))] |=
+                    static_cast<unsigned char>(1 << qvWeekday(date.year, date.month, date.day));
+        }
+    }
+    for (size_t s = 0; s < sets.size(); ++s) {
+        std::vector<char> only(patterns.size(), 0);
+        only[ids[s]] = 1;
+        EXPECT_EQ(patterns.WeekdaysByYearDay(&only), weekdays[s]) << "set " << s;
     }
 }
 

@@ -1,10 +1,15 @@
 #include "analysishelpers.h"
+#include "randomtriggers.h"
 #include "testhelpers.h"
 
 #include "analysis/schedule.h"
 #include "analysis/showtext.h"
 #include "analysis/simulation.h"
 #include "analysis/timeline.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
 
 namespace {
 
@@ -274,6 +279,168 @@ TEST(TimelineTest, ScheduledStateDoesNotDependOnTheSpansFirstDay) {
         ASSERT_FALSE(entries.empty());
         EXPECT_TRUE(entries[0].scheduled == c.scheduled) << qvPlaybackStateText(entries[0].scheduled);
         EXPECT_EQ(entries[0].scheduledBy, c.scheduledBy);
+    }
+}
+
+// The plain reading of the two states (docs/semantics.md, "Playbacks"): the scheduled state
+// from every firing of the 400 years before the span, day by day and condition by
+// condition; the power-on state from every power-on trigger at every turn of the hour.
+class PlainStates {
+public:
+    explicit PlainStates(const qvTriggerViews& views) : m_Views(views) {
+        for (size_t i = 0; i < views.triggers.size(); ++i) {
+            const qvTriggerView& view = views.triggers[i];
+            const int type = view.trigger.record->m_Type;
+            if ((type != TRIGGER_CLOCK && type != TRIGGER_POWER_ON) || qvNeverFires(view))
+                continue;
+            Trigger trigger{i, type == TRIGGER_CLOCK, {}};
+            for (const auto& placed : view.conditions)
+                if (!qvIsInputCondition(*placed.record))
+                    trigger.time.push_back(placed.record);
+            m_Triggers.push_back(trigger);
+            for (const auto& action : view.actions)
+                m_Playbacks.insert(action.record->m_Playback);
+        }
+    }
+
+    std::vector<int> Playbacks() const { return std::vector<int>(m_Playbacks.begin(), m_Playbacks.end()); }
+
+    // Every playback's timeline, by playback.
+    std::map<int, std::vector<qvTimelineEntry>> Timelines(const qvMoment& from, int days) const {
+        const long long first = qvDaysFromCivil(from.year, from.month, from.day);
+        std::map<int, std::pair<qvPlaybackState, size_t>> scheduled; // and the trigger that set it
+        std::map<int, std::vector<qvTimelineEntry>> timelines;
+        for (const int playback : m_Playbacks)
+            scheduled[playback] = {qvPlaybackState(), qvNoTrigger};
+        std::vector<std::pair<int, size_t>> firings; // second of the day, trigger
+        for (long long day = first - 146097; day < first + days; ++day) {
+            qvMoment date;
+            qvCivilFromDays(day, date.year, date.month, date.day);
+            firings.clear();
+            for (const Trigger& trigger : m_Triggers) {
+                if (!trigger.clock || !OnDay(trigger, date))
+                    continue;
+                const qvTriggerObject& t = *m_Views.triggers[trigger.index].trigger.record;
+                for (int hour = 0; hour < 24; ++hour) {
+                    qvMoment at = date;
+                    at.hour = hour;
+                    at.minute = t.m_Minutes;
+                    at.second = t.m_Seconds;
+                    // Daily at its hour, or every hour (a trigger that can act has its clock in range).
+                    if ((t.m_EveryHour || hour == t.m_Hours) && At(trigger, at))
+                        firings.emplace_back(hour * 3600 + t.m_Minutes * 60 + t.m_Seconds, trigger.index);
+                }
+            }
+            // Every turn of the hour of the span is a moment too (no trigger at it).
+            if (day >= first)
+                for (int hour = 0; hour < 24; ++hour)
+                    firings.emplace_back(hour * 3600, qvNoTrigger);
+            std::stable_sort(firings.begin(), firings.end(),
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
+            for (size_t i = 0; i < firings.size(); ++i) {
+                for (auto& [playback, state] : scheduled)
+                    if (firings[i].second != qvNoTrigger && Apply(firings[i].second, playback, state.first))
+                        state.second = firings[i].second;
+                if (day < first || (i + 1 < firings.size() && firings[i + 1].first == firings[i].first))
+                    continue; // the moment is not over yet
+                const int second = firings[i].first;
+                for (auto& [playback, state] : scheduled) {
+                    qvTimelineEntry entry;
+                    entry.moment = date;
+                    entry.moment.hour = second / 3600;
+                    entry.moment.minute = second / 60 % 60;
+                    entry.moment.second = second % 60;
+                    entry.weekday = qvWeekday(date.year, date.month, date.day);
+                    entry.scheduled = state.first;
+                    entry.scheduledBy = state.second;
+                    for (const Trigger& trigger : m_Triggers)
+                        if (!trigger.clock && At(trigger, entry.moment) &&
+                            Apply(trigger.index, playback, entry.powerOn))
+                            entry.powerOnBy = trigger.index;
+                    // A line where what it shows changes: the modes, shows and the triggers that set them.
+                    std::vector<qvTimelineEntry>& entries = timelines[playback];
+                    if (!entries.empty()) {
+                        const qvTimelineEntry& last = entries.back();
+                        if (last.scheduled.mode == entry.scheduled.mode &&
+                            last.scheduled.show == entry.scheduled.show &&
+                            last.scheduledBy == entry.scheduledBy &&
+                            last.powerOn.mode == entry.powerOn.mode &&
+                            last.powerOn.show == entry.powerOn.show && last.powerOnBy == entry.powerOnBy)
+                            continue;
+                    }
+                    entries.push_back(entry);
+                }
+            }
+        }
+        return timelines;
+    }
+
+private:
+    struct Trigger {
+        size_t index;
+        bool clock;
+        std::vector<const qvConditionObject*> time;
+    };
+
+    static bool OnDay(const Trigger& trigger, const qvMoment& date) {
+        for (const qvConditionObject* c : trigger.time)
+            if (!qvHoldsOnDay(*c, date.year, date.month, date.day))
+                return false;
+        return true;
+    }
+    static bool At(const Trigger& trigger, const qvMoment& at) {
+        for (const qvConditionObject* c : trigger.time)
+            if (!qvHoldsAt(*c, at))
+                return false;
+        return true;
+    }
+    bool Apply(size_t trigger, int playback, qvPlaybackState& state) const {
+        bool set = false;
+        for (const auto& action : m_Views.triggers[trigger].actions)
+            if (action.record->m_Playback == playback && qvApplyAction(state, *action.record))
+                set = true;
+        return set;
+    }
+
+    const qvTriggerViews& m_Views;
+    std::vector<Trigger> m_Triggers;
+    std::set<int> m_Playbacks;
+};
+
+std::string EntryText(const qvTriggerViews& views, const qvTimelineEntry& entry) {
+    return qvTimelineLine(views, entry) + (entry.scheduled.heldLooping ? " (held looping)" : "") +
+           (entry.powerOn.heldLooping ? " (power-on held looping)" : "");
+}
+
+// Random files over random spans, some at 0001-01-01 (the 400 years before go back past
+// year 0) and some ending at 9999-12-31: each playback's timeline, with the scheduled
+// state carried from the firings of the whole cycle before the span, is the plain one.
+TEST(TimelineReferenceTest, RandomFilesGiveThePlainReading) {
+    for (unsigned seed = 1; seed <= 24; ++seed) {
+        RandomTriggers random(500 + seed);
+        const std::string text = random.File(8);
+        const LoadedText loaded = LoadText(text);
+        const PlainStates plain(loaded.views);
+        ASSERT_EQ(qvTimelinePlaybacks(loaded.views), plain.Playbacks()) << text;
+        for (int span = 0; span < 2; ++span) {
+            const int spanDays[] = {1, 2, 7, 40};
+            const int days = spanDays[random.Number(0, 3)];
+            const qvMoment from = random.Day(days);
+            SCOPED_TRACE(testing::Message() << "seed " << seed << ", " << qvDayText(from, 0).substr(0, 10)
+                                            << " for " << days << " days\n"
+                                            << text);
+            const std::map<int, std::vector<qvTimelineEntry>> timelines = plain.Timelines(from, days);
+            for (const int playback : plain.Playbacks()) {
+                std::vector<std::string> fast, expected;
+                qvForEachTimelineEntry(loaded.views, playback, from, days, [&](const qvTimelineEntry& entry) {
+                    fast.push_back(EntryText(loaded.views, entry));
+                    return true;
+                });
+                for (const qvTimelineEntry& entry : timelines.at(playback))
+                    expected.push_back(EntryText(loaded.views, entry));
+                ASSERT_EQ(fast, expected) << "playback " << playback;
+            }
+        }
     }
 }
 
