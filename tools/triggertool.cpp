@@ -566,11 +566,16 @@ int RunTool(const wxArrayString& args, std::string& out, std::string& err, const
     std::vector<qvRecordPlace> places[3];
     std::vector<wxString> files;
     qvLoadSummary summary;
+    bool timed = false; // a clock or power-on trigger, which a power cut concerns
     const bool opened = qvLoadTriggerFile(
         path,
         [&](qvLoadEvent event, std::unique_ptr<qvObject> record, const qvConfigFile& reader) {
             const size_t findingsBefore = checker.GetFindings().size();
             checker.OnLoad(event, record.get(), reader);
+            if (event == qvLoadEvent::Trigger && record) {
+                const int type = static_cast<const qvTriggerObject*>(record.get())->m_Type;
+                timed |= type == TRIGGER_CLOCK || type == TRIGGER_POWER_ON;
+            }
             if (command == Command::Check)
                 checked.Add(event, std::move(record), reader, checker, findingsBefore, err);
             else if (!whole)
@@ -613,6 +618,9 @@ int RunTool(const wxArrayString& args, std::string& out, std::string& err, const
             for (const qvProblem& cut : cuts)
                 findings.push_back(&cut.finding);
             reported |= PrintFindings(findings, Command::Check, err);
+        } else if (timed && !reported) {
+            // A clean report is no clean power-on: said where it would be taken for one.
+            err += "triggertool: power cuts are checked only with --from YYYY-MM-DD\n";
         }
         return reported ? 2 : 0;
     }

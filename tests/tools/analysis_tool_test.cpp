@@ -113,9 +113,15 @@ TEST(CheckProblemsTest, SoundFileHasNoProblems) {
                                              "512\r\ncondition = dmx_off, 1\r\naction = 3, hold\r\n"
                                              "\r\ntrigger = qm370_rv, store\r\naction = 2, stop\r\n")
                         .utf8_str());
+    // Nothing is reported; without --from it says that power cuts were not looked at
+    // (the file has clock and power-on triggers), and rightly: from a date, one shows.
     const ToolRun run = Tool(dir, {"check", path});
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.err, "triggertool: power cuts are checked only with --from YYYY-MM-DD\n");
     EXPECT_EQ(run.status, 0);
+    const ToolRun dated = Tool(dir, {"check", path, "--from", "2027-01-04"});
+    EXPECT_EQ(dated.err, path + ":3:1: warning: after a power cut from 00:00 to 00:30 on 2027-01-04, power-on "
+                                "leaves playback 1 stopped though the schedule has it running show 1 [power-cut]\n");
+    EXPECT_EQ(dated.status, 2);
 }
 
 const char Agenda[] = "// Doors\n"

@@ -254,7 +254,10 @@ TEST(TriggerToolTest, CleanFileAndUsage) {
     TempDir dir;
     const wxString clean = dir.Write("trigger.txt", "\r\n// Name\r\ntrigger = poweron\r\naction = 1, stop\r\n");
     EXPECT_EQ(Tool("check", clean).status, 0);
-    EXPECT_EQ(Tool("check", clean).err, "");
+    EXPECT_EQ(Tool("check", clean).err, "triggertool: power cuts are checked only with --from YYYY-MM-DD\n");
+    // Without a clock or power-on trigger there is no power cut to look at.
+    const wxString untimed = dir.Write("untimed.txt", "\r\ntrigger = close, 1\r\naction = 1, stop\r\n");
+    EXPECT_EQ(Tool("check", untimed).err, "");
 
     const ToolRun missing = Tool("dump", dir.Path("none.txt"));
     EXPECT_EQ(missing.status, 1);
