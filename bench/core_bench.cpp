@@ -309,20 +309,25 @@ void BM_TimelinePowerOn(benchmark::State& state) {
 }
 
 // The timeline of a week with the file's clock triggers made to fire on 29 February only
-// (on their two weekdays each): the scheduled state comes from the last leap day on such
-// a weekday, years before the span, and every firing since.
+// (on their two weekdays each, or, with a third argument of 1, on Mondays only): the
+// scheduled state comes from the last leap day on such a weekday, years before the span
+// (2024 for the two weekdays, 2016 for Mondays), and every firing since.
 void BM_TimelineLeapDays(benchmark::State& state) {
     const qvScopedReportHook quiet(Quiet);
     const auto placed = LoadForTimeline(static_cast<int>(state.range(0)), false);
+    const bool mondays = state.range(2) == 1;
     for (qvTriggerEntry& entry : placed->list)
         if (entry.trigger->m_Type == TRIGGER_CLOCK)
-            for (auto& condition : entry.conditions)
+            for (auto& condition : entry.conditions) {
+                if (condition->m_Type == CONDITION_WEEKDAY && mondays)
+                    condition->m_Weekdays = 1 << 1;
                 if (condition->m_Type == CONDITION_DATE_RANGE) {
                     condition->m_Type = CONDITION_DATE;
                     condition->m_EveryMonth = condition->m_EveryDay = false;
                     condition->m_StartDate.m_Month = 1;
                     condition->m_StartDate.m_Day = 29;
                 }
+            }
     size_t bytes = 0;
     for (auto _ : state) {
         std::string out;
@@ -374,7 +379,7 @@ BENCHMARK(BM_Timeline)
     ->Args({100000, 7})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TimelinePowerOn)->Args({10000, 7})->Args({10000, 365})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TimelineLeapDays)->Args({10000, 7})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TimelineLeapDays)->Args({10000, 7, 0})->Args({10000, 7, 1})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PowerCuts)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "app/schedulelist.h"
 #include "app/schedulewindow.h"
 #include "app/simulatedialog.h"
+#include "analysis/timeline.h"
 #include "model/recoveryfile.h"
 #include "generator.h"
 #include "tree/triggertreectrl.h"
@@ -16,6 +17,7 @@
 
 #include <wx/app.h>
 #include <wx/choice.h>
+#include <wx/datetime.h>
 #include <wx/spinctrl.h>
 #include <wx/srchctrl.h>
 #include <wx/stattext.h>
@@ -535,9 +537,134 @@ void BenchEveryWindow(qvFlarewick* frame, int triggers = 10000) {
     std::remove(path.c_str());
 }
 
+// What the schedule costs as the file grows, each size in turn in one process (the
+// figures of one run compare): the power-cut rows of the coming week (worked out at open
+// with the problems panel shown, and again after every edit of a clock trigger) and the
+// Playbacks view of a week brought up to date after such an edit. The edit is Remove of
+// the clock trigger in the middle of the file and its undo.
+int BenchScheduleSizes(const std::vector<int>& sizes) {
+    qvFlarewick* frame = qvShowMainWindow(wxArrayString());
+    qvTriggerTreeCtrl* tree = frame->GetTree();
+    qvTreeHistory& history = tree->GetHistory();
+    auto cpuMs = [] {
+        timespec now{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+        return now.tv_sec * 1000.0 + now.tv_nsec / 1e6;
+    };
+    const std::string empty = WriteFile("sizes-empty.txt", "");
+    struct Line {
+        std::string what;
+        std::vector<double> ms; // by size
+    };
+    std::vector<Line> lines;
+    auto report = [&lines](size_t row, const std::string& what, double ms) {
+        if (lines.size() <= row)
+            lines.push_back({what, {}});
+        lines[row].ms.push_back(ms);
+        Report(what.c_str(), ms);
+    };
+    for (const int triggers : sizes) {
+        const int runs = triggers >= 1000000 ? 3 : 5;
+        std::printf("%d triggers\n", triggers);
+        frame->OpenFile(empty); // the last size's records gone before the next is made
+        Pump();
+        const std::string path = WriteFile("sizes.txt", GenerateTriggerFile(triggers));
+        frame->ShowProblems(true, false);
+        const auto start = Clock::now();
+        frame->OpenFile(path);
+        Paint(frame);
+        report(0, "  open to the first paint, problems panel shown (its power-cut rows)",
+               std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        std::remove(path.c_str());
+        // The rows alone, on the editor's own reading (its records where the editor keeps them).
+        const qvTriggerViews& views = frame->GetDocumentViews().GetReading().views;
+        const wxDateTime now = wxDateTime::Today();
+        const qvMoment today{now.GetYear(), now.GetMonth() + 1, now.GetDay(), 0, 0, 0};
+        size_t cuts = 0;
+        std::vector<double> rowTimes;
+        for (int run = 0; run < runs; ++run) {
+            const double begin = cpuMs();
+            cuts = qvPowerCutProblems(views, today, 7).size();
+            rowTimes.push_back(cpuMs() - begin);
+        }
+        report(1, "  the power-cut rows of the week alone (qvPowerCutProblems), CPU", Median(rowTimes));
+        std::printf("    (%zu rows)\n", cuts);
+        // The generated file's clock triggers are those at 1 modulo 4.
+        const size_t clock = static_cast<size_t>(triggers / 2 / 4 * 4 + 1);
+        auto edits = [&](int n) {
+            std::vector<double> times;
+            for (int run = 0; run < n; ++run) {
+                for (const bool undo : {false, true}) {
+                    if (undo) {
+                        history.Undo();
+                    } else {
+                        tree->SelectItem(tree->GetItemAt({clock}));
+                        tree->RemoveTreeItem();
+                    }
+                    Paint(frame);
+                    const double begin = cpuMs();
+                    frame->GetDocumentViews().UpdateNow();
+                    if (frame->IsProblemsShown())
+                        Paint(frame->GetProblemsPanel());
+                    if (frame->GetSchedule() && frame->GetSchedule()->IsShown())
+                        Paint(frame->GetSchedule());
+                    times.push_back(cpuMs() - begin);
+                    Pump();
+                }
+            }
+            return Median(times);
+        };
+        // The Playbacks view's timelines alone, on the same reading.
+        std::vector<double> laneTimes;
+        for (int run = 0; run < runs; ++run) {
+            const double begin = cpuMs();
+            for (const int playback : qvTimelinePlaybacks(views))
+                qvForEachTimelineEntry(views, playback, today, 7,
+                                       [](const qvTimelineEntry&) { return true; });
+            laneTimes.push_back(cpuMs() - begin);
+        }
+        report(2, "  the Playbacks view's timelines of the week alone, CPU", Median(laneTimes));
+        report(3, "  views updated after an edit of a clock trigger, problems panel shown, CPU", edits(runs));
+        frame->ShowProblems(false, false);
+        qvScheduleWindow* schedule = frame->ShowSchedule();
+        schedule->GetPages()->SetSelection(qvScheduleWindow::PagePlaybacks);
+        Pump();
+        Paint(schedule);
+        report(4, "  the same, only the schedule's Playbacks view of a week shown, CPU", edits(runs));
+        size_t changes = 0;
+        for (const qvPlaybacksView::Lane& lane : schedule->GetPlaybacksView()->GetLanes())
+            changes += lane.entries.size();
+        std::printf("    (%zu lanes, %zu changes)\n", schedule->GetPlaybacksView()->GetLanes().size(),
+                    changes);
+        schedule->GetPages()->SetSelection(qvScheduleWindow::PageWeek);
+        schedule->Hide();
+        Pump();
+    }
+    std::printf("10 x the triggers:\n");
+    for (const Line& line : lines) {
+        std::printf("  %-70s", line.what.c_str() + 2);
+        for (size_t i = 1; i < line.ms.size(); ++i)
+            std::printf(" %6.1f x", line.ms[i] / line.ms[i - 1]);
+        std::printf("\n");
+    }
+    frame->Destroy();
+    Pump();
+    std::remove(empty.c_str());
+    return 0;
+}
+
 int Run(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "--schedule") == 0)
         return BenchScheduleYear(argv[2], std::atoi(argv[3]));
+    // "--schedule-sizes [N...]": 10k, 100k and 1M triggers unless given.
+    if (argc >= 2 && std::strcmp(argv[1], "--schedule-sizes") == 0) {
+        std::vector<int> sizes;
+        for (int i = 2; i < argc; ++i)
+            sizes.push_back(std::atoi(argv[i]));
+        if (sizes.empty())
+            sizes = {10000, 100000, 1000000};
+        return BenchScheduleSizes(sizes);
+    }
 
     // A separate process per file size keeps each peak memory figure its own.
     // "--rss N all": with every view of the document open as well.

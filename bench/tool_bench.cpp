@@ -8,6 +8,11 @@
 // for a core. With --spaced every record's line is one that a save writes differently:
 // check reports every record. With --against, format and check of another build of the
 // tool (the code before a change) run in the same turns.
+//   tool_bench TRIGGERTOOL --schedule [RUNS] [--against OTHER] [--sizes N,N,...]
+// The schedule as the file grows: `agenda` for 365 days and `timeline` for 7 and 365 days
+// of generated files of 10k, 100k and 1M triggers (or the sizes given), each size's runs
+// in turn with OTHER's, and how much 10 x the triggers costs. Files of a million
+// triggers and more run at most 3 times.
 #include "generator.h"
 
 #include <algorithm>
@@ -72,6 +77,66 @@ double Median(const std::vector<Times>& runs, double Times::*which) {
 
 } // namespace
 
+struct ScheduleTimes {
+    std::vector<Times> agenda, week, year;
+};
+
+int BenchSchedule(const std::string& tool, const std::string& other, int runs,
+                  const std::vector<int>& sizes) {
+    const std::vector<std::string> tools =
+        other.empty() ? std::vector<std::string>{tool} : std::vector<std::string>{tool, other};
+    // By tool, by size.
+    std::vector<std::vector<ScheduleTimes>> times(tools.size(), std::vector<ScheduleTimes>(sizes.size()));
+    for (size_t size = 0; size < sizes.size(); ++size) {
+        const std::string file = "/tmp/flarewick-toolbench-" + std::to_string(getpid()) + ".txt";
+        std::ofstream(file, std::ios::binary) << GenerateTriggerFile(sizes[size]);
+        auto command = [&file](const std::string& which, const char* what, const char* days) {
+            return std::vector<std::string>{which, what, file, "--from", "2027-01-01", "--days", days};
+        };
+        Run({"cat", file});
+        const int turns = sizes[size] >= 1000000 ? std::min(runs, 3) : runs;
+        for (int i = 0; i < turns; ++i)
+            for (size_t t = 0; t < tools.size(); ++t) {
+                times[t][size].agenda.push_back(Run(command(tools[t], "agenda", "365"), 2));
+                times[t][size].week.push_back(Run(command(tools[t], "timeline", "7"), 2));
+                times[t][size].year.push_back(Run(command(tools[t], "timeline", "365"), 2));
+            }
+        std::remove(file.c_str());
+        std::printf("%d triggers (medians of %d, wall / CPU):\n", sizes[size], turns);
+        for (size_t t = 0; t < tools.size(); ++t) {
+            const ScheduleTimes& s = times[t][size];
+            std::printf("  %-40s agenda 365 days %8.3f / %8.3f s, timeline 7 days %8.3f / %8.3f s, "
+                        "365 days %8.3f / %8.3f s\n",
+                        tools[t].c_str(), Median(s.agenda, &Times::wall), Median(s.agenda, &Times::cpu),
+                        Median(s.week, &Times::wall), Median(s.week, &Times::cpu),
+                        Median(s.year, &Times::wall), Median(s.year, &Times::cpu));
+        }
+        std::fflush(stdout);
+    }
+    std::printf("10 x the triggers, wall (CPU):\n");
+    for (size_t t = 0; t < tools.size(); ++t) {
+        std::printf("  %s\n", tools[t].c_str());
+        const struct {
+            const char* name;
+            std::vector<Times> ScheduleTimes::*runs;
+        } kinds[] = {{"agenda 365 days", &ScheduleTimes::agenda},
+                     {"timeline 7 days", &ScheduleTimes::week},
+                     {"timeline 365 days", &ScheduleTimes::year}};
+        for (const auto& kind : kinds) {
+            std::printf("    %-18s", kind.name);
+            for (size_t size = 1; size < sizes.size(); ++size) {
+                const std::vector<Times>& before = times[t][size - 1].*kind.runs;
+                const std::vector<Times>& after = times[t][size].*kind.runs;
+                std::printf("  %d to %d: %5.1f x (%5.1f x)", sizes[size - 1], sizes[size],
+                            Median(after, &Times::wall) / Median(before, &Times::wall),
+                            Median(after, &Times::cpu) / Median(before, &Times::cpu));
+            }
+            std::printf("\n");
+        }
+    }
+    return 0;
+}
+
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     const auto spacedOption = std::find(args.begin(), args.end(), "--spaced");
@@ -87,9 +152,28 @@ int main(int argc, char** argv) {
             other = *(againstOption + 1);
         args.erase(againstOption, otherMissing ? args.end() : againstOption + 2);
     }
+    const auto scheduleOption = std::find(args.begin(), args.end(), "--schedule");
+    const bool schedule = scheduleOption != args.end();
+    if (schedule)
+        args.erase(scheduleOption);
+    std::vector<int> sizes = {10000, 100000, 1000000};
+    const auto sizesOption = std::find(args.begin(), args.end(), "--sizes");
+    if (sizesOption != args.end() && sizesOption + 1 != args.end()) {
+        sizes.clear();
+        std::string list = *(sizesOption + 1);
+        for (size_t at = 0; at < list.size();) {
+            const size_t comma = std::min(list.find(',', at), list.size());
+            sizes.push_back(std::atoi(list.substr(at, comma - at).c_str()));
+            at = comma + 1;
+        }
+        args.erase(sizesOption, sizesOption + 2);
+    }
+    if (schedule && !args.empty() && !otherMissing)
+        return BenchSchedule(args[0], other, args.size() > 1 ? std::atoi(args[1].c_str()) : 5, sizes);
     if (args.empty() || otherMissing) {
         std::fprintf(stderr,
-                     "usage: tool_bench TRIGGERTOOL [TRIGGERS] [RUNS] [--spaced] [--against OTHER]\n");
+                     "usage: tool_bench TRIGGERTOOL [TRIGGERS] [RUNS] [--spaced] [--against OTHER]\n"
+                     "       tool_bench TRIGGERTOOL --schedule [RUNS] [--against OTHER] [--sizes N,N,...]\n");
         return 64;
     }
     const std::string tool = args[0];
