@@ -211,6 +211,10 @@ wxString qvPlaybacksView::StateText(const qvPlaybackState& state, size_t trigger
 }
 
 wxString qvPlaybacksView::GetTipAt(const wxPoint& point) const {
+    // The file gives no show lengths, which a bar that runs on to the next change hides.
+    if (!m_Lanes.empty() && m_Legend.Contains(point))
+        return _("A started show is taken to run until something stops it: the trigger file gives no "
+                 "show lengths.");
     size_t lane = 0, index = 0;
     if (!HitTest(point, lane, index))
         return wxString();

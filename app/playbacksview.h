@@ -45,6 +45,8 @@ public:
     // Where a stretch's bar and its red band are drawn, in the window as scrolled now.
     wxRect GetBarRect(size_t lane, size_t entry) const;
     wxRect GetCutRect(size_t lane, size_t entry) const;
+    // Where the legend is drawn, below the lanes.
+    const wxRect& GetLegendRect() const { return m_Legend; }
     // What the tooltip says over `point`; empty where there is no stretch.
     wxString GetTipAt(const wxPoint& point) const;
 

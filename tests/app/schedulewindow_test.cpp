@@ -826,6 +826,10 @@ TEST_F(PlaybacksViewTest, TipsNameTheStatesAndClicksSelectTheirTrigger) {
         mouse(wxEVT_LEFT_DOWN, at);
         EXPECT_EQ(m_Tree->GetSelection(), Trigger(row.trigger));
     }
+    // The legend says what a running bar means.
+    EXPECT_EQ(m_View->GetTipAt(Middle(m_View->GetLegendRect())),
+              "A started show is taken to run until something stops it: the trigger file gives no show "
+              "lengths.");
     // Left of the lanes there is nothing to name or select.
     m_Tree->SelectItem(Trigger(5));
     const wxPoint name(2, Middle(m_View->GetBarRect(0, 0)).y);
