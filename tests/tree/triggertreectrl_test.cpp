@@ -86,6 +86,8 @@ TEST_F(TriggerTreeTest, UndoAfterASaveGivesBackNoOldLine) {
 
 // Typing letters finds among the rows the tree shows, whatever was opened before: a
 // trigger opened and closed again hides its records from a letter, as one never opened.
+// Windows' own tree does so itself, from the key, which no event sent here reaches.
+#ifndef __WXMSW__
 TEST_F(TriggerTreeTest, TypedLettersFindAmongTheShownRows) {
     Open("// Alpha\ntrigger = close, 1\naction = 1, stop\n"
          "// Beta\ntrigger = close, 2\naction = 2, stop\n"
@@ -117,6 +119,7 @@ TEST_F(TriggerTreeTest, TypedLettersFindAmongTheShownRows) {
     m_Tree->SelectItem(Trigger(0));
     EXPECT_EQ(type("zz"), "Alpha (Contact 1 close)"); // nothing found: the selection stays
 }
+#endif
 
 TEST_F(TriggerTreeTest, ANewTreeHoldsOnlyItsHiddenRoot) {
     const wxTreeItemId root = m_Tree->GetRootItem();
