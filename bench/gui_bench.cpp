@@ -254,6 +254,32 @@ void BenchExpandAll(qvFlarewick* frame, int triggers = 10000) {
     std::remove(path.c_str());
 }
 
+// A save with the problems panel shown, against the write alone: what the views cost when
+// every record's load place changes and nothing else does.
+void BenchSave(qvFlarewick* frame, int triggers = 10000) {
+    qvTriggerTreeCtrl* tree = frame->GetTree();
+    const std::string path = WriteFile("save.txt", GenerateTriggerFile(triggers));
+    const std::string saved = path + ".saved";
+    frame->ShowProblems(true, false);
+    frame->OpenFile(path);
+    Paint(frame);
+    Pump();
+    const int runs = triggers >= 100000 ? 3 : 5;
+    const std::string label = std::to_string(triggers) + " triggers";
+    const double write = Time({}, [&] { tree->SaveFile(saved); }, runs);
+    Report(("save " + label).c_str(), write);
+    const double shown = Time({}, [&] {
+        frame->SaveFile(saved);
+        Paint(frame);
+        Pump();
+    }, runs);
+    Report(("save " + label + ", views updated").c_str(), shown);
+    std::printf("    (%.1f x the write alone)\n", shown / write);
+    frame->ShowProblems(false, false);
+    std::remove(path.c_str());
+    std::remove(saved.c_str());
+}
+
 void BenchPaste(qvFlarewick* frame, int runs = 3) {
     qvTriggerTreeCtrl* tree = frame->GetTree();
     qvTreeHistory& history = tree->GetHistory();
@@ -704,7 +730,8 @@ int Run(int argc, char** argv) {
         void (*bench)(qvFlarewick*, int);
         int number;
     } parts[] = {{"--every-window", BenchEveryWindow, 10000}, {"--paste", BenchPaste, 3}, {"--windows", BenchWindows, 10000},
-                   {"--open", BenchOpen, 10000}, {"--expand-all", BenchExpandAll, 10000}};
+                   {"--open", BenchOpen, 10000}, {"--expand-all", BenchExpandAll, 10000},
+                   {"--save", BenchSave, 10000}};
     for (const auto& part : parts)
         if ((argc == 2 || argc == 3) && std::strcmp(argv[1], part.flag) == 0) {
             qvFlarewick* frame = qvShowMainWindow(wxArrayString());
