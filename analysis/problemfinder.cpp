@@ -970,14 +970,24 @@ public:
                 }
                 EventKeyOf(view, kept.eventKey);
                 kept.eventKey.shrink_to_fit();
+            } else { // the same records with the same lines, which may stand elsewhere now
+                MoveToPlaces(view, kept.problems);
+                if (kept.conflict) {
+                    kept.conflict->file = view.trigger.place.file;
+                    kept.conflict->line = view.trigger.place.line;
+                }
             }
             kept.used = true;
             for (size_t k = 0; k < kept.before; ++k)
                 list.push_back(&kept.problems[k]);
             const size_t earlier = m_Events.FirstWith(kept.eventKey, i);
             if (earlier != NoTrigger) {
-                if (!kept.sameEvent || kept.sameAs != stamps[earlier]) {
-                    SameEvent(view, FirstOf(m_Views.triggers[earlier]));
+                const FirstTrigger first = FirstOf(m_Views.triggers[earlier]);
+                // Its text names the earlier trigger's line, or its title where it has none.
+                if (!kept.sameEvent || kept.sameAs != stamps[earlier] || kept.sameEvent->number != first.line ||
+                    kept.sameEvent->otherFile != first.file || kept.sameEvent->line != view.trigger.place.line ||
+                    kept.sameEvent->file != view.trigger.place.file) {
+                    SameEvent(view, first);
                     kept.sameEvent = std::make_unique<qvKeptProblem>(std::move(m_Problems.front()));
                     m_Problems.clear();
                     kept.sameAs = stamps[earlier];
@@ -1007,6 +1017,25 @@ public:
     }
 
 private:
+    // Kept problems take their records' places as the trigger has them now.
+    static void MoveToPlaces(const qvTriggerView& view, std::vector<qvKeptProblem>& problems) {
+        for (qvKeptProblem& problem : problems) {
+            const qvRecordPlace* place = nullptr;
+            if (problem.record == view.trigger.record)
+                place = &view.trigger.place;
+            for (size_t i = 0; !place && i < view.conditions.size(); ++i)
+                if (problem.record == view.conditions[i].record)
+                    place = &view.conditions[i].place;
+            for (size_t i = 0; !place && i < view.actions.size(); ++i)
+                if (problem.record == view.actions[i].record)
+                    place = &view.actions[i].place;
+            if (place) {
+                problem.file = place->file;
+                problem.line = place->line;
+            }
+        }
+    }
+
     // A problem whose text its kind and numbers make.
     qvKeptProblem& Add(const qvObject* record, const qvRecordPlace& place, qvFinding::Kind kind) {
         m_Problems.emplace_back();

@@ -150,6 +150,13 @@ void qvProblemList::AddPowerCuts(const qvTriggerViews& views, const qvRecordPlac
         if (k < m_TimedPositions.size()) {
             // The trigger's own record is the first of its position's, in document order.
             const uint32_t position = m_TimedPositions[k];
+            // Kept from the last time: the trigger's line may stand elsewhere now (a save).
+            const qvRecordPlace& at = views.triggers[position].trigger.place;
+            if (views.triggers[position].trigger.record == m_PowerCuts[i].record) {
+                const size_t file = static_cast<size_t>(std::max(at.file, 0));
+                m_PowerCuts[i].finding.file = file < views.files.size() ? views.files[file] : wxString();
+                m_PowerCuts[i].finding.line = at.line;
+            }
             const auto record = std::lower_bound(
                 places.records.begin(), places.records.end(), position,
                 [](const qvRecordPlaces::Record& r, uint32_t trigger) { return r.trigger < trigger; });

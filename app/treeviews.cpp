@@ -3,6 +3,9 @@
 #include "tree/treeitemdata.h"
 #include "tree/triggertreectrl.h"
 
+#include <functional>
+#include <string>
+
 namespace {
 
 // One multiply a word: 70,000 items are mixed after every edit.
@@ -38,8 +41,9 @@ struct Walker {
 
     // Trigger `item`, at `position`, into `view` (whose room is used again); its stamp.
     uint64_t Trigger(wxTreeItemId item, uint32_t position, qvTriggerView& view) {
+        // Of the records and what their problems read of their lines, not of where the
+        // lines stand: a save moves every line and changes no problem but their places.
         uint64_t stamp = 0xcbf29ce484222325ULL;
-        Mix(stamp, tree.GetPlacesVersion());
         view.conditions.clear();
         view.actions.clear();
         auto trigger = Visit(Data(item), position, -1, 0, stamp);
@@ -118,11 +122,17 @@ private:
                 own->push_back(load);
             Mix(stamp, data ? data->m_Serial : 0);
         }
-        if (load >= 0)
-            return std::make_pair(object, tree.GetSession().GetLoadedPlace(loaded[static_cast<size_t>(load)]));
-        // A pasted record stands on no line of a file, but its words are read as a loaded one's.
-        return std::make_pair(object, data && !data->GetLine().empty() ? qvRecordPlace{-1, 0, data->GetLine()}
-                                                                    : qvRecordPlace());
+        std::pair<const qvObject*, qvRecordPlace> placed(
+            object, load >= 0 ? tree.GetSession().GetLoadedPlace(loaded[static_cast<size_t>(load)])
+                    // A pasted record stands on no line of a file, but its words are read as a loaded one's.
+                    : data && !data->GetLine().empty() ? qvRecordPlace{-1, 0, data->GetLine()}
+                                                       : qvRecordPlace());
+        if (reading) {
+            Mix(stamp, placed.second.line > 0 ? 1 : 0);
+            if (!placed.second.text.empty())
+                Mix(stamp, std::hash<std::wstring>()(placed.second.text.ToStdWstring()));
+        }
+        return placed;
     }
 };
 

@@ -270,6 +270,67 @@ TEST(ProblemListTest, PowerCutRowsFollowTheClockAndPowerOnTriggersAndTheDay) {
     }
 }
 
+// A save moves every record to another line and changes nothing else: the rows that the
+// kept problems give stand at the saved lines, as those of a list made afresh do.
+TEST(ProblemListTest, ASaveMovesTheRowsToTheSavedLines) {
+    TempDir dir;
+    const wxString path = dir.Write("trigger.txt", "// Door show\n"
+                                                   "trigger = close, 1\n"
+                                                   "condition = weekday, mo, fr\n"
+                                                   "action = 1, start, 1\n"
+                                                   "// Quiet hours\n"
+                                                   "trigger = close, 1\n"
+                                                   "condition = hour, 9, 17\n"
+                                                   "action = 1, stop\n"
+                                                   "trigger = close, 1\n"
+                                                   "condition = hour, 9, 17\n"
+                                                   "trigger = clock, \"9h0:0\"\n"
+                                                   "action = 2, loop, 3\n"
+                                                   "trigger = poweron\n"
+                                                   "action = 3, stop, 200\n");
+    ReadDocument document(path);
+    std::vector<int> placeOf;
+    for (int i = 0; i < 13; ++i)
+        placeOf.push_back(i);
+    document.Read(placeOf);
+    qvProblemList kept;
+    const std::vector<std::string> before = document.Rows(kept);
+
+    // The save: the composed text, and the line each record ends on there.
+    std::string text;
+    qvTriggerFileWriter writer(text);
+    std::vector<int> lines;
+    for (const qvTriggerEntry& entry : document.list) {
+        writer.AddTrigger(*entry.trigger);
+        lines.push_back(writer.GetLineCount());
+        for (const auto& condition : entry.conditions) {
+            writer.AddCondition(*condition);
+            lines.push_back(writer.GetLineCount());
+        }
+        for (const auto& action : entry.actions) {
+            writer.AddAction(*action);
+            lines.push_back(writer.GetLineCount());
+        }
+    }
+    const wxString saved = dir.Write("saved.txt", text);
+    document.session.Saved(saved, lines);
+    document.Read(placeOf);
+    const std::vector<std::string> after = document.Rows(kept);
+    qvProblemList fresh;
+    EXPECT_EQ(after, document.Rows(fresh));
+    // The load's own finding (a line saved differently) went with the save.
+    EXPECT_EQ(before.size(), 5u);
+    EXPECT_EQ(after,
+              (std::vector<std::string>{
+                  "8 trigger conflicts with \"Door show\" (line 3) on playback 1: on Monday at 9:00 with contact 1 "
+                  "closing, \"Door show\" leaves it running show 1 and this trigger leaves it stopped -> 1.-1.0",
+                  "12 trigger has no actions -> 2.-1.0",
+                  "12 trigger has the same event and conditions as the trigger on line 8: both act, in file order "
+                  "-> 2.-1.0",
+                  "15 after a power cut from 00:00 on 2026-12-16 to 00:00 on 2026-12-23, power-on leaves playback 2 "
+                  "stopped though the schedule has it looping show 3 -> 3.-1.0"}));
+}
+
 // No date after 9999-12-31 is read or written: on its eve the week is its last two days,
 // and a power cut that would differ only on the Saturday after is no row.
 TEST(ProblemListTest, PowerCutRowsEndAtTheLastDate) {
