@@ -130,70 +130,86 @@ std::vector<unsigned char> qvDayPatterns::WeekdaysByYearDay(const std::vector<ch
 
 qvFiringPlan::qvFiringPlan(const qvTriggerViews& views, bool armed,
                            const std::function<bool(size_t)>& which) {
-    std::vector<const qvConditionObject*> days; // a candidate's weekday and date conditions
-    std::vector<size_t> candidateSlots;
     for (size_t i = 0; i < views.triggers.size(); ++i) {
         const qvTriggerView& view = views.triggers[i];
-        const qvTriggerObject& t = *view.trigger.record;
         // What never fires is never listed nor armed, whatever the reason (check's never-fires).
-        if ((t.m_Type == TRIGGER_CLOCK) == armed || (which && !which(i)) || qvNeverFires(view))
-            continue;
-        unsigned weekdays = 0x7f;
-        unsigned hours = 0xffffff;
-        bool datesLimit = false;
-        days.clear();
-        for (const auto& placed : view.conditions) {
-            const qvConditionObject& c = *placed.record;
-            switch (c.m_Type) {
-            case CONDITION_WEEKDAY:
-                weekdays &= static_cast<unsigned>(c.m_Weekdays);
-                days.push_back(&c);
-                break;
-            case CONDITION_HOUR:
-            case CONDITION_HOUR_RANGE:
-                for (int hour = 0; hour < 24; ++hour)
-                    if (!qvHoldsInHour(c, hour))
-                        hours &= ~(1u << hour);
-                break;
-            case CONDITION_DATE:
-            case CONDITION_DATE_RANGE:
-                days.push_back(&c);
-                datesLimit = datesLimit || (armed && !qvDateAlwaysHolds(c));
-                break;
-            default:
-                break;
-            }
-        }
-        // A trigger armed at every moment would be a band over the whole schedule: it says nothing.
-        if (armed && (weekdays & 0x7f) == 0x7f && hours == 0xffffff && !datesLimit)
-            continue;
-        const size_t candidate = m_Triggers.size();
-        const size_t before = m_Times.size();
-        if (armed) {
-            for (int hour = 0; hour < 24; ++hour) {
-                if (!(hours & (1u << hour)) || (hour > 0 && (hours & (1u << (hour - 1)))))
-                    continue;
-                int last = hour;
-                while (last < 23 && (hours & (1u << (last + 1))))
-                    ++last;
-                m_Times.push_back({hour * 3600, last, candidate});
-            }
-        } else {
-            const int within = t.m_Minutes * 60 + t.m_Seconds;
-            for (int hour = 0; hour < 24; ++hour)
-                if ((hours & (1u << hour)) && (t.m_EveryHour || hour == t.m_Hours))
-                    m_Times.push_back({hour * 3600 + within, hour, candidate});
-        }
-        m_Triggers.push_back(i);
-        m_Patterns.push_back(m_Days.Add(days));
-        candidateSlots.push_back(m_Times.size() - before);
+        if ((view.trigger.record->m_Type == TRIGGER_CLOCK) != armed && (!which || which(i)) &&
+            !qvNeverFires(view))
+            Add(view, i, armed);
     }
+    Finish();
+}
+
+qvFiringPlan::qvFiringPlan(const qvTriggerViews& views, bool armed, const std::vector<size_t>& among) {
+    for (const size_t i : among)
+        if ((views.triggers[i].trigger.record->m_Type == TRIGGER_CLOCK) != armed)
+            Add(views.triggers[i], i, armed);
+    Finish();
+}
+
+void qvFiringPlan::Add(const qvTriggerView& view, size_t i, bool armed) {
+    const qvTriggerObject& t = *view.trigger.record;
+    std::vector<const qvConditionObject*>& days = m_Conditions; // the weekday and date conditions
+    unsigned weekdays = 0x7f;
+    unsigned hours = 0xffffff;
+    bool datesLimit = false;
+    days.clear();
+    for (const auto& placed : view.conditions) {
+        const qvConditionObject& c = *placed.record;
+        switch (c.m_Type) {
+        case CONDITION_WEEKDAY:
+            weekdays &= static_cast<unsigned>(c.m_Weekdays);
+            days.push_back(&c);
+            break;
+        case CONDITION_HOUR:
+        case CONDITION_HOUR_RANGE:
+            for (int hour = 0; hour < 24; ++hour)
+                if (!qvHoldsInHour(c, hour))
+                    hours &= ~(1u << hour);
+            break;
+        case CONDITION_DATE:
+        case CONDITION_DATE_RANGE:
+            days.push_back(&c);
+            datesLimit = datesLimit || (armed && !qvDateAlwaysHolds(c));
+            break;
+        default:
+            break;
+        }
+    }
+    // A trigger armed at every moment would be a band over the whole schedule: it says nothing.
+    if (armed && (weekdays & 0x7f) == 0x7f && hours == 0xffffff && !datesLimit)
+        return;
+    const size_t candidate = m_Triggers.size();
+    const size_t before = m_Times.size();
+    if (armed) {
+        for (int hour = 0; hour < 24; ++hour) {
+            if (!(hours & (1u << hour)) || (hour > 0 && (hours & (1u << (hour - 1)))))
+                continue;
+            int last = hour;
+            while (last < 23 && (hours & (1u << (last + 1))))
+                ++last;
+            m_Times.push_back({hour * 3600, last, candidate});
+        }
+    } else {
+        const int within = t.m_Minutes * 60 + t.m_Seconds;
+        for (int hour = 0; hour < 24; ++hour)
+            if ((hours & (1u << hour)) && (t.m_EveryHour || hour == t.m_Hours))
+                m_Times.push_back({hour * 3600 + within, hour, candidate});
+    }
+    m_Triggers.push_back(i);
+    m_Patterns.push_back(m_Days.Add(days));
+    m_CandidateSlots.push_back(m_Times.size() - before);
+}
+
+void qvFiringPlan::Finish() {
     m_Days.Finish();
+    m_Conditions = {};
     std::stable_sort(m_Times.begin(), m_Times.end(),
                      [](const Time& a, const Time& b) { return a.second < b.second; });
     m_SlotsOf.assign(m_Days.size(), 0);
     for (size_t c = 0; c < m_Triggers.size(); ++c)
-        m_SlotsOf[m_Patterns[c]] += candidateSlots[c];
+        m_SlotsOf[m_Patterns[c]] += m_CandidateSlots[c];
+    m_CandidateSlots = {};
     m_Pattern.reserve(m_Times.size());
     for (const Time& time : m_Times)
         m_Pattern.push_back(m_Patterns[time.candidate]);

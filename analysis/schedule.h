@@ -69,6 +69,10 @@ class qvFiringPlan {
 public:
     // With `which`, only the triggers it accepts (given their position).
     qvFiringPlan(const qvTriggerViews& views, bool armed, const std::function<bool(size_t)>& which = {});
+    // Only the triggers at `among` (ascending positions), each known to be one that can act
+    // (qvNeverFires false): a caller that has already looked at every trigger spares the
+    // plan another look at the records of a large file.
+    qvFiringPlan(const qvTriggerViews& views, bool armed, const std::vector<size_t>& among);
 
     size_t size() const { return m_Pattern.size(); } // the day's clock times
     bool empty() const { return m_Pattern.empty(); }
@@ -103,13 +107,18 @@ private:
         int lastHour; // where an armed stretch ends
         size_t candidate;
     };
+    void Add(const qvTriggerView& view, size_t trigger, bool armed);
+    void Finish();
+
     qvDayPatterns m_Days;
-    std::vector<size_t> m_Triggers;   // of each candidate
-    std::vector<uint32_t> m_Patterns; // of each candidate
-    std::vector<size_t> m_SlotsOf;    // of each pattern
-    std::vector<Time> m_Times;        // in firing order
-    std::vector<uint32_t> m_Pattern;  // of each clock time, beside the others: what a day reads
-    size_t m_Firings = 0;             // on the day set
+    std::vector<const qvConditionObject*> m_Conditions; // room for a candidate's, while adding
+    std::vector<size_t> m_CandidateSlots;               // while adding
+    std::vector<size_t> m_Triggers;                     // of each candidate
+    std::vector<uint32_t> m_Patterns;                   // of each candidate
+    std::vector<size_t> m_SlotsOf;                      // of each pattern
+    std::vector<Time> m_Times;                          // in firing order
+    std::vector<uint32_t> m_Pattern; // of each clock time, beside the others: what a day reads
+    size_t m_Firings = 0;            // on the day set
 };
 
 // One firing of a clock trigger.

@@ -112,13 +112,11 @@ const unsigned AllHours = (1u << 24) - 1;
 // decide; contact and DMX conditions are taken to hold.
 class PowerOnDay {
 public:
-    PowerOnDay(const qvTriggerViews& views, int playback) {
+    // `among`: the power-on triggers that can act and act on the playback, in file order.
+    PowerOnDay(const qvTriggerViews& views, int playback, const std::vector<size_t>& among) {
         std::vector<const qvConditionObject*> days;
-        for (size_t i = 0; i < views.triggers.size(); ++i) {
+        for (const size_t i : among) {
             const qvTriggerView& view = views.triggers[i];
-            if (view.trigger.record->m_Type != TRIGGER_POWER_ON || !ActsOn(view, playback) ||
-                qvNeverFires(view))
-                continue;
             Trigger trigger{i, AllHours, 0, 0, 0};
             days.clear();
             for (const auto& placed : view.conditions) {
@@ -268,28 +266,77 @@ wxString DateText(const qvMoment& moment) {
 
 } // namespace
 
-std::vector<int> qvTimelinePlaybacks(const qvTriggerViews& views) {
-    std::set<int> playbacks;
-    for (const qvTriggerView& view : views.triggers) {
-        const int type = view.trigger.record->m_Type;
-        if ((type != TRIGGER_CLOCK && type != TRIGGER_POWER_ON) || view.actions.empty() || qvNeverFires(view))
-            continue;
-        for (const auto& action : view.actions)
-            playbacks.insert(action.record->m_Playback);
+namespace {
+
+// The clock and power-on triggers that can act, in file order (with `playback`, only those
+// acting on it), with the playbacks each names kept beside it: one look at each record of
+// the file, which every playback's timeline then starts from.
+struct Timed {
+    struct Trigger {
+        size_t index;
+        bool clock;
+        uint32_t firstPlayback, endPlayback; // in playbacks
+    };
+    std::vector<Trigger> triggers;
+    std::vector<int> playbacks;
+
+    bool ActsOn(const Trigger& trigger, int playback) const {
+        return std::find(playbacks.begin() + trigger.firstPlayback, playbacks.begin() + trigger.endPlayback,
+                         playback) != playbacks.begin() + trigger.endPlayback;
     }
+};
+
+Timed TimedTriggers(const qvTriggerViews& views, const int* playback = nullptr) {
+    Timed timed;
+    for (size_t i = 0; i < views.triggers.size(); ++i) {
+        const qvTriggerView& view = views.triggers[i];
+        const int type = view.trigger.record->m_Type;
+        if ((type != TRIGGER_CLOCK && type != TRIGGER_POWER_ON) || view.actions.empty() ||
+            (playback && !ActsOn(view, *playback)) || qvNeverFires(view))
+            continue;
+        const uint32_t first = static_cast<uint32_t>(timed.playbacks.size());
+        for (const auto& action : view.actions)
+            if (std::find(timed.playbacks.begin() + first, timed.playbacks.end(),
+                          action.record->m_Playback) == timed.playbacks.end())
+                timed.playbacks.push_back(action.record->m_Playback);
+        timed.triggers.push_back(
+            {i, type == TRIGGER_CLOCK, first, static_cast<uint32_t>(timed.playbacks.size())});
+    }
+    return timed;
+}
+
+std::vector<int> PlaybacksOf(const Timed& timed) {
+    std::set<int> playbacks(timed.playbacks.begin(), timed.playbacks.end());
     return std::vector<int>(playbacks.begin(), playbacks.end());
+}
+
+void ForEachEntry(const qvTriggerViews& views, const Timed& timed, int playback, const qvMoment& from,
+                  int days, const std::function<bool(const qvTimelineEntry&)>& handler);
+
+} // namespace
+
+std::vector<int> qvTimelinePlaybacks(const qvTriggerViews& views) {
+    return PlaybacksOf(TimedTriggers(views));
 }
 
 void qvForEachTimelineEntry(const qvTriggerViews& views, int playback, const qvMoment& from, int days,
                             const std::function<bool(const qvTimelineEntry&)>& handler) {
+    ForEachEntry(views, TimedTriggers(views, &playback), playback, from, days, handler);
+}
+
+namespace {
+
+void ForEachEntry(const qvTriggerViews& views, const Timed& timed, int playback, const qvMoment& from,
+                  int days, const std::function<bool(const qvTimelineEntry&)>& handler) {
     if (days <= 0)
         return;
     // The schedule of the clock triggers that act on the playback alone: the others leave
     // it as it is, and a file's other playbacks then cost nothing here.
-    qvFiringPlan plan(views, false, [&views, playback](size_t i) {
-        return views.triggers[i].trigger.record->m_Type == TRIGGER_CLOCK &&
-               ActsOn(views.triggers[i], playback);
-    });
+    std::vector<size_t> clocks, powerOns;
+    for (const Timed::Trigger& trigger : timed.triggers)
+        if (timed.ActsOn(trigger, playback))
+            (trigger.clock ? clocks : powerOns).push_back(trigger.index);
+    qvFiringPlan plan(views, false, clocks);
     // Each candidate's actions on the playback, by type and show, and whether one leaves
     // the same state whatever came before; then the same for each clock time of the day,
     // in firing order, so that a day's firings read what they need side by side.
@@ -323,7 +370,7 @@ void qvForEachTimelineEntry(const qvTriggerViews& views, int playback, const qvM
             {plan.SecondOf(slot), begin, static_cast<uint32_t>(slotSteps.size()), plan.TriggerOf(slot)});
     }
     steps = {};
-    PowerOnDay powerOn(views, playback);
+    PowerOnDay powerOn(views, playback, powerOns);
 
     const long long first = qvDaysFromCivil(from.year, from.month, from.day);
     const long long end = days * DaySeconds;
@@ -413,12 +460,15 @@ void qvForEachTimelineEntry(const qvTriggerViews& views, int playback, const qvM
     hoursBefore(end);
 }
 
+} // namespace
+
 std::vector<qvPlaybackTimeline> qvTimeline(const qvTriggerViews& views, const qvMoment& from, int days) {
     std::vector<qvPlaybackTimeline> timelines;
-    for (const int playback : qvTimelinePlaybacks(views)) {
+    const Timed timed = TimedTriggers(views);
+    for (const int playback : PlaybacksOf(timed)) {
         timelines.push_back({playback, {}});
         std::vector<qvTimelineEntry>& entries = timelines.back().entries;
-        qvForEachTimelineEntry(views, playback, from, days, [&entries](const qvTimelineEntry& entry) {
+        ForEachEntry(views, timed, playback, from, days, [&entries](const qvTimelineEntry& entry) {
             entries.push_back(entry);
             return true;
         });
@@ -435,10 +485,11 @@ std::string qvTimelineLine(const qvTriggerViews& views, const qvTimelineEntry& e
 void qvWriteTimeline(const qvTriggerViews& views, const qvMoment& from, int days, std::string& out,
                      const std::function<bool(std::string&)>& emit) {
     Titles titles(views);
-    for (const int playback : qvTimelinePlaybacks(views)) {
+    const Timed timed = TimedTriggers(views);
+    for (const int playback : PlaybacksOf(timed)) {
         out += "playback " + std::to_string(playback) + "\n";
         bool going = true;
-        qvForEachTimelineEntry(views, playback, from, days, [&](const qvTimelineEntry& entry) {
+        ForEachEntry(views, timed, playback, from, days, [&](const qvTimelineEntry& entry) {
             titles.AppendLine(out, entry);
             going = !emit || out.size() < EmitSize || emit(out);
             return going;
@@ -455,10 +506,11 @@ std::vector<qvPowerCut> qvFindPowerCuts(const qvTriggerViews& views, const qvMom
     qvMoment spanEnd;
     qvCivilFromDays(qvDaysFromCivil(from.year, from.month, from.day) + days, spanEnd.year, spanEnd.month,
                     spanEnd.day);
-    for (const int playback : qvTimelinePlaybacks(views)) {
+    const Timed timed = TimedTriggers(views);
+    for (const int playback : PlaybacksOf(timed)) {
         qvPowerCut cut{playback, {}, spanEnd, qvNoTrigger};
         bool found = false;
-        qvForEachTimelineEntry(views, playback, from, days, [&](const qvTimelineEntry& entry) {
+        ForEachEntry(views, timed, playback, from, days, [&](const qvTimelineEntry& entry) {
             if (!found) {
                 found = entry.Differs();
                 cut.entry = entry;
