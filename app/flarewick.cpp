@@ -323,12 +323,10 @@ bool qvFlarewick::Recover(const qvRecoveryFile::Leftover& leftover) {
                      "Flarewick", wxOK | wxICON_WARNING | wxCENTRE, this);
         return false;
     }
-    if (!m_Tree->OpenFile(leftover.textPath)) { // it went in between
-        m_Tree->NewDocument();
+    if (!m_Tree->OpenRecoveryCopy(leftover.textPath, leftover.info)) { // it went in between
         DocumentChanged();
         return false;
     }
-    Session().Recovered(leftover.info);
     DocumentChanged();
     m_Tree->SetFocus(); // as after an open
     // Kept under this window's name before the old copy goes.

@@ -1,5 +1,6 @@
 #include "model/documentsession.h"
 
+#include "triggerfile/configfile.h"
 #include "triggerfile/filename.h"
 
 #include <wx/filename.h>
@@ -62,6 +63,50 @@ void qvDocumentSession::Reset(const wxString& path) {
 void qvDocumentSession::New() {
     ClearLoad();
     Reset(wxString());
+}
+
+bool qvDocumentSession::Load(const wxString& path, const RecordTaker& take, const ReportTaker& report) {
+    BeginLoad();
+    bool opened = false;
+    {
+        const qvScopedReportHook hook([&](const qvConfigFileReport& reported) {
+            OnReport(reported);
+            if (report)
+                report(reported);
+        });
+        opened = qvLoadTriggerFile(
+            path,
+            [&](qvLoadEvent event, std::unique_ptr<qvObject> record, const qvConfigFile& reader) {
+                const int place = OnLoad(event, record.get(), reader);
+                take(event, std::move(record), place);
+            },
+            &m_LoadSummary);
+    }
+    if (opened)
+        Opened(path);
+    else
+        OpenFailed(path);
+    return opened;
+}
+
+bool qvDocumentSession::Recover(const wxString& copy, const qvRecoveryInfo& info, const RecordTaker& take,
+                                const ReportTaker& report) {
+    ClearLoad();
+    bool read = false;
+    {
+        const qvScopedReportHook hook([&](const qvConfigFileReport& reported) {
+            if (report)
+                report(reported);
+        });
+        read = qvLoadTriggerFile(copy, [&](qvLoadEvent event, std::unique_ptr<qvObject> record,
+                                           const qvConfigFile&) { take(event, std::move(record), -1); });
+    }
+    if (!read) {
+        New();
+        return false;
+    }
+    Recovered(info);
+    return true;
 }
 
 void qvDocumentSession::Opened(const wxString& path) {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,20 @@ public:
     qvDocumentSession& operator=(const qvDocumentSession&) = delete;
 
     // --- Transitions
+    // Each record of a file as it is read, with its load place (a position in
+    // GetLoadedRecords(); -1 for none); the callee takes the record.
+    using RecordTaker = std::function<void(qvLoadEvent event, std::unique_ptr<qvObject> record, int place)>;
+    // What reading reports, besides the session's own use of it (the tree shows errors).
+    using ReportTaker = std::function<void(const qvConfigFileReport& report)>;
+
+    // Reads `path` into the document, its records to `take`: the whole open, or the
+    // whole failed open (false) when the file cannot be read.
+    bool Load(const wxString& path, const RecordTaker& take, const ReportTaker& report = {});
+    // Reads a recovery copy into the document as the file `info` names, in one
+    // transition: its records have no load places. False when the copy cannot be read:
+    // the document is then a new one.
+    bool Recover(const wxString& copy, const qvRecoveryInfo& info, const RecordTaker& take,
+                 const ReportTaker& report = {});
     // An empty document with no file.
     void New();
     // The records of `path` were just read, through BeginLoad() and the load calls.
@@ -61,7 +76,8 @@ public:
     // the name stays when the write fails.
     void Rename(const wxString& path) { m_Path = path; }
 
-    // --- Reading a file: feed these while the records are read, then call Opened().
+    // --- Reading a file, as Load() does: feed these while the records are read, then
+    // call Opened().
     void BeginLoad();
     void OnReport(const qvConfigFileReport& report);
     // Checks the event's record, and for a record adds its place; the place's position

@@ -266,26 +266,36 @@ void qvTriggerTreeCtrl::OnExpand(wxTreeEvent& event) {
 }
 
 bool qvTriggerTreeCtrl::OpenFile(wxString path) {
+    const bool opened = Fill([&](const qvDocumentSession::RecordTaker& take,
+                                 const qvDocumentSession::ReportTaker& report) {
+        return m_Session.Load(path, take, report);
+    });
+    if (!opened)
+        qvShowMessageBox(nullptr, "Unable to find trigger file\n" + qvDescribeOpenFailure(path), "Message",
+                         wxOK | wxCENTRE);
+    return opened;
+}
+
+bool qvTriggerTreeCtrl::OpenRecoveryCopy(const wxString& copy, const qvRecoveryInfo& info) {
+    return Fill([&](const qvDocumentSession::RecordTaker& take, const qvDocumentSession::ReportTaker& report) {
+        return m_Session.Recover(copy, info, take, report);
+    });
+}
+
+bool qvTriggerTreeCtrl::Fill(const std::function<bool(const qvDocumentSession::RecordTaker&,
+                                                      const qvDocumentSession::ReportTaker&)>& load) {
     const wxTreeItemId root = GetRootItem();
     DeleteChildren(root);
     m_History->ClearCommands();
-    m_Session.BeginLoad();
     m_FindOrder.clear();
 
     qvHeldRecords* held = nullptr; // the current trigger's
     // The reader's errors wait until the tree is filled and shown: a box over a window
     // that is frozen half-way would stand on an unpainted window.
     std::vector<qvConfigFileReport> errors;
-    const qvScopedReportHook hook([&](const qvConfigFileReport& report) {
-        m_Session.OnReport(report);
-        if (report.kind == qvConfigFileReport::Error)
-            errors.push_back(report);
-    });
     Freeze(); // one repaint for the whole file
-    const bool opened = qvLoadTriggerFile(
-        path,
-        [&](qvLoadEvent event, std::unique_ptr<qvObject> record, const qvConfigFile& reader) {
-            const int place = m_Session.OnLoad(event, record.get(), reader);
+    const bool opened = load(
+        [&](qvLoadEvent event, std::unique_ptr<qvObject> record, int place) {
             switch (event) {
             case qvLoadEvent::Trigger: {
                 // Its records stay in its payload until its items are asked for.
@@ -314,21 +324,17 @@ bool qvTriggerTreeCtrl::OpenFile(wxString path) {
                 break;
             }
         },
-        m_Session.GetLoadSummaryForReading());
+        [&](const qvConfigFileReport& report) {
+            if (report.kind == qvConfigFileReport::Error)
+                errors.push_back(report);
+        });
     Thaw();
-    if (!opened) {
-        m_Session.OpenFailed(path);
-        qvShowMessageBox(nullptr, "Unable to find trigger file\n" + qvDescribeOpenFailure(path), "Message",
-                         wxOK | wxCENTRE);
-        return false;
-    }
-    m_Session.Opened(path);
-    if (!errors.empty()) {
+    if (opened && !errors.empty()) {
         wxSafeYield(nullptr, true); // paints the window, taking no input meanwhile
         for (const qvConfigFileReport& report : errors)
             ShowReaderError(report);
     }
-    return true;
+    return opened;
 }
 
 void qvTriggerTreeCtrl::NewDocument() {

@@ -38,6 +38,9 @@ public:
     // Replaces the tree by the file's records. False, after a message box, when the
     // file cannot be opened; reader errors show their own boxes once the tree is filled.
     bool OpenFile(wxString path);
+    // Replaces the tree by the records of a recovery copy, as a modified document of the
+    // file `info` names; false when the copy cannot be read (the document is then new).
+    bool OpenRecoveryCopy(const wxString& copy, const qvRecoveryInfo& info);
     // The document besides its records and their history: its file, what reading it met
     // and where each record came from, its flags, its recovery copy. Every transition of
     // the document (open, save, a new document) goes through it.
@@ -184,6 +187,10 @@ protected:
                                int image, int selectedImage, wxTreeItemData* data) override;
 
 private:
+    // Empties the tree and its history and fills it from what `load` reads (a file or a
+    // recovery copy, through the session's transition), then shows the reader's errors.
+    bool Fill(const std::function<bool(const qvDocumentSession::RecordTaker&,
+                                       const qvDocumentSession::ReportTaker&)>& load);
     // Makes the records `item`'s payload holds its items, under new "Conditions" and
     // "Actions" items. The tree shows the same records before and after, so it is no
     // change: const, and noted nowhere.

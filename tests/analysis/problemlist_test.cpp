@@ -37,29 +37,20 @@ struct ReadDocument {
     qvMoment today{2026, 12, 16, 0, 0, 0};
 
     explicit ReadDocument(const wxString& path) {
-        session.BeginLoad();
         std::vector<int> placeOf;
-        {
-            const qvScopedReportHook hook([this](const qvConfigFileReport& report) { session.OnReport(report); });
-            qvLoadTriggerFile(
-                path,
-                [&](qvLoadEvent event, std::unique_ptr<qvObject> record, const qvConfigFile& reader) {
-                    const int place = session.OnLoad(event, record.get(), reader);
-                    if (event == qvLoadEvent::Trigger) {
-                        list.push_back(qvTriggerEntry{});
-                        list.back().trigger.reset(static_cast<qvTriggerObject*>(record.release()));
-                    } else if (event == qvLoadEvent::Condition) {
-                        list.back().conditions.emplace_back(static_cast<qvConditionObject*>(record.release()));
-                    } else if (event == qvLoadEvent::Action) {
-                        list.back().actions.emplace_back(static_cast<qvActionObject*>(record.release()));
-                    } else {
-                        return;
-                    }
-                    placeOf.push_back(place);
-                },
-                session.GetLoadSummaryForReading());
-        }
-        session.Opened(path);
+        session.Load(path, [&](qvLoadEvent event, std::unique_ptr<qvObject> record, int place) {
+            if (event == qvLoadEvent::Trigger) {
+                list.push_back(qvTriggerEntry{});
+                list.back().trigger.reset(static_cast<qvTriggerObject*>(record.release()));
+            } else if (event == qvLoadEvent::Condition) {
+                list.back().conditions.emplace_back(static_cast<qvConditionObject*>(record.release()));
+            } else if (event == qvLoadEvent::Action) {
+                list.back().actions.emplace_back(static_cast<qvActionObject*>(record.release()));
+            } else {
+                return;
+            }
+            placeOf.push_back(place);
+        });
         Read(placeOf);
     }
     // The places of the records as the list holds them now; `placeOf` gives each record's

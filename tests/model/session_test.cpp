@@ -28,22 +28,7 @@ protected:
     }
     // Reads `path` into the session as the editor's tree does; false when it cannot be read.
     bool Open(const wxString& path) {
-        m_Session->BeginLoad();
-        bool opened = false;
-        {
-            const qvScopedReportHook hook([this](const qvConfigFileReport& report) { m_Session->OnReport(report); });
-            opened = qvLoadTriggerFile(
-                path,
-                [this](qvLoadEvent event, std::unique_ptr<qvObject> record, const qvConfigFile& reader) {
-                    m_Session->OnLoad(event, record.get(), reader);
-                },
-                m_Session->GetLoadSummaryForReading());
-        }
-        if (opened)
-            m_Session->Opened(path);
-        else
-            m_Session->OpenFailed(path);
-        return opened;
+        return m_Session->Load(path, [](qvLoadEvent, std::unique_ptr<qvObject>, int) {});
     }
     std::vector<qvSaveQuestion::Kind> Questions(const wxString& path) const {
         std::vector<qvSaveQuestion::Kind> kinds;
@@ -102,13 +87,22 @@ TEST_F(SessionTest, EachTransitionLeavesNothingOfTheDocumentBefore) {
     EXPECT_NE(m_Session->GetPlacesVersion(), version);
     EXPECT_EQ(m_Session->GetName(), "Untitled");
 
-    // Recovered: the guards of the file come back with the copy; modified with no history.
+    // Recover, one transition: the records of the copy, without load places, and the
+    // guards of the file come back with it; modified with no history. The copy is never
+    // the document's file.
     const wxString stopped = m_Dir.Write("trigger.txt", Stopped);
     ASSERT_TRUE(Open(stopped));
     EXPECT_TRUE(m_Session->IsLoadStopped());
     const qvRecoveryInfo info = m_Session->GetRecoveryInfo();
     m_Session->New();
-    m_Session->Recovered(info);
+    const wxString copy = m_Dir.Write("copy.txt", "\r\ntrigger = poweron\r\naction = 1, stop\r\n");
+    std::vector<int> places;
+    ASSERT_TRUE(m_Session->Recover(copy, info, [&](qvLoadEvent, std::unique_ptr<qvObject> record, int place) {
+        if (record)
+            places.push_back(place);
+    }));
+    EXPECT_EQ(places, (std::vector<int>{-1, -1}));
+    EXPECT_EQ(m_Session->GetLoadedPath(), stopped);
     EXPECT_TRUE(m_Session->IsModified());
     EXPECT_TRUE(m_Session->IsRecovered());
     EXPECT_TRUE(m_Session->IsLoadStopped());
@@ -125,6 +119,12 @@ TEST_F(SessionTest, EachTransitionLeavesNothingOfTheDocumentBefore) {
     EXPECT_EQ(m_Session->GetLoadedPath(), stopped);
     ASSERT_EQ(m_Session->GetLoadedRecords().size(), 2u);
     EXPECT_EQ(m_Session->GetLoadedRecords()[1].line, 3);
+
+    // A copy that cannot be read leaves a new document, not one of the copy.
+    const auto none = [](qvLoadEvent, std::unique_ptr<qvObject>, int) {};
+    EXPECT_FALSE(m_Session->Recover(m_Dir.Path("gone.txt"), info, none));
+    ExpectFresh("");
+    EXPECT_FALSE(m_Session->IsModified());
 
     // A file that cannot be read: Save must not write over it, so it has no loaded path.
     const wxString missing = m_Dir.Path("missing.txt");
