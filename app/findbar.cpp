@@ -43,11 +43,7 @@ bool qvFindBar::FindNext(bool forward) {
     }
     const wxTreeItemId found = m_Tree->FindTitle(text, m_Tree->GetSelection(), forward);
     MarkResult(found.IsOk());
-    if (!found.IsOk())
-        return false;
-    m_Tree->EnsureVisible(found);
-    m_Tree->SelectItem(found);
-    return true;
+    return m_Tree->ShowRecord(found);
 }
 
 void qvFindBar::Next(bool forward) {

@@ -180,11 +180,8 @@ bool qvProblemsPanel::GoTo(size_t row) {
     if (row >= GetRowCount())
         return false;
     const qvProblemList::Row& r = m_Problems.GetRows()[row];
-    const wxTreeItemId item = r.hasPlace ? m_Tree->GetItemAt(PathOf(r.place)) : wxTreeItemId();
-    if (!item.IsOk())
+    if (!r.hasPlace || !m_Tree->ShowRecord(PathOf(r.place)))
         return false;
-    m_Tree->SelectItem(item);
-    m_Tree->EnsureVisible(item);
     m_Tree->SetFocus();
     return true;
 }

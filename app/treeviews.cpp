@@ -243,14 +243,4 @@ long qvTreeReader::FindBefore(const void* item, size_t guess) {
     return found == m_OldPositions.end() ? -1 : static_cast<long>(found->second);
 }
 
-bool qvSelectTrigger(qvTriggerTreeCtrl& tree, size_t index) {
-    const wxTreeItemId root = tree.GetRootItem();
-    if (!root.IsOk() || index >= tree.GetChildrenCount(root, false))
-        return false;
-    const wxTreeItemId item = tree.GetItemAt(qvTreePath{index});
-    if (!item.IsOk())
-        return false;
-    tree.SelectItem(item);
-    tree.EnsureVisible(item);
-    return true;
-}
+bool qvSelectTrigger(qvTriggerTreeCtrl& tree, size_t index) { return tree.ShowRecord(qvTreePath{index}); }

@@ -704,6 +704,21 @@ void qvTriggerTreeCtrl::AddNewActionWizard(wxTreeItemId item, qvObject* object) 
     RunWizard<qvActionWizard, qvActionObject>(item, object);
 }
 
+bool qvTriggerTreeCtrl::ShowRecord(const wxTreeItemId& item) {
+    if (!item.IsOk() || item == GetRootItem())
+        return false;
+    SelectItem(item);
+    EnsureVisible(item);
+    return true;
+}
+
+bool qvTriggerTreeCtrl::ShowRecord(const qvTreePath& path) {
+    const wxTreeItemId root = GetRootItem();
+    if (path.empty() || !root.IsOk() || path.front() >= GetChildrenCount(root, false))
+        return false;
+    return ShowRecord(GetItemAt(path));
+}
+
 wxTreeItemId qvTriggerTreeCtrl::GetTriggerOf(wxTreeItemId item) {
     for (; item.IsOk() && item != GetRootItem(); item = GetItemParent(item))
         if (GetItemType(item) == qvItemTrigger)

@@ -130,6 +130,11 @@ public:
     // none does. `from` itself comes last.
     wxTreeItemId FindTitle(const wxString& text, wxTreeItemId from, bool forward);
 
+    // How every view selects a record in the tree: the item (or the one at `path`) is
+    // selected, what holds it opened, and scrolled into view; false for none.
+    bool ShowRecord(const wxTreeItemId& item);
+    bool ShowRecord(const qvTreePath& path);
+
     // The trigger that holds `item` (or is it); invalid for none.
     wxTreeItemId GetTriggerOf(wxTreeItemId item);
     // Expand All and Collapse All: the trigger that holds `selection` with everything
