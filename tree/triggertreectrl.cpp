@@ -752,8 +752,9 @@ bool qvTriggerTreeCtrl::ExpandAllTriggers(wxTreeItemId selection, const ExpandPr
         for (; done < end; ++done)
             ExpandAllChildren(triggers[done]);
         Thaw();
+        // No step takes more than an eighth, so the progress moves and a stop is soon heard.
         if (wxGetLocalTimeMillis() - start < 500)
-            step *= 2;
+            step = std::min(step * 2, std::max<size_t>(2000, triggers.size() / 8));
         if (progress && done < triggers.size() && !progress(done, triggers.size()))
             return false;
     }
