@@ -78,9 +78,12 @@ void qvRecoveryDialog::SetSelection(int index) {
 
 wxString qvRecoveryDialog::Describe(const qvRecoveryFile::Leftover& leftover, const wxDateTime& now) {
     const wxString& original = leftover.info.originalPath;
-    const wxString name =
-        original.empty() ? _("Untitled") : qvFileNameForDisplay(wxFileName(original).GetName());
-    return wxString::Format(_(L"\u201c%s\u201d, saved at %s"), name, When(leftover.saved, now));
+    if (original.empty())
+        return wxString::Format(_(L"\u201cUntitled\u201d, saved at %s"), When(leftover.saved, now));
+    // Every controller's file is named trigger.txt: the folder tells two venues' apart.
+    const wxFileName file(original);
+    return wxString::Format(_(L"\u201c%s\u201d in %s, saved at %s"), qvFileNameForDisplay(file.GetName()),
+                            qvFileNameForDisplay(file.GetPath()), When(leftover.saved, now));
 }
 
 wxString qvRecoveryDialog::When(const wxDateTime& saved, const wxDateTime& now) {

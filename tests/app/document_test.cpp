@@ -210,9 +210,10 @@ public:
                    LeaveCopyMadeAt("\r\ntrigger = close, 2\r\n", "", m_TwoDaysAgo),
                    LeaveCopyMadeAt("\r\ntrigger = close, 3\r\n", m_Dir.Path("show.txt"), tenDaysAgo)};
         m_Rows = {
-            wxString::Format(L"\u201ctrigger\u201d, saved at %s", now.Format("%H:%M")),
+            wxString::Format(L"\u201ctrigger\u201d in %s, saved at %s", m_Dir.Dir(), now.Format("%H:%M")),
             wxString::Format(L"\u201cUntitled\u201d, saved at %s", m_TwoDaysAgo.Format("%Y-%m-%d 09:30")),
-            wxString::Format(L"\u201cshow\u201d, saved at %s", tenDaysAgo.Format("%Y-%m-%d 23:59"))};
+            wxString::Format(L"\u201cshow\u201d in %s, saved at %s", m_Dir.Dir(),
+                             tenDaysAgo.Format("%Y-%m-%d 23:59"))};
     }
     void TearDown() override {
         DiscardEveryCopy();
@@ -326,7 +327,8 @@ TEST(RecoveryDialogTest, ACopysTimeHasItsDateWhenNotToday) {
     untitled.saved = wxDateTime(4, wxDateTime::Jan, 2027, 9, 15);
     EXPECT_EQ(qvRecoveryDialog::Describe(untitled, now), L"\u201cUntitled\u201d, saved at 09:15");
     untitled.info.originalPath = wxFileName("/shows/spring/trigger.txt", wxPATH_UNIX).GetFullPath();
-    EXPECT_EQ(qvRecoveryDialog::Describe(untitled, now), L"\u201ctrigger\u201d, saved at 09:15");
+    EXPECT_EQ(qvRecoveryDialog::Describe(untitled, now),
+              L"\u201ctrigger\u201d in " + wxFileName("/shows/spring", "").GetPath() + L", saved at 09:15");
 }
 
 // Recover with a copy that cannot be read names the copy and leaves the open file as it was.
