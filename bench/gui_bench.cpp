@@ -62,6 +62,15 @@ void Paint(wxWindow* window) {
     window->Update();
 }
 
+// Opens a file as the user waits for it: to the first paint, and on until every shown view
+// (the problems panel above all, which the file's findings may open) is up to date and drawn.
+void OpenAndShow(qvFlarewick* frame, const std::string& path) {
+    frame->OpenFile(path);
+    Paint(frame);
+    Pump();
+    Paint(frame);
+}
+
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
@@ -220,8 +229,7 @@ void BenchOpen(qvFlarewick* frame, int triggers = 10000) {
                     (shown ? ", problems panel shown" : "") + (spaced ? ", a finding per record" : ""))
                        .c_str(),
                    Time({}, [&] {
-                       frame->OpenFile(path);
-                       Paint(frame);
+                       OpenAndShow(frame, path);
                    }, triggers >= 100000 ? 3 : 9));
         }
         std::remove(path.c_str());
@@ -754,8 +762,7 @@ int Run(int argc, char** argv) {
         const std::string label = std::to_string(triggers) + " triggers";
         Report(("open " + label + " to the first paint").c_str(),
                Time({}, [&] {
-                   frame->OpenFile(path);
-                   Paint(frame);
+                   OpenAndShow(frame, path);
                }, triggers >= 100000 ? 3 : 5));
         Report(("save " + label).c_str(), Time({}, [&] { tree->SaveFile(saved); }, triggers >= 100000 ? 3 : 5));
         std::remove(path.c_str());
@@ -772,8 +779,7 @@ int Run(int argc, char** argv) {
                     (spaced ? ", a finding per record" : ""))
                        .c_str(),
                    Time({}, [&] {
-                       frame->OpenFile(path);
-                       Paint(frame);
+                       OpenAndShow(frame, path);
                    }, triggers >= 100000 ? 3 : 5));
             std::remove(path.c_str());
         }
