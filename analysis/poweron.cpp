@@ -451,15 +451,15 @@ Value TargetOf(const ScheduledHours& hours, const std::vector<ScheduledHours::Se
 }
 
 // A set of days of the year as one date condition says it.
-struct DateSpec {
+struct DateTerm {
     enum Kind { All, Calendar, EveryMonth, EveryDay } kind = All;
     int start = 0; // Calendar: index of the day of the year; EveryMonth: day 1-31; EveryDay: month 1-12
     int end = 0;
 
-    bool operator<(const DateSpec& other) const {
+    bool operator<(const DateTerm& other) const {
         return std::tie(kind, start, end) < std::tie(other.kind, other.start, other.end);
     }
-    bool operator==(const DateSpec& other) const {
+    bool operator==(const DateTerm& other) const {
         return kind == other.kind && start == other.start && end == other.end;
     }
     int FirstDate() const {
@@ -500,18 +500,18 @@ std::vector<std::pair<int, int>> CircularRuns(const std::vector<char>& members) 
 
 // The fewest date conditions (each a run of days of the year, of days of every month, or of
 // months) that together give exactly `dates`; where one of each kind does it, the plain range.
-std::vector<DateSpec> DateSpecsOf(const Dates& dates) {
+std::vector<DateTerm> DateTermsOf(const Dates& dates) {
     if (dates.all())
-        return {DateSpec{}};
-    std::vector<DateSpec> best;
-    auto calendar = [](const Dates& set, std::vector<DateSpec>& out) {
+        return {DateTerm{}};
+    std::vector<DateTerm> best;
+    auto calendar = [](const Dates& set, std::vector<DateTerm>& out) {
         std::vector<char> members(YearDays);
         for (int i = 0; i < YearDays; ++i)
             members[static_cast<size_t>(i)] = set[static_cast<size_t>(i)];
         if (set.none())
             return;
         for (const auto& run : CircularRuns(members))
-            out.push_back({DateSpec::Calendar, run.first, run.second});
+            out.push_back({DateTerm::Calendar, run.first, run.second});
     };
     calendar(dates, best);
     // Days of every month wholly in the set, then the rest as ranges of days of the year.
@@ -521,16 +521,16 @@ std::vector<DateSpec> DateSpecsOf(const Dates& dates) {
             if (!dates[static_cast<size_t>(date)])
                 days[static_cast<size_t>(DayOfIndex(date) - 1)] = 0;
         if (std::find(days.begin(), days.end(), 1) != days.end()) {
-            std::vector<DateSpec> specs;
+            std::vector<DateTerm> terms;
             for (const auto& run : CircularRuns(days))
-                specs.push_back({DateSpec::EveryMonth, run.first + 1, run.second + 1});
+                terms.push_back({DateTerm::EveryMonth, run.first + 1, run.second + 1});
             Dates rest = dates;
             for (int date = 0; date < YearDays; ++date)
                 if (days[static_cast<size_t>(DayOfIndex(date) - 1)])
                     rest.reset(static_cast<size_t>(date));
-            calendar(rest, specs);
-            if (specs.size() < best.size())
-                best = specs;
+            calendar(rest, terms);
+            if (terms.size() < best.size())
+                best = terms;
         }
     }
     {
@@ -539,31 +539,31 @@ std::vector<DateSpec> DateSpecsOf(const Dates& dates) {
             if (!dates[static_cast<size_t>(date)])
                 months[static_cast<size_t>(MonthOfIndex(date) - 1)] = 0;
         if (std::find(months.begin(), months.end(), 1) != months.end()) {
-            std::vector<DateSpec> specs;
+            std::vector<DateTerm> terms;
             for (const auto& run : CircularRuns(months))
-                specs.push_back({DateSpec::EveryDay, run.first + 1, run.second + 1});
+                terms.push_back({DateTerm::EveryDay, run.first + 1, run.second + 1});
             Dates rest = dates;
             for (int date = 0; date < YearDays; ++date)
                 if (months[static_cast<size_t>(MonthOfIndex(date) - 1)])
                     rest.reset(static_cast<size_t>(date));
-            calendar(rest, specs);
-            if (specs.size() < best.size())
-                best = specs;
+            calendar(rest, terms);
+            if (terms.size() < best.size())
+                best = terms;
         }
     }
     return best;
 }
 
-void SetDateCondition(qvConditionObject& c, const DateSpec& spec) {
-    c.m_Type = spec.start == spec.end ? CONDITION_DATE : CONDITION_DATE_RANGE;
-    c.m_EveryMonth = spec.kind == DateSpec::EveryMonth;
-    c.m_EveryDay = spec.kind == DateSpec::EveryDay;
+void SetDateCondition(qvConditionObject& c, const DateTerm& term) {
+    c.m_Type = term.start == term.end ? CONDITION_DATE : CONDITION_DATE_RANGE;
+    c.m_EveryMonth = term.kind == DateTerm::EveryMonth;
+    c.m_EveryDay = term.kind == DateTerm::EveryDay;
     // What reading the written words gives: a missing month reads as 1, a missing day as 1.
-    auto set = [&spec](qvConditionObject::m_DateInfo& date, int value) {
-        if (spec.kind == DateSpec::Calendar) {
+    auto set = [&term](qvConditionObject::m_DateInfo& date, int value) {
+        if (term.kind == DateTerm::Calendar) {
             date.m_Month = MonthOfIndex(value) - 1;
             date.m_Day = DayOfIndex(value);
-        } else if (spec.kind == DateSpec::EveryMonth) {
+        } else if (term.kind == DateTerm::EveryMonth) {
             date.m_Month = 1;
             date.m_Day = value;
         } else {
@@ -571,8 +571,8 @@ void SetDateCondition(qvConditionObject& c, const DateSpec& spec) {
             date.m_Day = 1;
         }
     };
-    set(c.m_StartDate, spec.start);
-    set(c.m_EndDate, spec.kind == DateSpec::Calendar || spec.start != spec.end ? spec.end : spec.start);
+    set(c.m_StartDate, term.start);
+    set(c.m_EndDate, term.kind == DateTerm::Calendar || term.start != term.end ? term.end : term.start);
     if (c.m_Type == CONDITION_DATE)
         c.m_EndDate = qvConditionObject().m_EndDate;
 }
@@ -618,30 +618,30 @@ wxString DateText(int index) {
 }
 
 // "2 January to 23 December", "29 February", "day 1 of every month", "June to August".
-wxString DateSpecText(const DateSpec& spec) {
-    switch (spec.kind) {
-    case DateSpec::Calendar:
-        return spec.start == spec.end ? DateText(spec.start)
-                                      : DateText(spec.start) + L" to " + DateText(spec.end);
-    case DateSpec::EveryMonth:
-        return spec.start == spec.end
-                   ? wxString::Format(L"day %d of every month", spec.start)
-                   : wxString::Format(L"days %d to %d of every month", spec.start, spec.end);
-    case DateSpec::EveryDay:
-        return spec.start == spec.end
-                   ? wxString(MonthNames[spec.start - 1])
-                   : wxString(MonthNames[spec.start - 1]) + L" to " + MonthNames[spec.end - 1];
+wxString DateTermText(const DateTerm& term) {
+    switch (term.kind) {
+    case DateTerm::Calendar:
+        return term.start == term.end ? DateText(term.start)
+                                      : DateText(term.start) + L" to " + DateText(term.end);
+    case DateTerm::EveryMonth:
+        return term.start == term.end
+                   ? wxString::Format(L"day %d of every month", term.start)
+                   : wxString::Format(L"days %d to %d of every month", term.start, term.end);
+    case DateTerm::EveryDay:
+        return term.start == term.end
+                   ? wxString(MonthNames[term.start - 1])
+                   : wxString(MonthNames[term.start - 1]) + L" to " + MonthNames[term.end - 1];
     default:
         return wxString();
     }
 }
 
 // "every day", "on Monday to Friday", "on 29 February", "on Saturday, June to August".
-wxString DaysText(unsigned weekdays, const DateSpec& spec) {
+wxString DaysText(unsigned weekdays, const DateTerm& term) {
     if (weekdays == AllWeekdays)
-        return spec.kind == DateSpec::All ? wxString(L"every day") : L"on " + DateSpecText(spec);
+        return term.kind == DateTerm::All ? wxString(L"every day") : L"on " + DateTermText(term);
     return L"on " + WeekdaysText(weekdays) +
-           (spec.kind == DateSpec::All ? wxString() : L", " + DateSpecText(spec));
+           (term.kind == DateTerm::All ? wxString() : L", " + DateTermText(term));
 }
 
 wxString ClockText(int second, bool withSeconds) {
@@ -663,7 +663,7 @@ struct Rectangle {
     unsigned weekdays;
     int firstHour;
     int lastHour; // before firstHour: the run goes past midnight
-    DateSpec dates;
+    DateTerm dates;
 
     bool operator<(const Rectangle& other) const {
         const int a = dates.FirstDate(), b = other.dates.FirstDate();
@@ -736,10 +736,10 @@ template <class Key, class Get> std::vector<std::pair<Key, Rectangle>> Cover(con
     }
     std::vector<std::pair<Key, Rectangle>> rectangles;
     for (const auto& group : groups)
-        for (const DateSpec& spec : DateSpecsOf(group.second))
+        for (const DateTerm& term : DateTermsOf(group.second))
             rectangles.emplace_back(std::get<0>(group.first),
                                     Rectangle{std::get<1>(group.first), std::get<2>(group.first),
-                                              std::get<3>(group.first), spec});
+                                              std::get<3>(group.first), term});
     return rectangles;
 }
 
@@ -759,8 +759,8 @@ qvTriggerEntry MakeTrigger(const Rectangle& r, const std::vector<std::pair<int, 
         L"Power on: " + (r.weekdays == AllWeekdays ? wxString(L"every day") : WeekdaysText(r.weekdays));
     if (!AllHours(r))
         name += L" " + HoursText(r.firstHour, r.lastHour);
-    if (r.dates.kind != DateSpec::All)
-        name += L", " + DateSpecText(r.dates);
+    if (r.dates.kind != DateTerm::All)
+        name += L", " + DateTermText(r.dates);
     entry.trigger->m_Name = name;
     if (r.weekdays != AllWeekdays) {
         auto c = std::make_unique<qvConditionObject>();
@@ -776,7 +776,7 @@ qvTriggerEntry MakeTrigger(const Rectangle& r, const std::vector<std::pair<int, 
             c->m_EndHour = r.lastHour;
         entry.conditions.push_back(std::move(c));
     }
-    if (r.dates.kind != DateSpec::All) {
+    if (r.dates.kind != DateTerm::All) {
         auto c = std::make_unique<qvConditionObject>();
         SetDateCondition(*c, r.dates);
         entry.conditions.push_back(std::move(c));
@@ -1058,21 +1058,21 @@ qvPowerOnResult qvMakePowerOnTriggers(const qvTriggerViews& views) {
                 if (entry.second.first[static_cast<size_t>(date)])
                     byWeekdays[entry.second.first[static_cast<size_t>(date)]].set(static_cast<size_t>(date));
             for (const auto& group : byWeekdays)
-                for (const DateSpec& spec : DateSpecsOf(group.second)) {
+                for (const DateTerm& term : DateTermsOf(group.second)) {
                     const Stretch& s = entry.first;
                     qvPowerOnRemainder r;
                     r.playback = lane.playback;
                     r.days.weekdays = group.first;
-                    r.days.allYear = spec.kind == DateSpec::All;
+                    r.days.allYear = term.kind == DateTerm::All;
                     if (!r.days.allYear)
-                        SetDateCondition(r.days.date, spec);
+                        SetDateCondition(r.days.date, term);
                     r.from = s.from;
                     r.to = s.to;
                     r.someYears = s.someYears;
                     r.powerOn = extra[static_cast<size_t>(s.powerOn)];
                     r.scheduled = hours.Pure(s.scheduled);
                     r.trigger = entry.second.second;
-                    r.text = StretchText(s.from, s.to) + L" " + DaysText(group.first, spec) +
+                    r.text = StretchText(s.from, s.to) + L" " + DaysText(group.first, term) +
                              (s.someYears ? L" in some years" : L"") +
                              wxString::Format(L": playback %d comes back ", lane.playback) +
                              qvPlaybackStateText(r.powerOn) + L" though the schedule has it " +
