@@ -105,9 +105,7 @@ struct TimeMask {
                 break;
             case CONDITION_HOUR:
             case CONDITION_HOUR_RANGE:
-                for (int hour = 0; hour < 24; ++hour)
-                    if (!qvHoldsInHour(c, hour))
-                        hours &= ~(1u << hour);
+                hours &= qvHoursOf(c);
                 break;
             case CONDITION_DATE:
             case CONDITION_DATE_RANGE:

@@ -502,9 +502,7 @@ public:
                 break;
             case CONDITION_HOUR:
             case CONDITION_HOUR_RANGE:
-                for (int hour = 0; hour < 24; ++hour)
-                    if (!qvHoldsInHour(c, hour))
-                        times.hours &= ~(1u << hour);
+                times.hours &= qvHoursOf(c);
                 break;
             case CONDITION_DATE:
             case CONDITION_DATE_RANGE: {

@@ -286,6 +286,14 @@ bool qvHoldsInHour(const qvConditionObject& c, int hour) {
     }
 }
 
+unsigned qvHoursOf(const qvConditionObject& c) {
+    unsigned hours = 0;
+    for (int hour = 0; hour < 24; ++hour)
+        if (qvHoldsInHour(c, hour))
+            hours |= 1u << hour;
+    return hours;
+}
+
 bool qvDateHolds(const qvConditionObject& c, int month, int day) {
     return DateHolds(c, month - 1, day);
 }
@@ -375,14 +383,9 @@ wxString qvWhyNeverFires(const qvTriggerView& view, const std::vector<wxString>*
             break;
         }
         case CONDITION_HOUR:
-        case CONDITION_HOUR_RANGE: {
-            unsigned mask = 0;
-            for (int hour = 0; hour < 24; ++hour)
-                if (qvHoldsInHour(c, hour))
-                    mask |= 1u << hour;
-            hours &= mask;
+        case CONDITION_HOUR_RANGE:
+            hours &= qvHoursOf(c);
             break;
-        }
         case CONDITION_WEEKDAY:
             weekdays &= static_cast<unsigned>(c.m_Weekdays) & 0x7f;
             ++weekdayConditions;

@@ -66,6 +66,8 @@ wxString qvWhyNeverHolds(const qvConditionObject& condition);
 // day. Never true for a condition that never holds, nor for an input condition.
 bool qvHoldsOnDay(const qvConditionObject& condition, int year, int month, int day);
 bool qvHoldsInHour(const qvConditionObject& condition, int hour);
+// The hours in which it holds, as qvHoldsInHour says: bit h for hour h, 0-23.
+unsigned qvHoursOf(const qvConditionObject& condition);
 bool qvHoldsAt(const qvConditionObject& condition, const qvMoment& moment);
 // The date reading alone (month 1-12), for a date condition whose values are known to be
 // in range (qvWhyNeverHolds is empty): what the schedule asks for every day of the year.

@@ -124,9 +124,7 @@ public:
                 if (qvIsInputCondition(condition))
                     continue;
                 // Each condition read once: its hours here, its days as a pattern.
-                for (int hour = 0; hour < 24; ++hour)
-                    if (!qvHoldsInHour(condition, hour))
-                        trigger.hours &= ~(1u << hour);
+                trigger.hours &= qvHoursOf(condition);
                 days.push_back(&condition);
             }
             if (trigger.hours == 0)
