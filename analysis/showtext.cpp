@@ -12,6 +12,16 @@ void AppendTwoDigits(std::string& out, int value) {
     out += static_cast<char>('0' + value % 10);
 }
 
+// "HH:MM:SS  " of a second of the day, as an agenda line has it before its entry.
+void AppendAgendaTime(std::string& out, int second) {
+    AppendTwoDigits(out, second / 3600);
+    out += ':';
+    AppendTwoDigits(out, second / 60 % 60);
+    out += ':';
+    AppendTwoDigits(out, second % 60);
+    out += "  ";
+}
+
 } // namespace
 
 std::string qvDayText(const qvMoment& moment, int weekday) {
@@ -137,13 +147,7 @@ void qvWriteAgenda(const qvTriggerViews& views, const qvMoment& from, int days, 
                 }
             }
             out += dayText;
-            const int second = plan.SecondOf(slot);
-            AppendTwoDigits(out, second / 3600);
-            out += ':';
-            AppendTwoDigits(out, second / 60 % 60);
-            out += ':';
-            AppendTwoDigits(out, second % 60);
-            out += "  ";
+            AppendAgendaTime(out, plan.SecondOf(slot));
             out.append(texts, text.first, text.second);
             going = !emit || out.size() < EmitSize || emit(out);
         });
@@ -178,13 +182,7 @@ void qvWriteAgenda(const qvTriggerViews& views, const qvScheduleIndex& index, st
         const std::string dayText = qvDayText(index.DayMoment(day), index.DayWeekday(day)) + ' ';
         for (size_t i = begin; i < end; ++i) {
             out += dayText;
-            const int second = index.SecondOf(i);
-            AppendTwoDigits(out, second / 3600);
-            out += ':';
-            AppendTwoDigits(out, second / 60 % 60);
-            out += ':';
-            AppendTwoDigits(out, second % 60);
-            out += "  ";
+            AppendAgendaTime(out, index.SecondOf(i));
             out += entries.Of(index.TriggerOf(i));
             if (emit && out.size() >= EmitSize && !emit(out))
                 return;
