@@ -9,18 +9,16 @@
 #include "model/fileidentity.h"
 
 #include "triggerfile/filename.h"
+#include "triggerfile/readfile.h"
 
-#include <wx/file.h>
 #include <wx/filename.h>
-#include <wx/log.h>
 
 #include <charconv>
 #include <chrono>
-#include <fcntl.h>
+#include <cstddef>
 #include <string>
 #include <vector>
 #ifdef _WIN32
-#include <io.h>
 #include <windows.h>
 #else
 #include <sys/stat.h>
@@ -83,29 +81,19 @@ bool StampOf(const wxString& path, Stamp& stamp) {
 #endif
 }
 
-// The file as StampOf names it (a name's bytes need not be text in the locale), without
-// waiting on a FIFO put in its place since.
-int OpenToRead(const wxString& path) {
-#ifdef _WIN32
-    return _wopen(path.wc_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
-#else
-    return open(qvFileNameBytes(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-#endif
-}
-
 // FNV-1a: a change to any byte changes it; no adversary is guarded against here.
-uint64_t HashFile(wxFile& file, bool& ok) {
+uint64_t HashFile(qvReadFile& file, bool& ok) {
     uint64_t hash = 14695981039346656037ull;
     char buffer[64 * 1024];
     for (;;) {
-        const ssize_t got = file.Read(buffer, sizeof buffer);
-        if (got == wxInvalidOffset) {
+        const std::ptrdiff_t got = file.Read(buffer, sizeof buffer);
+        if (got < 0) {
             ok = false;
             return 0;
         }
         if (got == 0)
             break;
-        for (ssize_t i = 0; i < got; ++i) {
+        for (std::ptrdiff_t i = 0; i < got; ++i) {
             hash ^= static_cast<unsigned char>(buffer[i]);
             hash *= 1099511628211ull;
         }
@@ -116,11 +104,9 @@ uint64_t HashFile(wxFile& file, bool& ok) {
 
 uint64_t HashOf(const wxString& path, bool& ok) {
     ok = false;
-    const int descriptor = OpenToRead(path);
-    if (descriptor < 0)
+    qvReadFile file;
+    if (!file.Open(path))
         return 0;
-    wxLogNull quiet;         // an unreadable file is told by the result, not a log box
-    wxFile file(descriptor); // closes it
     return HashFile(file, ok);
 }
 

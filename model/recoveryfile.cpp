@@ -1,6 +1,7 @@
 #include "model/recoveryfile.h"
 
 #include "triggerfile/filename.h"
+#include "triggerfile/readfile.h"
 
 #include <wx/dir.h>
 #include <wx/filename.h>
@@ -14,6 +15,7 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -35,31 +37,13 @@ wxString WithExtension(const wxString& textPath, const wxString& extension) {
     return name.GetFullPath();
 }
 
-// The system calls of the lock and of reading a file only when it is a regular one:
-// opening a FIFO waits for a writer, opening a device can act on it.
+// The lock, and what is taken for a regular file, with each system's own calls: only a
+// regular file is opened (opening a FIFO waits for a writer, opening a device can act on it).
 #ifdef _WIN32
 bool IsRegularFile(const wxString& path) {
     const DWORD attributes = GetFileAttributesW(path.wc_str());
     return attributes != INVALID_FILE_ATTRIBUTES &&
            !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_REPARSE_POINT));
-}
-
-bool ReadRegularFile(const wxString& path, std::string& bytes) {
-    if (!IsRegularFile(path))
-        return false;
-    const HANDLE file =
-        CreateFileW(path.wc_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    bytes.clear();
-    char buffer[65536];
-    DWORD got = 0;
-    bool ok = true;
-    while ((ok = ReadFile(file, buffer, sizeof buffer, &got, nullptr) != 0) && got > 0)
-        bytes.append(buffer, got);
-    CloseHandle(file);
-    return ok;
 }
 
 // Another process has the lock file open without sharing it: its editor runs.
@@ -80,44 +64,12 @@ bool IsRegularFile(const wxString& path) {
     return !bytes.empty() && stat(bytes.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-// Looked at before opening, and the opened file again: the name may stand for another
-// file by then.
-int OpenRegularFile(const wxString& path, int flags) {
-    if (!IsRegularFile(path))
-        return -1;
-    const int descriptor = open(qvFileNameBytes(path).c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    struct stat info;
-    if (descriptor >= 0 && (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode))) {
-        close(descriptor);
-        return -1;
-    }
-    return descriptor;
-}
-
-bool ReadRegularFile(const wxString& path, std::string& bytes) {
-    const int descriptor = OpenRegularFile(path, O_RDONLY);
-    if (descriptor < 0)
-        return false;
-    bytes.clear();
-    char buffer[65536];
-    ssize_t got;
-    while ((got = read(descriptor, buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR))
-        if (got > 0)
-            bytes.append(buffer, static_cast<size_t>(got));
-    close(descriptor);
-    return got == 0;
-}
-
 // A lock that cannot be taken at once is held: by the editor that runs, or for an
 // instant by another editor looking at it as this one does. A shared lock, so that two
 // editors looking at the same time do not take each other for the owner.
 bool IsLockHeld(const wxString& path) {
-    const int descriptor = OpenRegularFile(path, O_RDONLY);
-    if (descriptor < 0)
-        return false;
-    const bool held = flock(descriptor, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-    close(descriptor); // lets go of a lock taken here
-    return held;
+    qvReadFile file; // closing it lets go of a lock taken here
+    return file.Open(path) && flock(file.GetDescriptor(), LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
 }
 
 // Why the state folder cannot be made, when something stands in its place: the system
@@ -150,6 +102,19 @@ wxString FolderFailure(const wxString& folder) {
                                  : wxString::Format(_("%s is not a folder"), shown);
 }
 #endif
+
+// Only what IsRegularFile() takes for a regular file, as everywhere in the folder.
+bool ReadRegularFile(const wxString& path, std::string& bytes) {
+    qvReadFile file;
+    if (!IsRegularFile(path) || !file.Open(path))
+        return false;
+    bytes.clear();
+    char buffer[65536];
+    std::ptrdiff_t got;
+    while ((got = file.Read(buffer, sizeof buffer)) > 0)
+        bytes.append(buffer, static_cast<size_t>(got));
+    return got == 0;
+}
 
 // Values are one line each: the characters that end a line or part one are written as
 // %XX, and so is the % itself.

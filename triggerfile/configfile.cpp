@@ -7,20 +7,16 @@
 #include <wx/log.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
-#include <fcntl.h>
 #include <iterator>
 #include <set>
 #include <string>
 #include <string_view>
-#include <sys/stat.h>
 #include <tuple>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -63,47 +59,6 @@ wxString NormalisedPath(const wxString& path) {
 
 wxString DirectoryOf(const wxString& path) {
     return wxFileName(path).GetPath(wxPATH_GET_VOLUME);
-}
-
-// Device and inode name a file whatever path, link or hard link reaches it. False where
-// the system has no such numbers (Windows' stat gives no inode).
-bool FileIdentity(const struct stat& info, unsigned long long& device, unsigned long long& inode) {
-#ifdef _WIN32
-    (void)info;
-    device = inode = 0;
-    return false;
-#else
-    device = static_cast<unsigned long long>(info.st_dev);
-    inode = static_cast<unsigned long long>(info.st_ino);
-    return true;
-#endif
-}
-
-// The file's bytes as they are, never inherited by a program the editor starts, and
-// without waiting on a FIFO put in its place. Windows' C library has its own flags for
-// the first two (without the binary one it would turn CR LF into LF), no FIFOs, and
-// takes names as UTF-16 (qvFileNameBytes gives UTF-8 there).
-int OpenForReading(const std::string& path) {
-#ifdef _WIN32
-    return _wopen(wxString::FromUTF8(path).wc_str(), O_RDONLY | O_BINARY | O_NOINHERIT);
-#else
-    return open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-#endif
-}
-
-// stat() by name; on Windows with the UTF-16 name, as above.
-int StatPath(const std::string& path, struct stat& info) {
-#ifdef _WIN32
-    struct _stat64 wide;
-    if (_wstat64(wxString::FromUTF8(path).wc_str(), &wide) != 0)
-        return -1;
-    info = {};
-    info.st_mode = wide.st_mode;
-    info.st_size = static_cast<decltype(info.st_size)>(wide.st_size);
-    return 0;
-#else
-    return stat(path.c_str(), &info);
-#endif
 }
 
 // A NUL would end every text it is in (texts are C strings into the line buffer); the
@@ -236,10 +191,8 @@ bool PutCharacter(wchar_t* out, size_t& count, size_t capacity, char32_t value) 
 }
 
 // Reads to the end, or stops with `tooLarge` past `limit` bytes.
-bool ReadAll(int descriptor, qvLargeArray<char>& bytes, size_t& size, size_t limit, bool& tooLarge) {
-    struct stat info;
-    const size_t expected =
-        fstat(descriptor, &info) == 0 && info.st_size > 0 ? static_cast<size_t>(info.st_size) : 0;
+bool ReadAll(qvReadFile& file, qvLargeArray<char>& bytes, size_t& size, size_t limit, bool& tooLarge) {
+    const size_t expected = static_cast<size_t>(std::min<unsigned long long>(file.GetSize(), SIZE_MAX));
     bytes.Allocate(std::min(expected, limit) + 1); // one more: a file that grew is noticed at once
     size = 0;
     tooLarge = false;
@@ -250,9 +203,7 @@ bool ReadAll(int descriptor, qvLargeArray<char>& bytes, size_t& size, size_t lim
         }
         if (size == bytes.capacity())
             bytes.Grow(bytes.capacity() * 2, size);
-        const ssize_t got = read(descriptor, bytes.data() + size, bytes.capacity() - size);
-        if (got < 0 && errno == EINTR)
-            continue;
+        const std::ptrdiff_t got = file.Read(bytes.data() + size, bytes.capacity() - size);
         if (got < 0)
             return false;
         if (got == 0)
@@ -384,46 +335,25 @@ bool qvConfigFile::OpenFile() {
     return Open(m_OpenPath, wxConvAuto());
 }
 
-// Only a regular file has an end to read up to. Its type is looked at before it is
-// opened: opening a FIFO would connect a writer waiting on it, and opening a device
-// can act on the device.
+// Only a regular file has an end to read up to. An include is refused by what its name
+// is found to be, before it is opened.
 bool qvConfigFile::OnOpen(const wxString& name, wxTextBufferOpenMode mode) {
     if (mode != ReadAccess)
         return wxTextFile::OnOpen(name, mode);
     m_Refusal = Refusal::None;
-    const std::string path = qvFileNameBytes(name);
-    struct stat before;
-    if (path.empty() || StatPath(path, before) != 0 || !S_ISREG(before.st_mode))
+    const auto check = [this, &name](const Identity& identity, unsigned long long size) {
+        if (m_Includer)
+            m_Refusal = CheckInclude(identity, name, size);
+        return m_Refusal == Refusal::None;
+    };
+    if (!m_File.Open(name, check))
         return false;
-    Identity identity;
-    identity.known = FileIdentity(before, identity.device, identity.inode);
-    if (m_Includer) {
-        m_Refusal = CheckInclude(identity, name, static_cast<unsigned long long>(before.st_size));
-        if (m_Refusal != Refusal::None)
-            return false;
-    }
-    // Non-blocking and looked at again: the path may name another file by now.
-    const int descriptor = OpenForReading(path);
-    if (descriptor < 0)
-        return false;
-    struct stat info;
-    Identity opened;
-    if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode) ||
-        FileIdentity(info, opened.device, opened.inode) != identity.known ||
-        opened.device != identity.device || opened.inode != identity.inode) {
-        close(descriptor);
-        return false;
-    }
-    m_Identity = identity;
-    m_Descriptor = descriptor;
+    m_Identity = m_File.GetIdentity();
     return true;
 }
 
 bool qvConfigFile::OnClose() {
-    if (m_Descriptor >= 0) {
-        close(m_Descriptor);
-        m_Descriptor = -1;
-    }
+    m_File.Close();
     return wxTextFile::OnClose();
 }
 
@@ -432,14 +362,14 @@ bool qvConfigFile::OnClose() {
 // NUL bytes, and what the file holds that is no character, read as U+FFFD; the first
 // is reported.
 bool qvConfigFile::OnRead(const wxMBConv& conv) {
-    if (m_Descriptor < 0)
+    if (!m_File.IsOpened())
         return false;
     try {
         size_t size = 0;
         bool tooLarge = false;
         // Included text counts against the load's limit; the main file is read whole.
         const size_t limit = m_Includer ? MaxIncludedBytes - m_Load->includedBytes : SIZE_MAX;
-        if (!ReadAll(m_Descriptor, m_Text, size, limit, tooLarge)) {
+        if (!ReadAll(m_File, m_Text, size, limit, tooLarge)) {
             if (tooLarge)
                 m_Refusal = Refusal::TooLarge;
             m_Text.Allocate(0);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "triggerfile/largearray.h"
+#include "triggerfile/readfile.h"
 
 #include <wx/string.h>
 #include <wx/textfile.h>
@@ -125,11 +126,7 @@ private:
                  const qvConfigFile* includer);
 
     // A file's identity where the system has one (device and inode); else its path.
-    struct Identity {
-        bool known = false;
-        unsigned long long device = 0;
-        unsigned long long inode = 0;
-    };
+    using Identity = qvReadFile::Identity;
     // Why an include was not opened, when it was refused rather than not found.
     enum class Refusal { None, Cycle, TooLarge };
 
@@ -165,7 +162,7 @@ private:
     qvLargeArray<size_t> m_LineStarts;
     size_t m_LineCount = 0;
     Encoding m_Encoding = Encoding::Utf8;
-    int m_Descriptor = -1; // the file while the toolkit's Open() reads it
+    qvReadFile m_File; // while the toolkit's Open() reads it
 
     std::unique_ptr<qvConfigFile> m_IncludeFile;
     wxString m_FileName;      // as given

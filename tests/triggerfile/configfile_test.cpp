@@ -1,8 +1,17 @@
 #include "testhelpers.h"
 #include "triggerfile/configfile.h"
+#include "triggerfile/readfile.h"
 
 #include <sys/stat.h>
 #include <wx/convauto.h>
+#include <wx/file.h>
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -314,6 +323,88 @@ TEST(ConfigFileTest, OnlyRegularFilesOpen) {
     }
 }
 #endif
+
+// Whether a program started later would get the descriptor.
+bool IsInherited(int descriptor) {
+#ifdef _WIN32
+    DWORD flags = 0;
+    return GetHandleInformation(reinterpret_cast<HANDLE>(_get_osfhandle(descriptor)), &flags) &&
+           (flags & HANDLE_FLAG_INHERIT);
+#else
+    return (fcntl(descriptor, F_GETFD) & FD_CLOEXEC) == 0;
+#endif
+}
+
+#ifdef _WIN32
+constexpr bool IdentityKnown = false; // Windows' stat gives no inode
+#else
+constexpr bool IdentityKnown = true;
+#endif
+
+// What the reader, a file's identity and the recovery copies open, as each system opens
+// it: only a regular file, asked about before it is opened; its bytes as they are (no CR
+// LF turned into LF, no end at Ctrl-Z); a name in any script; never inherited. A FIFO
+// without a writer is refused at once, not waited on.
+TEST(ReadFileTest, OnlyARegularFileOpensWithItsBytes) {
+    TempDir dir;
+    const std::string bytes = "a = 1\r\n\x1a\nb\r";
+    // The toolkit names a file in UTF-16 on Windows, as the system does.
+    auto write = [&dir, &bytes](const wxString& name) {
+        wxFile file(dir.Path(name), wxFile::write);
+        EXPECT_TRUE(file.Write(bytes.data(), bytes.size()));
+        return dir.Path(name);
+    };
+    struct Case {
+        const char* what;
+        wxString path;
+        bool opens;
+    };
+    std::vector<Case> cases = {
+        {"a regular file", write("plain.txt"), true},
+        {"a name in Greek and Chinese", write(wxString::FromUTF8("\xce\xb4\xe4\xb8\xad.txt")), true},
+        {"a folder", dir.Dir(), false},
+        {"nothing", dir.Path("missing"), false},
+        {"no name", wxString(), false},
+    };
+#ifndef _WIN32 // Windows has none of these in its file system
+    ASSERT_EQ(mkfifo(dir.Path("fifo").fn_str(), 0600), 0);
+    ASSERT_EQ(symlink("plain.txt", dir.Path("to-plain").fn_str()), 0);
+    ASSERT_EQ(symlink("fifo", dir.Path("to-fifo").fn_str()), 0);
+    cases.push_back({"a FIFO without a writer", dir.Path("fifo"), false});
+    cases.push_back({"a link to a regular file", dir.Path("to-plain"), true});
+    cases.push_back({"a link to a FIFO", dir.Path("to-fifo"), false});
+    cases.push_back({"a device", "/dev/null", false});
+#endif
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        qvReadFile file;
+        bool asked = false;
+        // Refused when asked: nothing is opened.
+        EXPECT_FALSE(file.Open(c.path, [&](const qvReadFile::Identity& identity, unsigned long long size) {
+            asked = true;
+            EXPECT_EQ(size, bytes.size());
+            EXPECT_EQ(identity.known, IdentityKnown);
+            return false;
+        }));
+        EXPECT_EQ(asked, c.opens);
+        EXPECT_FALSE(file.IsOpened());
+        ASSERT_EQ(file.Open(c.path), c.opens);
+        EXPECT_EQ(file.IsOpened(), c.opens);
+        if (!c.opens)
+            continue;
+        EXPECT_EQ(file.GetSize(), bytes.size());
+        EXPECT_FALSE(IsInherited(file.GetDescriptor()));
+        std::string read;
+        char buffer[4];
+        std::ptrdiff_t got;
+        while ((got = file.Read(buffer, sizeof buffer)) > 0)
+            read.append(buffer, static_cast<size_t>(got));
+        EXPECT_EQ(got, 0);
+        EXPECT_EQ(read, bytes);
+        file.Close();
+        EXPECT_FALSE(file.IsOpened());
+    }
+}
 
 // A caller that names the encoding gets the text its converter makes.
 TEST(ConfigFileTest, ACallersConverterDecodes) {
