@@ -1,5 +1,6 @@
 #include "tools/triggertool.h"
 
+#include "analysis/explain.h"
 #include "analysis/poweron.h"
 #include "analysis/problemfinder.h"
 #include "analysis/readings.h"
@@ -26,7 +27,10 @@ const char Usage[] = "Usage: triggertool COMMAND FILE [OPTIONS]\n"
                      "Reads a trigger file as the Flarewick editor does.\n"
                      "\n"
                      "Commands:\n"
-                     "  dump FILE    print the tree the editor shows, one item per line\n"
+                     "  dump FILE [--explain]\n"
+                     "               print the tree the editor shows, one item per line; with\n"
+                     "               --explain, what each trigger does in a sentence under its\n"
+                     "               title\n"
                      "  format FILE  print exactly the bytes the editor saves for FILE\n"
                      "  check FILE [--from YYYY-MM-DD [--days N]]\n"
                      "               report what opening and saving FILE in the editor would\n"
@@ -72,12 +76,14 @@ const char Usage[] = "Usage: triggertool COMMAND FILE [OPTIONS]\n"
 
 enum class Command { Dump, Format, Check, Agenda, Timeline, Simulate, PowerOn };
 
-// What agenda, timeline, simulate and check with dates were asked, checked before the file is read.
+// What dump with options, agenda, timeline, simulate and check with dates were asked, checked
+// before the file is read.
 struct Request {
     qvMoment from;
     bool haveFrom = false;
     bool haveDays = false;
-    bool only = false; // poweron: the generated triggers alone
+    bool only = false;    // poweron: the generated triggers alone
+    bool explain = false; // dump: each trigger's sentence
     int days = 7;
     qvMoment at;
     qvEvent event;
@@ -178,8 +184,23 @@ std::vector<const qvFinding*> Pointers(const std::vector<qvFinding>& findings) {
     return pointers;
 }
 
-void Dump(const qvTriggerEntry& entry, std::string& out) {
-    out += Utf8(entry.trigger->GetTitle()) + "\n  Conditions\n";
+// A trigger as the analysis sees it, without places.
+qvTriggerView ViewOf(const qvTriggerEntry& entry) {
+    qvTriggerView view;
+    view.trigger.record = entry.trigger.get();
+    for (const auto& condition : entry.conditions)
+        view.conditions.push_back({condition.get(), {}});
+    for (const auto& action : entry.actions)
+        view.actions.push_back({action.get(), {}});
+    return view;
+}
+
+// With `explain`, the trigger's sentence under its title, indented as its groups are.
+void Dump(const qvTriggerEntry& entry, bool explain, std::string& out) {
+    out += Utf8(entry.trigger->GetTitle()) + "\n";
+    if (explain)
+        out += "  " + Utf8(qvExplainTrigger(ViewOf(entry))) + "\n";
+    out += "  Conditions\n";
     for (const auto& condition : entry.conditions)
         out += "    " + Utf8(condition->GetTitle()) + "\n";
     out += "  Actions\n";
@@ -194,8 +215,8 @@ int UsageError(std::string& err, const wxString& text) {
     return 64;
 }
 
-// The options and words of agenda, timeline, simulate and check with options. 0, or the
-// exit status of bad usage.
+// The options and words of dump, agenda, timeline, simulate and check with options. 0, or
+// the exit status of bad usage.
 int ParseRequest(Command command, const wxArrayString& args, wxString& path, Request& request,
                  std::string& err) {
     wxArrayString words; // (a std::vector here, inlined, makes GCC 12 warn of a free of no heap object)
@@ -218,13 +239,14 @@ int ParseRequest(Command command, const wxArrayString& args, wxString& path, Req
             command == Command::Agenda || command == Command::Timeline || command == Command::Check
                 ? arg == "--from" || arg == "--days"
             : command == Command::PowerOn ? arg == "--from" || arg == "--only"
+            : command == Command::Dump    ? arg == "--explain"
                                           : arg == "--at" || arg == "--input";
         if (!known)
             return UsageError(err, "unknown option \"" + arg + "\" for " + args[0]);
-        if (arg == "--only") {
+        if (arg == "--only" || arg == "--explain") {
             if (equals != wxNOT_FOUND)
-                return UsageError(err, "--only takes no value");
-            request.only = true;
+                return UsageError(err, arg + " takes no value");
+            (arg == "--only" ? request.only : request.explain) = true;
             continue;
         }
         if (equals == wxNOT_FOUND) {
@@ -278,6 +300,9 @@ int ParseRequest(Command command, const wxArrayString& args, wxString& path, Req
                 err,
                 wxString::Format("--from: the %d days from %04d-%02d-%02d go past 9999-12-31, the last date",
                                  request.days, request.from.year, request.from.month, request.from.day));
+    } else if (command == Command::Dump) {
+        if (words.size() != 1)
+            return UsageError(err, "dump takes one FILE: triggertool dump FILE [--explain]");
     } else if (command == Command::PowerOn) {
         if (words.size() != 1)
             return UsageError(
@@ -515,18 +540,20 @@ int RunTool(const wxArrayString& args, std::string& out, std::string& err, const
     Command command;
     wxString path;
     Request request;
-    if (args.size() == 2 && args[0] == "dump")
+    // "dump --explain" lacks its FILE rather than names one.
+    if (args.size() == 2 && args[0] == "dump" && args[1] != "--explain")
         command = Command::Dump;
     else if (args.size() == 2 && args[0] == "format")
         command = Command::Format;
     else if (args.size() == 2 && args[0] == "check")
         command = Command::Check;
     else if (!args.empty() && (args[0] == "agenda" || args[0] == "timeline" || args[0] == "simulate" ||
-                               args[0] == "check" || args[0] == "poweron")) {
+                               args[0] == "check" || args[0] == "poweron" || args[0] == "dump")) {
         command = args[0] == "agenda"     ? Command::Agenda
                   : args[0] == "timeline" ? Command::Timeline
                   : args[0] == "check"    ? Command::Check
                   : args[0] == "poweron"  ? Command::PowerOn
+                  : args[0] == "dump"     ? Command::Dump
                                           : Command::Simulate;
         if (const int status = ParseRequest(command, args, path, request, err))
             return status;
@@ -534,7 +561,7 @@ int RunTool(const wxArrayString& args, std::string& out, std::string& err, const
         err += Usage;
         return 64;
     }
-    if (command == Command::Dump || command == Command::Format ||
+    if ((command == Command::Dump && !request.explain) || command == Command::Format ||
         (command == Command::Check && !request.haveFrom))
         path = args[1];
     // agenda, timeline and simulate look at the whole file; dump, format and check go
@@ -552,7 +579,7 @@ int RunTool(const wxArrayString& args, std::string& out, std::string& err, const
         if (outputFailed)
             return;
         if (command == Command::Dump)
-            Dump(entry, out);
+            Dump(entry, request.explain, out);
         else if (command == Command::Format)
             writer.AddEntry(entry);
         if (emit && out.size() >= 64 * 1024)

@@ -51,6 +51,112 @@ TEST(TriggerToolTest, DumpShowsTheTree) {
                        "  Actions\n");
 }
 
+ToolRun ToolWith(const std::vector<wxString>& words) {
+    ToolRun run;
+    wxArrayString args;
+    for (const wxString& word : words)
+        args.push_back(word);
+    run.status = qvRunTriggerTool(args, run.out, run.err);
+    return run;
+}
+
+// --explain adds each trigger's sentence under its title and changes nothing else; the
+// sentence's bytes are UTF-8 whatever the locale.
+TEST(TriggerToolTest, DumpExplainsEachTriggerUnderItsTitle) {
+    TempDir dir;
+    const wxString path = dir.Write("trigger.txt", std::string(Sample) + "condition = closed, 2\n"
+                                                                         "condition = open, 2\n"
+                                                                         "action = 2, stop\n"
+                                                                         "trigger = B\xc3\xbchne, \xc3\xb6"
+                                                                         "ffnen\n"
+                                                                         "condition = hour, 22, 2\n"
+                                                                         "action = 3, loop, 2\n");
+    const std::string expected =
+        "Evening show (At 19:30:0 (h:m:s))\n"
+        "  Every Monday and Friday at 19:30: load show 4 on playback 1 and start show 4 "
+        "on playback 1.\n"
+        "  Conditions\n"
+        "    Day is Monday, Friday\n"
+        "    Date is January 1 to December 31\n"
+        "  Actions\n"
+        "    Load show 4 on playback 1\n"
+        "    Start show 4 on playback 1\n"
+        "Contact 2 close\n"
+        "  Never acts: its event closes contact 2 and its condition \"Contact 2 is open\" "
+        "needs it open.\n"
+        "  Conditions\n"
+        "    Contact 2 is closed\n"
+        "    Contact 2 is open\n"
+        "  Actions\n"
+        "    Stop playback 2\n"
+        "B\xc3\xbchne, \xc3\xb6"
+        "ffnen\n"
+        "  When custom event \"B\xc3\xbchne\" happens with parameters \"\xc3\xb6"
+        "ffnen\", "
+        "from 22:00 to 2:59: loop show 2 on playback 3.\n"
+        "  Conditions\n"
+        "    Hour from 22 to 2\n"
+        "  Actions\n"
+        "    Loop show 2 on playback 3\n";
+    for (const auto& words : {std::vector<wxString>{"dump", path, "--explain"},
+                              std::vector<wxString>{"dump", "--explain", path}}) {
+        SCOPED_TRACE(words[1].utf8_str());
+        const ToolRun run = ToolWith(words);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.out, expected);
+    }
+    // Without the sentences it is the plain dump, byte for byte.
+    std::string plain;
+    for (size_t at = 0, end; at < expected.size(); at = end + 1) {
+        end = expected.find('\n', at);
+        const std::string line = expected.substr(at, end - at + 1);
+        if (line.rfind("  Every", 0) != 0 && line.rfind("  Never", 0) != 0 && line.rfind("  When", 0) != 0)
+            plain += line;
+    }
+    EXPECT_EQ(Tool("dump", path).out, plain);
+
+#ifndef _WIN32
+    for (const char* locale : {"C", "C.UTF-8", "POSIX"}) {
+        SCOPED_TRACE(locale);
+        const std::string command = std::string("LC_ALL=") + locale + " LANG=" + locale + " " +
+                                    TRIGGERTOOL_PATH + " dump --explain '" + std::string(path.utf8_str()) +
+                                    "' >'" + std::string(dir.Path("out").utf8_str()) + "'";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_EQ(ReadBytes(dir.Path("out")), expected);
+    }
+#endif
+}
+
+TEST(TriggerToolTest, DumpOptionsBadUsage) {
+    TempDir dir;
+    const wxString path = dir.Write("trigger.txt", Sample);
+    struct Row {
+        std::vector<wxString> words;
+        const char* err;
+    };
+    const Row rows[] = {
+        {{"dump", path, "--explain=yes"}, "triggertool: --explain takes no value\n"},
+        {{"dump", path, "--from", "2026-01-01"}, "triggertool: unknown option \"--from\" for dump\n"},
+        {{"dump", "--explain"}, "triggertool: dump takes one FILE: triggertool dump FILE [--explain]\n"},
+        {{"dump", path, path, "--explain"},
+         "triggertool: dump takes one FILE: triggertool dump FILE [--explain]\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.err);
+        const ToolRun run = ToolWith(row.words);
+        EXPECT_EQ(run.status, 64);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, row.err);
+    }
+    // A file that cannot be opened, as without the option.
+    const ToolRun missing = ToolWith({"dump", "--explain", dir.Path("none.txt")});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, std::string(dir.Path("none.txt").utf8_str()) + ": Unable to find trigger file\n");
+}
+
 TEST(TriggerToolTest, FormatPrintsTheSavedBytes) {
     TempDir dir;
     const ToolRun run = Tool("format", dir.Write("trigger.txt", Sample));
