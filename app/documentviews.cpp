@@ -6,7 +6,13 @@
 
 #include <algorithm>
 
+qvDocumentViews::qvDocumentViews(qvTriggerTreeCtrl* tree)
+    : m_Tree(tree), m_Document(tree->GetDocument()), m_Reader(m_Document) {
+    m_Document.AddObserver(this);
+}
+
 qvDocumentViews::~qvDocumentViews() {
+    m_Document.RemoveObserver(this);
     // The views are child windows, destroyed after the main window's members.
     for (qvDocumentView* view : m_Views)
         view->m_Document = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "app/treeviews.h"
+#include "analysis/documentreader.h"
+#include "model/document.h"
 
 #include <wx/event.h>
 
@@ -12,23 +13,25 @@ class qvTriggerTreeCtrl;
 class wxWindow;
 
 // One reading of the document: its records as the analysis reads them and where each
-// stands in the tree and came from in the file. It points into the tree's records, so
-// it is good until the next change.
+// stands in the document and came from in the file. It points into the document's
+// records, so it is good until the next change.
 struct qvDocumentReading {
     qvTriggerViews views;
-    qvTreeReading places;
+    qvDocumentPlaces places;
 };
 
 // The views of the document (the problems panel, the schedule, the simulate dialog) fed
 // from one place: after a change the document is read once, when the change's events are
 // done, and the reading goes to every view that is shown; a hidden view is only marked
-// stale and takes the reading when it is shown again. No view walks the tree itself.
-class qvDocumentViews : public wxEvtHandler {
+// stale and takes the reading when it is shown again. It follows the document's change
+// notes; the tree is where a view selects a record.
+class qvDocumentViews : public wxEvtHandler, private qvDocumentObserver {
 public:
-    explicit qvDocumentViews(qvTriggerTreeCtrl* tree) : m_Tree(tree), m_Reader(*tree) {}
+    explicit qvDocumentViews(qvTriggerTreeCtrl* tree);
     ~qvDocumentViews() override;
 
-    // The document changed (an edit, undo, redo, open, save, new document).
+    // The document changed (an edit, undo, redo, open, save, new document): told by the
+    // document itself.
     void Changed();
     // Brings every shown view up to date now, rather than after the change's events.
     void UpdateNow();
@@ -37,15 +40,18 @@ public:
     // No change since the last reading.
     bool IsCurrent() const { return !m_Stale; }
     qvTriggerTreeCtrl* GetTree() const { return m_Tree; }
-    const qvTreeReader& GetReader() const { return m_Reader; }
+    const qvDocumentReader& GetReader() const { return m_Reader; }
 
 private:
+    void DocumentReplacing() override { Changed(); }
+    void DocumentChanged(const qvDocumentChange&) override { Changed(); }
     friend class qvDocumentView;
     void Add(qvDocumentView* view) { m_Views.push_back(view); }
     void Remove(qvDocumentView* view);
 
     qvTriggerTreeCtrl* m_Tree;
-    qvTreeReader m_Reader;
+    qvDocument& m_Document;
+    qvDocumentReader m_Reader;
     qvDocumentReading m_Reading; // kept up to date by the reader
     bool m_Stale = true;
     bool m_Queued = false;

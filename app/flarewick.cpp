@@ -5,12 +5,14 @@
 #include "app/documentbar.h"
 #include "app/documentviews.h"
 #include "app/findbar.h"
+#include "app/historymenu.h"
 #include "app/popupmenu.h"
 #include "app/problemspanel.h"
 #include "app/problemssplitter.h"
+#include "app/questions.h"
 #include "app/schedulewindow.h"
 #include "app/simulatedialog.h"
-#include "model/documentsession.h"
+#include "model/document.h"
 #include "model/savequestion.h"
 #include "res/flarewick.xpm"
 #include "tree/triggertreectrl.h"
@@ -32,25 +34,6 @@
 #include <wx/utils.h>
 
 namespace {
-
-const char TriggerFileWildcard[] = "Trigger file (trigger.txt)|trigger.txt";
-
-// Shows a file dialog; the chosen path, or an empty string when it was cancelled.
-wxString AskForPath(wxWindow* parent, const wxString& message, const wxString& defaultFile, long style) {
-    auto* dialog = new wxFileDialog(parent, message, wxEmptyString, defaultFile, TriggerFileWildcard, style);
-    wxString path;
-    if (dialog->ShowModal() == wxID_OK)
-        path = dialog->GetPath();
-    dialog->Destroy();
-    return path;
-}
-
-// Asks a question with two answers; true for the first.
-bool AskYesNo(wxWindow* parent, const wxString& message, const wxString& yes, const wxString& no = "Cancel") {
-    wxMessageDialog dialog(parent, message, "Flarewick", wxYES_NO | wxNO_DEFAULT | wxICON_WARNING | wxCENTRE);
-    dialog.SetYesNoLabels(yes, no);
-    return dialog.ShowModal() == wxID_YES;
-}
 
 // The window's title for a document of `path`.
 wxString TitleFor(const wxString& path, const wxString& name, bool modified) {
@@ -140,7 +123,11 @@ qvFlarewick::qvFlarewick(wxWindow* parent, wxWindowID id, const wxString& title,
     SetMinSize(wxSize(580, 580));
     Centre(wxBOTH);
     SetTitle();
-    m_Tree->Bind(qvEVT_TREE_EDITED, &qvFlarewick::OnTreeEdited, this);
+    // After the tree and the views, which follow the document first.
+    m_Follower = std::make_unique<qvDocumentFollower>(m_Tree->GetDocument(), [this](const qvDocumentChange& change) {
+        if (change.kind == qvDocumentChange::Edited)
+            DocumentEdited();
+    });
     DragAcceptFiles(true); // a trigger file dropped from the file manager opens
     m_Tree->Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
         event.Skip();
@@ -155,8 +142,9 @@ qvFlarewick::qvFlarewick(wxWindow* parent, wxWindowID id, const wxString& title,
                 });
         }
     });
-    m_Tree->GetHistory().SetEditMenu(m_EditMenu);
-    m_Tree->GetHistory().SetMenuStrings();
+    m_HistoryMenu = std::make_unique<qvHistoryMenu>(m_Tree->GetHistory());
+    m_HistoryMenu->SetEditMenu(m_EditMenu);
+    m_HistoryMenu->SetMenuStrings();
     bool problemsShown = false;
     if (wxConfigBase* config = wxConfigBase::Get())
         config->Read("/Problems/Shown", &problemsShown, false);
@@ -164,10 +152,7 @@ qvFlarewick::qvFlarewick(wxWindow* parent, wxWindowID id, const wxString& title,
     UpdateUI();
 }
 
-qvFlarewick::~qvFlarewick() {
-    // The history outlives the menu bar only as long as the tree: let it forget the menu.
-    m_Tree->GetHistory().SetEditMenu(nullptr);
-}
+qvFlarewick::~qvFlarewick() = default;
 
 qvDocumentSession& qvFlarewick::Session() const { return m_Tree->GetSession(); }
 
@@ -210,7 +195,7 @@ void qvFlarewick::OpenFile(wxString path) {
         m_Bar->Dismiss();
     const bool opened = m_Tree->OpenFile(path);
     if (opened)
-        RememberFile(path);
+        m_FileHistory.Remember(path);
     DocumentChanged();
     // The reader's boxes give the focus back to the window's first control, which the
     // bar's button is once it shows: the keys are for the tree.
@@ -228,7 +213,7 @@ void qvFlarewick::OpenFile(wxString path) {
 
 bool qvFlarewick::ConfirmSaveOver(const wxString& path) {
     for (const qvSaveQuestion& question : Session().GetSaveQuestions(path)) {
-        if (!AskYesNo(this, question.text, question.yes))
+        if (!qvAskYesNo(this, question.text, question.yes))
             return false;
         if (question.kind == qvSaveQuestion::DropsLines)
             Session().LossAccepted();
@@ -237,7 +222,7 @@ bool qvFlarewick::ConfirmSaveOver(const wxString& path) {
 }
 
 bool qvFlarewick::SaveFile(wxString path) {
-    if (!ConfirmSaveOver(path) || !AskBeforeReplacing(path))
+    if (!ConfirmSaveOver(path) || !qvAskBeforeReplacing(this, path))
         return false;
     Session().Rename(path);
     SetTitle();
@@ -245,7 +230,7 @@ bool qvFlarewick::SaveFile(wxString path) {
         WriteRecovery(); // the edits are still only in this window
         return false;
     }
-    RememberFile(path);
+    m_FileHistory.Remember(path);
     DocumentChanged();
     return true;
 }
@@ -255,9 +240,9 @@ void qvFlarewick::DocumentChanged() {
     SetTitle();
     UpdateUI();
     FollowRecoveryTimer();
+    m_HistoryMenu->SetMenuStrings();
     // The views read the document once the window shows it; asking them sooner (the
     // panel's rows) brings them up to date first.
-    m_Views->Changed();
     m_Problems->CatchUpBeforeDrawing();
     ++m_Transitions;
 }
@@ -278,12 +263,11 @@ void qvFlarewick::ShowProblems(bool show, bool remember) {
     m_CheckMenu->Check(ID_CHECK_PROBLEMS, show);
 }
 
-void qvFlarewick::OnTreeEdited(wxCommandEvent&) {
+void qvFlarewick::DocumentEdited() {
     ++m_Edits;
     SetTitle();
     UpdateUI();
-    m_Views->Changed();
-    Session().Edited();
+    m_HistoryMenu->SetMenuStrings();
     FollowRecoveryTimer();
 }
 
@@ -297,11 +281,9 @@ void qvFlarewick::OnRecoveryTimer(wxTimerEvent&) {
 }
 
 bool qvFlarewick::WriteRecovery() {
-    qvTriggerFileWriter file;
-    m_Tree->WriteChildren(m_Tree->GetRootItem(), file);
     // The bar says a failure once, not at every try, and that it is over.
     const bool failedBefore = !Session().GetRecoveryFailure().empty();
-    const bool written = Session().WriteRecovery(file.TakeText());
+    const bool written = Session().WriteRecovery(m_Tree->GetDocument().Compose());
     if (written == failedBefore)
         m_Bar->Update();
     return written;
@@ -400,7 +382,7 @@ void qvFlarewick::CheckDiskChange() {
 
 void qvFlarewick::OnInfoBarReload() {
     if (IsModified() &&
-        !AskYesNo(this,
+        !qvAskYesNo(this,
                   wxString::Format(L"Reloading \u201c%s\u201d drops your unsaved changes. Reload it?",
                                    Session().GetName()),
                   "Reload"))
@@ -421,13 +403,7 @@ void qvFlarewick::CreateMenubar() {
     wxMenu* file = qvCreateMenu(qvMenu::File);
     auto* recent = new wxMenu;
     file->Insert(2, wxID_ANY, "Open &Recent", recent, "Open a file opened or saved lately");
-    m_FileHistory.UseMenu(recent);
-    if (wxConfigBase* config = wxConfigBase::Get()) {
-        config->SetPath("/RecentFiles");
-        m_FileHistory.Load(*config);
-        RefreshRecentLabels();
-        config->SetPath("/");
-    }
+    m_FileHistory.Show(recent);
     m_EditMenu = qvCreateMenu(qvMenu::Edit);
     m_CheckMenu = qvCreateMenu(qvMenu::Check);
     auto* bar = new wxMenuBar;
@@ -481,7 +457,7 @@ bool qvFlarewick::ConfirmDiscard(const wxString& when) {
 void qvFlarewick::OnFileOpen(wxCommandEvent&) {
     if (!ConfirmDiscard("before opening another file?"))
         return;
-    const wxString path = AskForPath(this, "Load file", Session().GetPath(), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    const wxString path = qvAskForPath(this, "Load file", Session().GetPath(), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (!path.empty())
         OpenFile(path);
 }
@@ -517,35 +493,16 @@ bool qvFlarewick::Save() {
         return SaveFile(Session().GetPath());
     const wxString path =
         Session().IsOpenFailed()
-            ? AskForPath(this, "Save file as", Session().GetPath(), wxFD_SAVE | wxFD_OVERWRITE_PROMPT)
-            : AskForPath(this, "Save file", "trigger.txt", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+            ? qvAskForPath(this, "Save file as", Session().GetPath(), wxFD_SAVE | wxFD_OVERWRITE_PROMPT)
+            : qvAskForPath(this, "Save file", "trigger.txt", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     return !path.empty() && SaveFile(path);
 }
 
 void qvFlarewick::OnFileSaveAs(wxCommandEvent&) {
     const wxString path =
-        AskForPath(this, "Save file as", Session().GetPath(), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+        qvAskForPath(this, "Save file as", Session().GetPath(), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (!path.empty())
         SaveFile(path);
-}
-
-bool qvFlarewick::AskBeforeReplacing(const wxString& path) {
-    const wxString name = qvFileNameForDisplay(wxFileName(path, wxPATH_NATIVE).GetName());
-    switch (qvReplaceQuestionFor(qvReplaceFactsOf(path))) {
-    case qvReplaceQuestion::ReadOnly:
-        return AskYesNo(this, wxString::Format(L"\u201c%s\u201d is read-only. Replace it anyway?", name),
-                        "&Replace");
-    case qvReplaceQuestion::OtherOwner:
-        return AskYesNo(
-            this,
-            wxString::Format(L"\u201c%s\u201d belongs to another user; saving makes you its owner. "
-                             L"Save anyway?",
-                             name),
-            "&Save");
-    case qvReplaceQuestion::None:
-        break;
-    }
-    return true;
 }
 
 void qvFlarewick::OnCheckSchedule(wxCommandEvent&) { ShowSchedule(); }
@@ -616,55 +573,9 @@ void qvFlarewick::OnCollapseAll(wxCommandEvent&) {
     m_Tree->CollapseAllTriggers(m_Tree->GetSelection());
 }
 
-void qvFlarewick::RememberFile(const wxString& path) {
-    if (!path.empty())
-        m_FileHistory.AddFileToHistory(path);
-    RefreshRecentLabels();
-    if (wxConfigBase* config = wxConfigBase::Get()) {
-        config->SetPath("/RecentFiles");
-        m_FileHistory.Save(*config);
-        config->SetPath("/");
-        config->Flush();
-    }
-}
-
-void qvFlarewick::RefreshRecentLabels() {
-    // The toolkit shows the whole path; a long one is cut in the middle, where the
-    // folders are, so that the file's name stays, and bytes that are no text show as such.
-    const size_t longest = 60;
-    for (size_t i = 0; i < m_FileHistory.GetCount(); ++i) {
-        wxString shown = qvFileNameForDisplay(m_FileHistory.GetHistoryFile(i));
-        if (shown.length() > longest)
-            shown = shown.Left(longest / 2 - 1) + L"\u2026" + shown.Right(longest / 2);
-        shown.Replace("&", "&&");
-        for (auto node = m_FileHistory.GetMenus().GetFirst(); node; node = node->GetNext())
-            if (wxMenuItem* item =
-                    static_cast<wxMenu*>(node->GetData())->FindItem(wxID_FILE1 + static_cast<int>(i)))
-                item->SetItemLabel(wxString::Format("&%zu %s", i + 1, shown));
-    }
-}
-
 void qvFlarewick::OnRecentFile(wxCommandEvent& event) {
-    const size_t index = static_cast<size_t>(event.GetId() - wxID_FILE1);
-    if (index >= m_FileHistory.GetCount())
-        return;
-    const wxString path = m_FileHistory.GetHistoryFile(index);
-    if (!wxFileName::FileExists(path)) {
-        const wxString shown = qvFileNameForDisplay(path);
-        // What stands there now, where something does: a folder, a pipe, a device.
-        const wxString message =
-            wxFileName::Exists(path)
-                ? wxString::Format(
-                      L"\u201c%s\u201d cannot be opened. %s It is taken off the list of recent files.", shown,
-                      qvDescribeOpenFailure(path))
-                : wxString::Format(
-                      L"\u201c%s\u201d no longer exists; it is taken off the list of recent files.", shown);
-        m_FileHistory.RemoveFileFromHistory(index);
-        RememberFile(wxString()); // saves the shortened list
-        wxMessageBox(message, "Open Recent", wxOK | wxICON_INFORMATION | wxCENTRE, this);
-        return;
-    }
-    if (ConfirmDiscard("before opening another file?"))
+    const wxString path = m_FileHistory.TakeFile(static_cast<size_t>(event.GetId() - wxID_FILE1), this);
+    if (!path.empty() && ConfirmDiscard("before opening another file?"))
         OpenFile(path);
 }
 

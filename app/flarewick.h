@@ -4,7 +4,8 @@
 #include "model/recoveryfile.h"
 
 #include <wx/aboutdlg.h>
-#include <wx/filehistory.h>
+#include "app/recentfiles.h"
+
 #include <wx/frame.h>
 #include <wx/timer.h>
 
@@ -13,6 +14,8 @@
 #include <memory>
 
 class qvDocumentBar;
+class qvDocumentFollower;
+class qvHistoryMenu;
 class qvDocumentSession;
 class qvDocumentViews;
 class qvFindBar;
@@ -51,7 +54,6 @@ public:
     void OnActivate(wxActivateEvent& event);
     void OnUndo(wxCommandEvent& event);
     void OnRedo(wxCommandEvent& event);
-    void OnTreeEdited(wxCommandEvent& event);
     void OnRecoveryTimer(wxTimerEvent& event);
     void OnDropFiles(wxDropFilesEvent& event);
     void OnCut(wxCommandEvent& event);
@@ -159,6 +161,9 @@ public:
 
 private:
     qvDocumentSession& Session() const;
+    // After every edit of the document, done, undone or redone: the title, the buttons,
+    // the menus and the recovery timer follow.
+    void DocumentEdited();
     // After every transition of the document (new, open, save, recover): the bar, the
     // title, the menus, the recovery timer and the views follow.
     void DocumentChanged();
@@ -167,19 +172,18 @@ private:
     // True when the user agrees to every question the document has before saving over
     // `path` (what a save drops, a load that stopped, a change on disk).
     bool ConfirmSaveOver(const wxString& path);
-    bool AskBeforeReplacing(const wxString& path);
-    void RememberFile(const wxString& path);
-    void RefreshRecentLabels();
 
     qvTriggerTreeCtrl* m_Tree = nullptr;
     std::unique_ptr<qvDocumentViews> m_Views;
+    std::unique_ptr<qvHistoryMenu> m_HistoryMenu;
+    std::unique_ptr<qvDocumentFollower> m_Follower;
     qvDocumentBar* m_Bar = nullptr;
     qvFindBar* m_Find = nullptr;
     qvProblemsSplitter* m_Splitter = nullptr;
     qvProblemsPanel* m_Problems = nullptr;
     qvScheduleWindow* m_Schedule = nullptr; // children of the window: they go with it
     qvSimulateDialog* m_Simulate = nullptr;
-    wxFileHistory m_FileHistory{9};
+    qvRecentFiles m_FileHistory;
     wxMenu* m_EditMenu = nullptr;
     wxMenu* m_CheckMenu = nullptr;
     uint64_t m_Transitions = 0; // of the document, and edits of it: what a late look

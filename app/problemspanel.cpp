@@ -1,7 +1,6 @@
 #include "app/problemspanel.h"
 
 #include "app/resultlist.h"
-#include "app/treeviews.h"
 #include "tree/triggertreectrl.h"
 
 #include <wx/artprov.h>
@@ -45,7 +44,7 @@ bool SameDay(const qvMoment& a, const qvMoment& b) {
 }
 
 qvTreePath PathOf(const qvProblemList::Place& place) {
-    return qvTreeReading::PathOf({nullptr, {}, place.trigger, place.group, place.index});
+    return qvDocumentPlaces::PathOf({nullptr, {}, place.trigger, place.group, place.index});
 }
 
 } // namespace

@@ -5,7 +5,6 @@
 #include "app/datefield.h"
 #include "app/playbacksview.h"
 #include "app/schedulelist.h"
-#include "app/treeviews.h"
 #include "app/weekview.h"
 #include "tree/triggertreectrl.h"
 
@@ -502,7 +501,7 @@ void qvScheduleWindow::JumpTo(size_t trigger) {
     // Between an edit and its Rebuild the positions may be old: better no jump than a wrong one.
     if (!IsCurrent() || !GetDocument())
         return;
-    qvSelectTrigger(*GetDocument()->GetTree(), trigger);
+    GetDocument()->GetTree()->ShowRecord(qvTreePath{trigger});
 }
 
 void qvScheduleWindow::OnActivated(wxListEvent& event) {

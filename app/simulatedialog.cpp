@@ -4,7 +4,6 @@
 #include "analysis/simulation.h"
 #include "app/datefield.h"
 #include "app/resultlist.h"
-#include "app/treeviews.h"
 #include "model/tablehelpers.h"
 #include "tree/triggertreectrl.h"
 
@@ -411,7 +410,7 @@ void qvSimulateDialog::OnActivated(wxListEvent& event) {
     // Between an edit and its Rebuild the positions may be old: better no jump than a wrong one.
     if (!IsCurrent() || !GetDocument() || row < 0 || static_cast<size_t>(row) >= m_RowTriggers.size())
         return;
-    qvSelectTrigger(*GetDocument()->GetTree(), m_RowTriggers[static_cast<size_t>(row)]);
+    GetDocument()->GetTree()->ShowRecord(qvTreePath{m_RowTriggers[static_cast<size_t>(row)]});
 }
 
 void qvSimulateDialog::OnCloseButton(wxCommandEvent&) {

@@ -290,7 +290,7 @@ void BenchSave(qvFlarewick* frame, int triggers = 10000) {
 
 void BenchPaste(qvFlarewick* frame, int runs = 3) {
     qvTriggerTreeCtrl* tree = frame->GetTree();
-    qvTreeHistory& history = tree->GetHistory();
+    qvDocumentHistory& history = tree->GetHistory();
     const std::string path = WriteFile("paste.txt", GenerateTriggerFile(10000));
     const std::string empty = WriteFile("paste-empty.txt", "");
     const std::string saved = path + ".saved";
@@ -427,7 +427,7 @@ void BenchEveryWindow(qvFlarewick* frame, int triggers = 10000) {
     frame->OpenFile(path);
     Paint(frame);
     Pump();
-    qvTreeHistory& history = tree->GetHistory();
+    qvDocumentHistory& history = tree->GetHistory();
     const size_t middle = static_cast<size_t>(triggers / 2);
     struct Step {
         const char* name;
@@ -579,7 +579,7 @@ void BenchEveryWindow(qvFlarewick* frame, int triggers = 10000) {
 int BenchScheduleSizes(const std::vector<int>& sizes) {
     qvFlarewick* frame = qvShowMainWindow(wxArrayString());
     qvTriggerTreeCtrl* tree = frame->GetTree();
-    qvTreeHistory& history = tree->GetHistory();
+    qvDocumentHistory& history = tree->GetHistory();
     auto cpuMs = [] {
         timespec now{};
         clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
@@ -805,7 +805,7 @@ int Run(int argc, char** argv) {
     for (int triggers : {10, 10000}) {
         const std::string path = WriteFile("undo.txt", GenerateTriggerFile(triggers));
         frame->OpenFile(path);
-        qvTreeHistory& history = tree->GetHistory();
+        qvDocumentHistory& history = tree->GetHistory();
         const wxTreeItemId middle = tree->GetItemAt({static_cast<size_t>(triggers / 2)});
         tree->SelectItem(middle);
         tree->ExpandAllChildren(middle);

@@ -1,6 +1,8 @@
 #include "tree/triggertreectrl.h"
 
+#include "model/documentcommands.h"
 #include "model/fileidentity.h"
+#include "model/records.h"
 #include "model/triggerdocument.h"
 #include "tree/treeitemdata.h"
 #include "triggerfile/configfile.h"
@@ -14,6 +16,7 @@
 #include <wx/msgdlg.h>
 #include <wx/time.h>
 #include <wx/utils.h>
+#include <wx/wupdlock.h>
 
 #include <algorithm>
 #include <cwctype>
@@ -34,6 +37,11 @@ namespace {
 // Made once: a large file has two such items per trigger.
 const wxString ConditionsText = L"Conditions";
 const wxString ActionsText = L"Actions";
+
+// How a trigger was shown (qvDocumentTrigger::shown): open, and which of its groups.
+enum : uint8_t { ShownOpen = 1, ShownConditions = 2, ShownActions = 4 };
+// A new trigger is shown open with all below it.
+const uint8_t ShownNew = ShownOpen | ShownConditions | ShownActions;
 
 // The reader's errors as the editor shows them: the position in the caption, the
 // file in the message.
@@ -62,64 +70,26 @@ wxString TitleOf(const qvObject* object) {
     }
 }
 
-void ForgetLoadPlaces(qvTreeSnapshot& snapshot) {
-    snapshot.loaded = -1;
-    snapshot.line.clear();
-    for (qvTreeSnapshot& child : snapshot.children)
-        ForgetLoadPlaces(child);
-}
-
-// Pasted records' lines as read, by record.
-using PastedLines = std::unordered_map<const qvObject*, wxString>;
-
-qvTreeSnapshot RecordSnapshot(std::unique_ptr<qvObject> object, const PastedLines* lines = nullptr) {
-    qvTreeSnapshot snapshot;
-    snapshot.text = TitleOf(object.get());
-    if (lines) {
-        const auto line = lines->find(object.get());
-        if (line != lines->end())
-            snapshot.line = line->second;
-    }
-    snapshot.object = std::move(object);
-    return snapshot;
-}
-
 // More pasted triggers than this are shown open with their groups closed: the tree measures
 // the text of every row it shows, and the groups' rows are four fifths of a large paste's.
 const size_t LargePaste = 1000;
-
-// A trigger as a new one is shown: open, with its two groups open (unless `groupsOpen` is false).
-qvTreeSnapshot TriggerSnapshot(qvTriggerEntry & entry, const PastedLines* lines = nullptr,
-                               bool groupsOpen = true) {
-    qvTreeSnapshot trigger = RecordSnapshot(std::move(entry.trigger), lines);
-    trigger.expanded = true;
-    trigger.children.push_back(RecordSnapshot(std::make_unique<qvConditionGroupObject>()));
-    trigger.children.push_back(RecordSnapshot(std::make_unique<qvActionGroupObject>()));
-    for (auto& condition : entry.conditions)
-        trigger.children[0].children.push_back(RecordSnapshot(std::move(condition), lines));
-    for (auto& action : entry.actions)
-        trigger.children[1].children.push_back(RecordSnapshot(std::move(action), lines));
-    trigger.children[0].expanded = trigger.children[1].expanded = groupsOpen;
-    return trigger;
-}
-
-size_t IndexOf(const qvTriggerTreeCtrl& tree, wxTreeItemId item) { return tree.GetItemPath(item).back(); }
 
 } // namespace
 
 qvTriggerTreeCtrl::qvTriggerTreeCtrl(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size,
                                      long style)
-    : qvTreeCtrl(parent, id, position, size, style), m_DragScroll(this), m_Session(wxGetProcessId()) {
-    SetItemData(GetRootItem(), new qvTreeItemData(new qvTriggerGroupObject));
+    : qvTreeCtrl(parent, id, position, size, style), m_Document(std::make_unique<qvDocument>(wxGetProcessId())),
+      m_DragScroll(this) {
+    SetItemData(GetRootItem(), new qvTreeItemData(std::make_unique<qvTriggerGroupObject>()));
     Bind(wxEVT_TIMER, &qvTriggerTreeCtrl::OnDragScrollTimer, this, m_DragScroll.GetId());
     Bind(wxEVT_LEFT_DOWN, &qvTriggerTreeCtrl::OnLeftDown, this);
-    m_History = std::make_unique<qvTreeHistory>([this] {
-        m_FindOrder.clear(); // items were made and deleted
-        wxCommandEvent edited(qvEVT_TREE_EDITED, GetId());
-        edited.SetEventObject(this);
-        ProcessWindowEvent(edited);
-    });
-    m_Session.SetHistoryDirty([this] { return m_History->IsDirty(); });
+    m_Document->AddObserver(this);
+}
+
+qvTriggerTreeCtrl::~qvTriggerTreeCtrl() {
+    // The items refer to the document's records: they go first.
+    m_Document->RemoveObserver(this);
+    DeleteChildren(GetRootItem());
 }
 
 wxString qvTriggerTreeCtrl::GetRecordWord(int type) {
@@ -167,82 +137,41 @@ wxTreeItemId qvTriggerTreeCtrl::GetItemAt(const qvTreePath& path) const {
     return item;
 }
 
+wxTreeItemId qvTriggerTreeCtrl::TriggerItem(size_t index) const { return GetItemAt(qvTreePath{index}); }
+
+wxTreeItemId qvTriggerTreeCtrl::MadeItemAt(const qvTreePath& path) {
+    if (!m_Document->IsPlace(path))
+        return wxTreeItemId();
+    if (path.size() > 1) {
+        const wxTreeItemId trigger = TriggerItem(path[0]);
+        if (trigger.IsOk() && !AreItemsMade(trigger))
+            MakeItems(trigger);
+    }
+    return GetItemAt(path);
+}
+
 qvObject* qvTriggerTreeCtrl::GetObject(wxTreeItemId item) const {
-    const auto* data = static_cast<qvTreeItemData*>(GetItemData(item));
+    const auto* data = item.IsOk() ? static_cast<qvTreeItemData*>(GetItemData(item)) : nullptr;
     return data ? data->m_Object : nullptr;
 }
 
-qvTreeSnapshot qvTriggerTreeCtrl::TakeSnapshot(wxTreeItemId item) const {
-    qvTreeSnapshot snapshot;
-    snapshot.text = GetItemText(item);
-    snapshot.object = qvCloneObject(GetObject(item));
-    snapshot.expanded = IsExpanded(item);
-    snapshot.loaded = GetLoadIndex(item);
-    if (const auto* data = static_cast<qvTreeItemData*>(GetItemData(item)))
-        snapshot.line = data->GetLine();
-    wxTreeItemIdValue cookie;
-    for (wxTreeItemId child = GetFirstChild(item, cookie); child.IsOk(); child = GetNextChild(item, cookie))
-        snapshot.children.push_back(TakeSnapshot(child));
-    return snapshot;
-}
-
-wxTreeItemId qvTriggerTreeCtrl::InsertSnapshot(wxTreeItemId parent, size_t index, const qvTreeSnapshot& snapshot) {
-    const bool wasMoving = m_Moving;
-    m_Moving = true; // expanding restores a state and asks for nothing more
-    auto* data = new qvTreeItemData(qvCloneObject(snapshot.object.get()).release());
-    data->m_Loaded = snapshot.loaded;
-    data->SetLine(snapshot.line);
-    const wxTreeItemId item = InsertItem(parent, index, snapshot.text, -1, -1, data);
-    InsertSnapshotChildren(item, snapshot);
-    m_Moving = wasMoving;
-    return item;
-}
-
-void qvTriggerTreeCtrl::InsertSnapshotChildren(wxTreeItemId item, const qvTreeSnapshot& snapshot) {
-    for (const qvTreeSnapshot& child : snapshot.children) {
-        const wxTreeItemId added = AppendRecord(item, child.text, qvCloneObject(child.object.get()).release());
-        auto* data = static_cast<qvTreeItemData*>(GetItemData(added));
-        data->m_Loaded = child.loaded;
-        data->SetLine(child.line);
-        InsertSnapshotChildren(added, child);
-    }
-    // Only an item with children can be expanded.
-    if (snapshot.expanded)
-        Expand(item);
-}
-
 int qvTriggerTreeCtrl::GetLoadIndex(wxTreeItemId item) const {
-    const auto* data = item.IsOk() ? static_cast<qvTreeItemData*>(GetItemData(item)) : nullptr;
+    const qvDocumentRecord* record = item.IsOk() ? m_Document->GetRecord(GetItemPath(item)) : nullptr;
     // Places of an earlier load (kept by the history) are no longer any.
-    return data && data->m_Loaded >= 0 && static_cast<size_t>(data->m_Loaded) < GetLoadedRecords().size() ? data->m_Loaded
-                                                                                                 : -1;
+    return record && record->m_Loaded >= 0 && static_cast<size_t>(record->m_Loaded) < GetLoadedRecords().size()
+               ? record->m_Loaded
+               : -1;
 }
 
-qvObject* qvTriggerTreeCtrl::ReplaceObject(wxTreeItemId item, qvObject* object, int& loaded, wxString& line) {
-    NoteChange(item);
-    auto* data = static_cast<qvTreeItemData*>(GetItemData(item));
-    qvObject* previous = data->m_Object;
-    data->m_Object = object;
-    data->m_Serial = qvTreeItemData::NextSerial();
-    std::swap(data->m_Loaded, loaded);
-    data->SwapLine(line);
-    switch (GetItemType(item)) {
-    case qvItemTrigger:
-        SetItemText(item, static_cast<qvTriggerObject*>(object)->GetTitle());
-        break;
-    case qvItemCondition:
-        SetItemText(item, static_cast<qvConditionObject*>(object)->GetTitle());
-        break;
-    case qvItemAction:
-        SetItemText(item, static_cast<qvActionObject*>(object)->GetTitle());
-        break;
-    default:
-        break;
-    }
-    return previous;
+uint64_t qvTriggerTreeCtrl::GetSerial(wxTreeItemId item) const {
+    const qvDocumentRecord* record = item.IsOk() ? m_Document->GetRecord(GetItemPath(item)) : nullptr;
+    return record ? record->GetSerial() : 0;
 }
 
-void qvTriggerTreeCtrl::Submit(wxCommand* command) { m_History->Submit(command); }
+void qvTriggerTreeCtrl::Submit(std::unique_ptr<qvDocumentCommand> command) {
+    command->SetSelectionBefore(GetItemPath(GetSelection()));
+    m_Document->GetHistory().Submit(std::move(command));
+}
 
 bool qvTriggerTreeCtrl::IsRecord(int type) {
     return type == qvItemTrigger || type == qvItemCondition || type == qvItemAction;
@@ -265,11 +194,260 @@ void qvTriggerTreeCtrl::OnExpand(wxTreeEvent& event) {
     Expand(GetLastChild(item));
 }
 
+// --- The items below a trigger
+
+bool qvTriggerTreeCtrl::AreItemsMade(wxTreeItemId item) const {
+    return item.IsOk() && qvTreeCtrl::GetChildrenCount(item, false) > 0;
+}
+
+wxTreeItemId qvTriggerTreeCtrl::AppendRecord(wxTreeItemId parent, const qvDocumentRecord& record) {
+    auto* object = const_cast<qvObject*>(record.GetObject()); // the payload shows it; only commands change it
+    return AppendItem(parent, TitleOf(object), -1, -1, new qvTreeItemData(object));
+}
+
+void qvTriggerTreeCtrl::MakeItems(wxTreeItemId item) {
+    const auto* data = item.IsOk() ? static_cast<qvTreeItemData*>(GetItemData(item)) : nullptr;
+    if (!data || !data->m_Trigger || AreItemsMade(item))
+        return;
+    const qvDocumentTrigger& trigger = *data->m_Trigger;
+    const wxTreeItemId conditions =
+        AppendItem(item, ConditionsText, -1, -1, new qvTreeItemData(std::make_unique<qvConditionGroupObject>()));
+    const wxTreeItemId actions =
+        AppendItem(item, ActionsText, -1, -1, new qvTreeItemData(std::make_unique<qvActionGroupObject>()));
+    for (const qvDocumentRecord& record : trigger.conditions)
+        AppendRecord(conditions, record);
+    for (const qvDocumentRecord& record : trigger.actions)
+        AppendRecord(actions, record);
+}
+
+void qvTriggerTreeCtrl::Expand(const wxTreeItemId& item) {
+    MakeItems(item);
+    qvTreeCtrl::Expand(item);
+}
+
+void qvTriggerTreeCtrl::OnExpanding(wxTreeEvent& event) {
+    event.Skip();
+    MakeItems(event.GetItem());
+}
+
+wxTreeItemId qvTriggerTreeCtrl::InsertTrigger(size_t index, const qvDocumentTrigger& trigger) {
+    auto* object = const_cast<qvObject*>(trigger.trigger.GetObject());
+    const wxTreeItemId item =
+        InsertItem(GetRootItem(), index, TitleOf(object), -1, -1, new qvTreeItemData(object, &trigger));
+    if (m_Document->GetTriggerCount() <= m_ItemsMadeAtOnce)
+        MakeItems(item);
+    else
+        SetItemHasChildren(item, true); // its items come when it is opened
+    return item;
+}
+
+uint8_t qvTriggerTreeCtrl::ShownOf(wxTreeItemId item) const {
+    if (!AreItemsMade(item) || !IsExpanded(item))
+        return 0;
+    wxTreeItemIdValue cookie;
+    const wxTreeItemId conditions = GetFirstChild(item, cookie);
+    return ShownOpen | (IsExpanded(conditions) ? ShownConditions : 0) |
+           (IsExpanded(GetLastChild(item)) ? ShownActions : 0);
+}
+
+void qvTriggerTreeCtrl::ShowAsBefore(wxTreeItemId item, const qvDocumentTrigger& trigger) {
+    if (!(trigger.shown & ShownOpen))
+        return;
+    const bool wasMoving = m_Moving;
+    m_Moving = true; // expanding restores a state and asks for nothing more
+    MakeItems(item);
+    wxTreeItemIdValue cookie;
+    const wxTreeItemId conditions = GetFirstChild(item, cookie);
+    // Only an item with children can be expanded.
+    if (trigger.shown & ShownConditions && ItemHasChildren(conditions))
+        Expand(conditions);
+    if (trigger.shown & ShownActions && ItemHasChildren(GetLastChild(item)))
+        Expand(GetLastChild(item));
+    Expand(item);
+    m_Moving = wasMoving;
+}
+
+void qvTriggerTreeCtrl::OpenWithAbove(wxTreeItemId item) {
+    // The item opens with all above it, as selecting a record in it opens them: a trigger
+    // opened so opens both its groups.
+    const wxTreeItemId root = GetRootItem();
+    for (wxTreeItemId above = item; above.IsOk() && above != root; above = GetItemParent(above))
+        if (!IsExpanded(above))
+            Expand(above);
+}
+
+// --- Following the document
+
+void qvTriggerTreeCtrl::DocumentReplacing() {
+    // The items refer to records that are about to go.
+    DeleteChildren(GetRootItem());
+}
+
+void qvTriggerTreeCtrl::DocumentChanged(const qvDocumentChange& change) {
+    if (change.kind == qvDocumentChange::Saved)
+        return;
+    if (change.kind == qvDocumentChange::Replaced) {
+        wxWindowUpdateLocker frozen(this); // one repaint for the whole file
+        DeleteChildren(GetRootItem());
+        const wxTreeItemId root = GetRootItem();
+        const bool all = m_Document->GetTriggerCount() <= m_ItemsMadeAtOnce;
+        for (size_t i = 0; i < m_Document->GetTriggerCount(); ++i) {
+            const qvDocumentTrigger& trigger = m_Document->GetTrigger(i);
+            auto* object = const_cast<qvObject*>(trigger.trigger.GetObject());
+            const wxTreeItemId item = AppendItem(root, TitleOf(object), -1, -1, new qvTreeItemData(object, &trigger));
+            if (all)
+                MakeItems(item);
+            else
+                SetItemHasChildren(item, true);
+        }
+        return;
+    }
+    std::vector<const qvDocumentTrigger*> open;
+    bool removed = false;
+    {
+        // Frozen, the tree lays itself out once, when thawed, instead of at every
+        // expansion; the selection waits for that, as scrolling needs the positions.
+        wxWindowUpdateLocker frozen(this);
+        for (const qvDocumentStep& step : change.steps) {
+            Follow(step, open);
+            removed |= step.kind == qvDocumentStep::Remove;
+        }
+        for (const qvDocumentTrigger* trigger : open) {
+            const long index = m_Document->FindTrigger(trigger);
+            if (index < 0)
+                continue;
+            const wxTreeItemId item = TriggerItem(static_cast<size_t>(index));
+            MakeItems(item);
+            OpenWithAbove(item);
+        }
+    }
+    switch (change.select) {
+    case qvDocumentChange::Path:
+        ShowRecord(change.selection);
+        break;
+    case qvDocumentChange::None:
+        UnselectAll();
+        break;
+    case qvDocumentChange::Leave:
+        // What is selected after a removal is the toolkit's choice, as deleting an item has
+        // always left it (on GTK the next sibling, else the parent). The generic tree selects
+        // at idle time: done now, the step is whole when it returns.
+        if (removed)
+            OnInternalIdle();
+        break;
+    }
+    wxCommandEvent edited(qvEVT_TREE_EDITED, GetId());
+    edited.SetEventObject(this);
+    ProcessWindowEvent(edited);
+}
+
+void qvTriggerTreeCtrl::Follow(const qvDocumentStep& step, std::vector<const qvDocumentTrigger*>& open) {
+    const wxTreeItemId root = GetRootItem();
+    wxTreeItemId parent = root;
+    if (!step.parent.empty()) {
+        // A trigger's records are items only once they were made; until then the trigger
+        // shows the document as it is whenever they are.
+        const wxTreeItemId trigger = TriggerItem(step.parent[0]);
+        if (!AreItemsMade(trigger)) {
+            if (step.kind == qvDocumentStep::Insert && step.open) {
+                if (step.memo)
+                    *step.memo = 0; // its group was not open
+                open.push_back(static_cast<qvTreeItemData*>(GetItemData(trigger))->m_Trigger);
+            }
+            return;
+        }
+        parent = GetItemAt(step.parent);
+    }
+    switch (step.kind) {
+    case qvDocumentStep::Insert:
+        if (parent == root) {
+            for (size_t i = 0; i < step.count; ++i) {
+                const qvDocumentTrigger& trigger = m_Document->GetTrigger(step.index + i);
+                ShowAsBefore(InsertTrigger(step.index + i, trigger), trigger);
+            }
+            return;
+        }
+        {
+            const qvDocumentTrigger& trigger = m_Document->GetTrigger(step.parent[0]);
+            const std::vector<qvDocumentRecord>& records = trigger.Group(step.parent[1]);
+            for (size_t i = 0; i < step.count; ++i) {
+                const qvDocumentRecord& record = records[step.index + i];
+                auto* object = const_cast<qvObject*>(record.GetObject());
+                InsertItem(parent, step.index + i, TitleOf(object), -1, -1, new qvTreeItemData(object));
+            }
+        }
+        if (step.open) {
+            if (step.memo)
+                *step.memo = IsExpanded(parent) ? 1 : 0;
+            OpenWithAbove(parent);
+        }
+        return;
+    case qvDocumentStep::Remove: {
+        // Found in one walk with the toolkit's cookies: asking an item for its next sibling
+        // searches its parent's children again.
+        std::vector<wxTreeItemId> items;
+        items.reserve(step.count);
+        wxTreeItemIdValue cookie;
+        wxTreeItemId child = GetFirstChild(parent, cookie);
+        for (size_t i = 0; i < step.index && child.IsOk(); ++i)
+            child = GetNextChild(parent, cookie);
+        for (size_t i = 0; i < step.count && child.IsOk(); ++i, child = GetNextChild(parent, cookie))
+            items.push_back(child);
+        if (parent == root) {
+            // How each was shown goes with it, for an undo that brings it back.
+            for (const wxTreeItemId& item : items)
+                static_cast<qvTreeItemData*>(GetItemData(item))->m_Trigger->shown = ShownOf(item);
+        } else if (step.memo && !*step.memo) {
+            // The group closes again as it was before the insert this undoes, while it still
+            // has the items: Windows' tree keeps an empty item's open state.
+            Collapse(parent);
+        }
+        // The last first, as each was put in after the one before it.
+        for (size_t i = items.size(); i-- > 0;)
+            Delete(items[i]);
+        return;
+    }
+    case qvDocumentStep::Replace: {
+        qvTreePath path = step.parent;
+        path.push_back(step.index);
+        const wxTreeItemId item = GetItemAt(path);
+        const qvDocumentRecord* record = m_Document->GetRecord(path);
+        if (!item.IsOk() || !record)
+            return;
+        static_cast<qvTreeItemData*>(GetItemData(item))->m_Object = const_cast<qvObject*>(record->GetObject());
+        SetItemText(item, TitleOf(record->GetObject()));
+        return;
+    }
+    case qvDocumentStep::MoveUp:
+    case qvDocumentStep::MoveDown: {
+        qvTreePath path = step.parent;
+        path.push_back(step.index);
+        const wxTreeItemId item = GetItemAt(path);
+        const bool up = step.kind == qvDocumentStep::MoveUp;
+        const wxTreeItemId other = up ? GetPrevSibling(item) : GetNextSibling(item);
+        if (!item.IsOk() || !other.IsOk())
+            return;
+        if (up)
+            qvTreeCtrl::MoveItemUp(item, 1);
+        else
+            qvTreeCtrl::MoveItemDown(item, 1);
+        // A trigger whose items are not made takes its button along.
+        if (parent == root)
+            for (const size_t index : {step.index, up ? step.index - 1 : step.index + 1}) {
+                const wxTreeItemId moved = TriggerItem(index);
+                if (!AreItemsMade(moved))
+                    SetItemHasChildren(moved, true);
+            }
+        return;
+    }
+    }
+}
+
+// --- The document's transitions
+
 bool qvTriggerTreeCtrl::OpenFile(wxString path) {
-    const bool opened = Fill([&](const qvDocumentSession::RecordTaker& take,
-                                 const qvDocumentSession::ReportTaker& report) {
-        return m_Session.Load(path, take, report);
-    });
+    const bool opened =
+        Fill([&](const qvDocument::ReportTaker& report) { return m_Document->Load(path, report); });
     if (!opened)
         qvShowMessageBox(nullptr, "Unable to find trigger file\n" + qvDescribeOpenFailure(path), "Message",
                          wxOK | wxCENTRE);
@@ -277,58 +455,17 @@ bool qvTriggerTreeCtrl::OpenFile(wxString path) {
 }
 
 bool qvTriggerTreeCtrl::OpenRecoveryCopy(const wxString& copy, const qvRecoveryInfo& info) {
-    return Fill([&](const qvDocumentSession::RecordTaker& take, const qvDocumentSession::ReportTaker& report) {
-        return m_Session.Recover(copy, info, take, report);
-    });
+    return Fill([&](const qvDocument::ReportTaker& report) { return m_Document->Recover(copy, info, report); });
 }
 
-bool qvTriggerTreeCtrl::Fill(const std::function<bool(const qvDocumentSession::RecordTaker&,
-                                                      const qvDocumentSession::ReportTaker&)>& load) {
-    const wxTreeItemId root = GetRootItem();
-    DeleteChildren(root);
-    m_History->ClearCommands();
-    m_FindOrder.clear();
-
-    qvHeldRecords* held = nullptr; // the current trigger's
+bool qvTriggerTreeCtrl::Fill(const std::function<bool(const qvDocument::ReportTaker&)>& load) {
     // The reader's errors wait until the tree is filled and shown: a box over a window
     // that is frozen half-way would stand on an unpainted window.
     std::vector<qvConfigFileReport> errors;
-    Freeze(); // one repaint for the whole file
-    const bool opened = load(
-        [&](qvLoadEvent event, std::unique_ptr<qvObject> record, int place) {
-            switch (event) {
-            case qvLoadEvent::Trigger: {
-                // Its records stay in its payload until its items are asked for.
-                const wxString title = static_cast<qvTriggerObject*>(record.get())->GetTitle();
-                auto* data = new qvTreeItemData(record.release());
-                data->m_Loaded = place;
-                data->m_Held = std::make_unique<qvHeldRecords>();
-                held = data->m_Held.get();
-                AppendItem(root, title, -1, -1, data);
-                break;
-            }
-            case qvLoadEvent::Condition:
-            case qvLoadEvent::Action: {
-                auto data = std::make_unique<qvTreeItemData>(record.release());
-                data->m_Loaded = place;
-                if (event == qvLoadEvent::Action) {
-                    held->records.push_back(std::move(data));
-                } else {
-                    held->records.insert(held->records.begin() + static_cast<long>(held->conditions),
-                                         std::move(data));
-                    ++held->conditions;
-                }
-                break;
-            }
-            default: // dropped lines
-                break;
-            }
-        },
-        [&](const qvConfigFileReport& report) {
-            if (report.kind == qvConfigFileReport::Error)
-                errors.push_back(report);
-        });
-    Thaw();
+    const bool opened = load([&](const qvConfigFileReport& report) {
+        if (report.kind == qvConfigFileReport::Error)
+            errors.push_back(report);
+    });
     if (opened && !errors.empty()) {
         wxSafeYield(nullptr, true); // paints the window, taking no input meanwhile
         for (const qvConfigFileReport& report : errors)
@@ -337,244 +474,35 @@ bool qvTriggerTreeCtrl::Fill(const std::function<bool(const qvDocumentSession::R
     return opened;
 }
 
-void qvTriggerTreeCtrl::NewDocument() {
-    DeleteChildren(GetRootItem());
-    m_History->ClearCommands();
-    m_FindOrder.clear();
-    m_Session.New();
-}
-
-uint64_t qvTriggerTreeCtrl::GetSerial(wxTreeItemId item) const {
-    const auto* data = item.IsOk() ? static_cast<qvTreeItemData*>(GetItemData(item)) : nullptr;
-    return data ? data->m_Serial : 0;
-}
-
-qvTriggerTreeCtrl::Changes qvTriggerTreeCtrl::TakeChanges() {
-    Changes changes = std::move(m_Changes);
-    m_Changes = Changes();
-    m_Changes.whole = false;
-    m_LastNoted = nullptr;
-    return changes;
-}
-
-void qvTriggerTreeCtrl::NoteChange(wxTreeItemId item) {
-    const wxTreeItemId root = GetRootItem();
-    if (m_Changes.whole || !item.IsOk())
-        return;
-    if (item == root) {
-        m_Changes.whole = true;
-        m_Changes.triggers.clear();
-        return;
-    }
-    for (wxTreeItemId parent = GetItemParent(item); parent.IsOk() && parent != root;
-         parent = GetItemParent(parent))
-        item = parent;
-    if (item.GetID() == m_LastNoted)
-        return;
-    m_LastNoted = item.GetID();
-    m_Changes.triggers.insert(item.GetID());
-    // Past this many, reading everything again is as quick and holds less.
-    if (m_Changes.triggers.size() > GetChildrenCount(root, false) / 2 + 64) {
-        m_Changes.whole = true;
-        m_Changes.triggers.clear();
-    }
-}
-
-void qvTriggerTreeCtrl::Delete(const wxTreeItemId& item) {
-    NoteChange(item);
-    qvTreeCtrl::Delete(item);
-}
-
-void qvTriggerTreeCtrl::DeleteChildren(const wxTreeItemId& item) {
-    NoteChange(item);
-    qvTreeCtrl::DeleteChildren(item);
-}
-
-void qvTriggerTreeCtrl::DeleteAllItems() {
-    NoteChange(GetRootItem());
-    qvTreeCtrl::DeleteAllItems();
-}
-
-void qvTriggerTreeCtrl::SetItemData(const wxTreeItemId& item, wxTreeItemData* data) {
-    NoteChange(item);
-    qvTreeCtrl::SetItemData(item, data);
-    MarkHeld(item, data);
-}
-
-wxTreeItemId qvTriggerTreeCtrl::DoInsertItem(const wxTreeItemId& parent, size_t previous,
-                                             const wxString& text, int image, int selectedImage,
-                                             wxTreeItemData* data) {
-    const wxTreeItemId item = qvTreeCtrl::DoInsertItem(parent, previous, text, image, selectedImage, data);
-    MarkHeld(item, data);
-    if (!m_MakingHeldItems)
-        NoteChange(item);
-    return item;
-}
-
-wxTreeItemId qvTriggerTreeCtrl::DoInsertAfter(const wxTreeItemId& parent, const wxTreeItemId& previous,
-                                              const wxString& text, int image, int selectedImage,
-                                              wxTreeItemData* data) {
-    const wxTreeItemId item = qvTreeCtrl::DoInsertAfter(parent, previous, text, image, selectedImage, data);
-    MarkHeld(item, data);
-    if (!m_MakingHeldItems)
-        NoteChange(item);
-    return item;
-}
-
-void qvTriggerTreeCtrl::MarkHeld(const wxTreeItemId& item, wxTreeItemData* data) {
-    // A moved trigger takes its payload, and with it the records it holds, to its new item.
-    if (item.IsOk() && data && static_cast<qvTreeItemData*>(data)->m_Held)
-        SetItemHasChildren(item, true);
-}
-
-const qvHeldRecords* qvTriggerTreeCtrl::GetHeldRecords(wxTreeItemId item) const {
-    const auto* data = item.IsOk() ? static_cast<const qvTreeItemData*>(GetItemData(item)) : nullptr;
-    return data ? data->m_Held.get() : nullptr;
-}
-
-void qvTriggerTreeCtrl::MakeHeldItems(const wxTreeItemId& item) const {
-    auto* data = item.IsOk() ? static_cast<qvTreeItemData*>(GetItemData(item)) : nullptr;
-    if (!data || !data->m_Held)
-        return;
-    const std::unique_ptr<qvHeldRecords> held = std::move(data->m_Held);
-    // Asked for through the toolkit's const accessors; what they show does not change.
-    auto* self = const_cast<qvTriggerTreeCtrl*>(this);
-    m_MakingHeldItems = true;
-    const wxTreeItemId conditions = self->AppendRecord(item, ConditionsText, new qvConditionGroupObject);
-    const wxTreeItemId actions = self->AppendRecord(item, ActionsText, new qvActionGroupObject);
-    for (size_t i = 0; i < held->records.size(); ++i) {
-        qvTreeItemData* record = held->records[i].release();
-        self->AppendItem(i < held->conditions ? conditions : actions, TitleOf(record->m_Object), -1, -1,
-                         record);
-    }
-    m_MakingHeldItems = false;
-}
-
-void qvTriggerTreeCtrl::Expand(const wxTreeItemId& item) {
-    MakeHeldItems(item);
-    qvTreeCtrl::Expand(item);
-}
-
-void qvTriggerTreeCtrl::OnExpanding(wxTreeEvent& event) {
-    event.Skip();
-    MakeHeldItems(event.GetItem());
-}
-
-wxTreeItemId qvTriggerTreeCtrl::GetFirstChild(const wxTreeItemId& item, wxTreeItemIdValue& cookie) const {
-    MakeHeldItems(item);
-    return qvTreeCtrl::GetFirstChild(item, cookie);
-}
-
-wxTreeItemId qvTriggerTreeCtrl::GetLastChild(const wxTreeItemId& item) const {
-    MakeHeldItems(item);
-    return qvTreeCtrl::GetLastChild(item);
-}
-
-namespace {
-
-// The items a trigger's held records become: its two groups and the records.
-size_t ItemsHeld(const qvHeldRecords& held) { return 2 + held.records.size(); }
-
-} // namespace
-
-size_t qvTriggerTreeCtrl::GetChildrenCount(const wxTreeItemId& item, bool recursively) const {
-    if (const qvHeldRecords* held = GetHeldRecords(item))
-        return recursively ? ItemsHeld(*held) : 2;
-    if (!recursively)
-        return qvTreeCtrl::GetChildrenCount(item, false);
-    // Counted here: Windows' tree counts through the accessors, which make items of held records.
-    size_t count = 0;
-    wxTreeItemIdValue cookie;
-    for (wxTreeItemId child = qvTreeCtrl::GetFirstChild(item, cookie); child.IsOk();
-         child = GetNextChild(item, cookie))
-        count += 1 + GetChildrenCount(child, true);
-    return count;
-}
-
-unsigned int qvTriggerTreeCtrl::GetCount() const {
-    return static_cast<unsigned int>(qvTreeCtrl::GetCount() + HeldItems());
-}
-
-size_t qvTriggerTreeCtrl::HeldItems() const {
-    // Only triggers hold records, and they are the root's children.
-    const wxTreeItemId root = GetRootItem();
-    size_t count = 0;
-    wxTreeItemIdValue cookie;
-    for (wxTreeItemId trigger = root.IsOk() ? qvTreeCtrl::GetFirstChild(root, cookie) : wxTreeItemId();
-         trigger.IsOk(); trigger = GetNextChild(root, cookie))
-        if (const qvHeldRecords* held = GetHeldRecords(trigger))
-            count += ItemsHeld(*held);
-    return count;
-}
+void qvTriggerTreeCtrl::NewDocument() { m_Document->New(); }
 
 bool qvTriggerTreeCtrl::SaveFile(wxString path) {
-    qvTriggerFileWriter file;
-    std::vector<std::pair<qvTreeItemData*, int>> lines;
-    lines.reserve(GetCount());
-    WriteChildren(GetRootItem(), file, &lines);
     wxString error;
-    if (qvWriteFileSafely(path, file.TakeText(), &error)) {
-        std::vector<int> savedLines(lines.size());
-        for (size_t i = 0; i < lines.size(); ++i) {
-            savedLines[i] = lines[i].second;
-            qvTreeItemData* data = lines[i].first;
-            data->m_Loaded = static_cast<int>(i);
-            data->SetLine(wxString()); // a pasted record now stands at its saved line, as loaded ones do
-        }
-        m_Session.Saved(path, savedLines);
-        // The places the history keeps are of the reading before: they would name lines
-        // of other records now.
-        m_History->ForgetLoadPlaces();
-        m_History->MarkAsSaved();
+    if (m_Document->Save(path, &error))
         return true;
-    }
     wxMessageBox(wxString::Format("The trigger file could not be saved:\n%s\n\n%s", path, error),
                  "Unable to save trigger file", wxOK | wxICON_ERROR | wxCENTRE);
     return false;
 }
 
-void qvTriggerTreeCtrl::WriteChildren(wxTreeItemId parent, qvTriggerFileWriter& file,
-                                      std::vector<std::pair<qvTreeItemData*, int>>* lines) {
-    // A trigger's held records are written as its items would be: conditions, then actions.
-    if (const qvHeldRecords* held = GetHeldRecords(parent)) {
-        for (size_t i = 0; i < held->records.size(); ++i) {
-            qvTreeItemData* record = held->records[i].get();
-            if (i < held->conditions)
-                file.AddCondition(*static_cast<const qvConditionObject*>(record->m_Object));
-            else
-                file.AddAction(*static_cast<const qvActionObject*>(record->m_Object));
-            if (lines)
-                lines->emplace_back(record, file.GetLineCount());
-        }
-        return;
-    }
-    wxTreeItemIdValue cookie;
-    for (wxTreeItemId child = GetFirstChild(parent, cookie); child.IsOk(); child = GetNextChild(parent, cookie)) {
-        auto* data = static_cast<qvTreeItemData*>(GetItemData(child));
-        const qvObject* object = data->m_Object;
-        switch (GetItemType(child)) {
-        case qvItemTrigger:
-            file.AddTrigger(*static_cast<const qvTriggerObject*>(object));
-            break;
-        case qvItemCondition:
-            file.AddCondition(*static_cast<const qvConditionObject*>(object));
-            break;
-        case qvItemAction:
-            file.AddAction(*static_cast<const qvActionObject*>(object));
-            break;
-        default:
-            break;
-        }
-        if (lines && IsRecord(GetItemType(child)))
-            lines->emplace_back(data, file.GetLineCount());
-        if (ItemHasChildren(child))
-            WriteChildren(child, file, lines);
+void qvTriggerTreeCtrl::WriteChildren(wxTreeItemId parent, qvTriggerFileWriter& file) {
+    const qvTreePath path = GetItemPath(parent);
+    if (path.size() == 1) { // a trigger's records, without the trigger's own line
+        m_Document->Write({path[0], 0}, file);
+        m_Document->Write({path[0], 1}, file);
+    } else if (path.size() != 3) {
+        m_Document->Write(path, file);
     }
 }
 
-wxTreeItemId qvTriggerTreeCtrl::AppendRecord(wxTreeItemId parent, const wxString& text, qvObject* object) {
-    return AppendItem(parent, text, -1, -1, new qvTreeItemData(object));
+wxString qvTriggerTreeCtrl::GetCopyText(wxTreeItemId item) {
+    qvTriggerFileWriter file;
+    if (item.IsOk() && item != GetRootItem())
+        m_Document->Write(GetItemPath(item), file);
+    return wxString::FromUTF8(file.GetText().data(), file.GetText().size());
 }
+
+// --- The editing commands
 
 wxArrayString qvTriggerTreeCtrl::GetTypeString() {
     wxArrayString labels;
@@ -634,7 +562,7 @@ void qvTriggerTreeCtrl::EditTreeItem() {
     const int type = GetItemType(selection);
     if (!IsRecord(type))
         return;
-    qvObject* object = static_cast<qvTreeItemData*>(GetItemData(selection))->m_Object;
+    qvObject* object = GetObject(selection);
     if (type == qvItemTrigger)
         AddNewTriggerWizard(selection, object);
     else if (type == qvItemCondition)
@@ -647,21 +575,22 @@ void qvTriggerTreeCtrl::RemoveTreeItem() {
     const wxTreeItemId selection = GetSelection();
     const int type = GetItemType(selection);
     if (IsRecord(type))
-        Submit(new qvRemoveCommand(this, "Remove " + GetRecordWord(type), GetItemPath(selection)));
+        Submit(std::make_unique<qvRemoveCommand>("Remove " + GetRecordWord(type), GetItemPath(selection)));
 }
 
 void qvTriggerTreeCtrl::MoveItemUp() {
     const wxTreeItemId selection = GetSelection();
     const int type = GetItemType(selection);
     if (IsRecord(type) && GetPrevSibling(selection).IsOk())
-        Submit(new qvMoveCommand(this, "Move " + GetRecordWord(type) + " up", GetItemPath(selection), true));
+        Submit(std::make_unique<qvMoveCommand>("Move " + GetRecordWord(type) + " up", GetItemPath(selection), true));
 }
 
 void qvTriggerTreeCtrl::MoveItemDown() {
     const wxTreeItemId selection = GetSelection();
     const int type = GetItemType(selection);
     if (IsRecord(type) && GetNextSibling(selection).IsOk())
-        Submit(new qvMoveCommand(this, "Move " + GetRecordWord(type) + " down", GetItemPath(selection), false));
+        Submit(std::make_unique<qvMoveCommand>("Move " + GetRecordWord(type) + " down", GetItemPath(selection),
+                                               false));
 }
 
 template <class Wizard, class Record> void qvTriggerTreeCtrl::RunWizard(wxTreeItemId item, qvObject* object) {
@@ -677,19 +606,23 @@ template <class Wizard, class Record> void qvTriggerTreeCtrl::RunWizard(wxTreeIt
     if (object) {
         if (qvEqualObjects(*object, *result))
             return; // Finish without a change edits nothing: no step, and the load place stays
-        Submit(new qvEditCommand(this, "Edit " + word, GetItemPath(item), std::move(result)));
+        Submit(std::make_unique<qvEditCommand>("Edit " + word, GetItemPath(item), std::move(result)));
         return;
     }
-    qvTreeSnapshot added;
+    auto add = std::make_unique<qvInsertCommand>("Add " + word);
+    const qvTreePath parent = GetItemPath(item);
     if (std::is_same<Record, qvTriggerObject>::value) {
-        qvTriggerEntry entry;
-        entry.trigger.reset(static_cast<qvTriggerObject*>(result.release()));
-        added = TriggerSnapshot(entry);
-    } else {
-        added = RecordSnapshot(std::move(result));
+        std::vector<std::unique_ptr<qvDocumentTrigger>> triggers;
+        triggers.push_back(std::make_unique<qvDocumentTrigger>());
+        triggers.back()->trigger = qvDocumentRecord(std::move(result));
+        triggers.back()->shown = ShownNew;
+        add->AddTriggers(m_Document->GetTriggerCount(), std::move(triggers));
+    } else if (parent.size() == 2) {
+        std::vector<qvDocumentRecord> records;
+        records.emplace_back(std::move(result));
+        add->AddRecords(parent[0], parent[1], m_Document->GetChildCount(parent), std::move(records));
     }
-    Submit(new qvInsertCommand(this, "Add " + word, GetItemPath(item), GetChildrenCount(item, false),
-                               std::move(added)));
+    Submit(std::move(add));
 }
 
 void qvTriggerTreeCtrl::AddNewTriggerWizard(wxTreeItemId item, qvObject* object) {
@@ -702,98 +635,6 @@ void qvTriggerTreeCtrl::AddNewConditionWizard(wxTreeItemId item, qvObject* objec
 
 void qvTriggerTreeCtrl::AddNewActionWizard(wxTreeItemId item, qvObject* object) {
     RunWizard<qvActionWizard, qvActionObject>(item, object);
-}
-
-bool qvTriggerTreeCtrl::ShowRecord(const wxTreeItemId& item) {
-    if (!item.IsOk() || item == GetRootItem())
-        return false;
-    SelectItem(item);
-    EnsureVisible(item);
-    return true;
-}
-
-bool qvTriggerTreeCtrl::ShowRecord(const qvTreePath& path) {
-    const wxTreeItemId root = GetRootItem();
-    if (path.empty() || !root.IsOk() || path.front() >= GetChildrenCount(root, false))
-        return false;
-    return ShowRecord(GetItemAt(path));
-}
-
-wxTreeItemId qvTriggerTreeCtrl::GetTriggerOf(wxTreeItemId item) {
-    for (; item.IsOk() && item != GetRootItem(); item = GetItemParent(item))
-        if (GetItemType(item) == qvItemTrigger)
-            return item;
-    return wxTreeItemId();
-}
-
-std::vector<wxTreeItemId> qvTriggerTreeCtrl::TriggersFor(wxTreeItemId selection) {
-    const wxTreeItemId trigger = GetTriggerOf(selection);
-    if (trigger.IsOk())
-        return {trigger};
-    // The hidden root cannot be expanded or collapsed: each trigger is.
-    std::vector<wxTreeItemId> triggers;
-    wxTreeItemIdValue cookie;
-    const wxTreeItemId root = GetRootItem();
-    for (wxTreeItemId item = GetFirstChild(root, cookie); item.IsOk(); item = GetNextChild(root, cookie))
-        triggers.push_back(item);
-    return triggers;
-}
-
-bool qvTriggerTreeCtrl::ExpandAllTriggers(wxTreeItemId selection, const ExpandProgress& progress) {
-    // The toolkit measures each new item's text when it lays the tree out, at the Thaw,
-    // and walks every item then: in steps that grow while they take less than half a
-    // second, so that progress can be said and the rest left, at few layouts.
-    size_t step = 2000;
-    const std::vector<wxTreeItemId> triggers = TriggersFor(selection);
-    for (size_t done = 0; done < triggers.size();) {
-        const wxLongLong start = wxGetLocalTimeMillis();
-        Freeze();
-        const size_t end = std::min(triggers.size(), done + step);
-        for (; done < end; ++done)
-            ExpandAllChildren(triggers[done]);
-        Thaw();
-        // No step takes more than an eighth, so the progress moves and a stop is soon heard.
-        if (wxGetLocalTimeMillis() - start < 500)
-            step = std::min(step * 2, std::max<size_t>(2000, triggers.size() / 8));
-        if (progress && done < triggers.size() && !progress(done, triggers.size()))
-            return false;
-    }
-    return true;
-}
-
-void qvTriggerTreeCtrl::CollapseAllTriggers(wxTreeItemId selection) {
-    const bool one = GetTriggerOf(selection).IsOk();
-    Freeze();
-    for (const wxTreeItemId& trigger : TriggersFor(selection)) {
-        if (!GetHeldRecords(trigger)) // closed, and nothing below it is an item to close
-            CollapseAllChildren(trigger);
-        if (one)
-            SelectItem(trigger);
-    }
-    Thaw();
-}
-
-wxString qvTriggerTreeCtrl::GetCopyText(wxTreeItemId item) {
-    qvTriggerFileWriter file;
-    switch (GetItemType(item)) {
-    case qvItemTrigger:
-        file.AddTrigger(*static_cast<const qvTriggerObject*>(GetObject(item)));
-        WriteChildren(item, file);
-        break;
-    case qvItemCondition:
-        file.AddCondition(*static_cast<const qvConditionObject*>(GetObject(item)));
-        break;
-    case qvItemAction:
-        file.AddAction(*static_cast<const qvActionObject*>(GetObject(item)));
-        break;
-    case qvItemConditionGroup:
-    case qvItemActionGroup:
-        WriteChildren(item, file);
-        break;
-    default:
-        break;
-    }
-    return wxString::FromUTF8(file.GetText().data(), file.GetText().size());
 }
 
 void qvTriggerTreeCtrl::CopyTreeItem() {
@@ -815,7 +656,28 @@ void qvTriggerTreeCtrl::CutTreeItem() {
     if (!IsRecord(type))
         return;
     CopyTreeItem();
-    Submit(new qvRemoveCommand(this, "Cut " + GetRecordWord(type), GetItemPath(selection)));
+    Submit(std::make_unique<qvRemoveCommand>("Cut " + GetRecordWord(type), GetItemPath(selection)));
+}
+
+void qvTriggerTreeCtrl::DuplicateTreeItem() {
+    const wxTreeItemId selection = GetSelection();
+    const int type = GetItemType(selection);
+    if (!IsRecord(type))
+        return;
+    const qvTreePath path = GetItemPath(selection);
+    auto duplicate = std::make_unique<qvInsertCommand>("Duplicate " + GetRecordWord(type));
+    // A copy was not read from the file: it has no load place and no pasted line.
+    if (path.size() == 1) {
+        std::vector<std::unique_ptr<qvDocumentTrigger>> copy;
+        copy.push_back(m_Document->GetTrigger(path[0]).Clone(false));
+        copy.back()->shown = ShownOf(selection); // shown as the one it copies
+        duplicate->AddTriggers(path[0] + 1, std::move(copy));
+    } else {
+        std::vector<qvDocumentRecord> copy;
+        copy.push_back(m_Document->GetRecord(path)->Clone(false));
+        duplicate->AddRecords(path[0], path[1], path[2] + 1, std::move(copy));
+    }
+    Submit(std::move(duplicate));
 }
 
 namespace {
@@ -855,10 +717,6 @@ void qvTriggerTreeCtrl::PasteTreeItem() {
         PasteText(data.GetText());
 }
 
-std::unique_ptr<qvInsertCommand> qvTriggerTreeCtrl::MakeInsert(const wxString& name, wxTreeItemId parent,
-                                                               size_t index, qvTreeSnapshot snapshot) {
-    return std::make_unique<qvInsertCommand>(this, name, GetItemPath(parent), index, std::move(snapshot));
-}
 
 bool qvTriggerTreeCtrl::PasteText(const wxString& text) {
     qvPastedRecords records;
@@ -873,8 +731,8 @@ bool qvTriggerTreeCtrl::PasteText(const wxString& text) {
         return false;
     }
     const wxTreeItemId selection = GetSelection();
-    const wxTreeItemId trigger = GetTriggerOf(selection);
-    if (loose && !trigger.IsOk()) {
+    const qvTreePath selected = GetItemPath(selection);
+    if (loose && selected.empty()) {
         wxMessageBox("Conditions and actions are pasted into a trigger: select the trigger, or one of its "
                      "records, first.",
                      "Paste", wxOK | wxCENTRE, m_Parent);
@@ -882,8 +740,7 @@ bool qvTriggerTreeCtrl::PasteText(const wxString& text) {
     }
     // A word the reading replaces by something else would be saved as that, silently:
     // the user hears of it first, worded as check words it.
-    const std::vector<wxString> words =
-        m_PasteWords ? m_PasteWords(records.lines) : std::vector<wxString>();
+    const std::vector<wxString> words = m_PasteWords ? m_PasteWords(records.lines) : std::vector<wxString>();
     if (!words.empty()) {
         wxString message =
             wxString::Format("%zu %s in the pasted text %s not understood: ", words.size(),
@@ -897,51 +754,55 @@ bool qvTriggerTreeCtrl::PasteText(const wxString& text) {
             return false;
     }
     // Each record keeps its line, so that the checks report its words until it is edited.
-    const PastedLines lines(records.lines.begin(), records.lines.end());
-    auto paste = std::make_unique<qvInsertCommand>(this, "Paste");
+    const std::unordered_map<const qvObject*, wxString> lines(records.lines.begin(), records.lines.end());
+    auto withLine = [&lines](qvDocumentRecord& record) {
+        const auto line = lines.find(record.GetObject());
+        if (line != lines.end())
+            record.SetLine(line->second);
+    };
+    auto paste = std::make_unique<qvInsertCommand>("Paste");
     // Loose records after the selected record of their kind, else at the end of their group.
-    auto addLoose = [&](int group, int kind, auto& list) {
+    auto addLoose = [&](size_t group, auto& list) {
         if (list.empty())
             return;
-        wxTreeItemIdValue cookie;
-        wxTreeItemId parent = GetFirstChild(trigger, cookie);
-        if (group == 1)
-            parent = GetNextChild(trigger, cookie);
-        const size_t index = GetItemType(selection) == kind && GetItemParent(selection) == parent
-                                 ? IndexOf(*this, selection) + 1
-                                 : GetChildrenCount(parent, false);
-        std::vector<qvTreeSnapshot> snapshots;
-        snapshots.reserve(list.size());
-        for (auto& record : list)
-            snapshots.push_back(RecordSnapshot(std::move(record), &lines));
-        paste->Add(GetItemPath(parent), index, std::move(snapshots));
+        const qvTreePath groupPath{selected[0], group};
+        const size_t index = selected.size() == 3 && selected[1] == group ? selected[2] + 1
+                                                                            : m_Document->GetChildCount(groupPath);
+        std::vector<qvDocumentRecord> pasted;
+        pasted.reserve(list.size());
+        for (auto& record : list) {
+            pasted.emplace_back(std::move(record));
+            withLine(pasted.back());
+        }
+        paste->AddRecords(selected[0], group, index, std::move(pasted));
     };
     if (loose) {
-        addLoose(0, qvItemCondition, records.loose.conditions);
-        addLoose(1, qvItemAction, records.loose.actions);
+        addLoose(0, records.loose.conditions);
+        addLoose(1, records.loose.actions);
     }
-    std::vector<qvTreeSnapshot> triggers;
+    const uint8_t shown = records.triggers.size() <= LargePaste ? ShownNew : uint8_t(ShownOpen);
+    std::vector<std::unique_ptr<qvDocumentTrigger>> triggers;
     triggers.reserve(records.triggers.size());
-    for (qvTriggerEntry& entry : records.triggers)
-        triggers.push_back(TriggerSnapshot(entry, &lines, records.triggers.size() <= LargePaste));
-    paste->Add(qvTreePath(),
-               trigger.IsOk() ? IndexOf(*this, trigger) + 1 : GetChildrenCount(GetRootItem(), false),
-               std::move(triggers));
-    Submit(paste.release());
+    for (qvTriggerEntry& entry : records.triggers) {
+        triggers.push_back(qvDocumentTrigger::Of(entry));
+        qvDocumentTrigger& trigger = *triggers.back();
+        withLine(trigger.trigger);
+        for (qvDocumentRecord& record : trigger.conditions)
+            withLine(record);
+        for (qvDocumentRecord& record : trigger.actions)
+            withLine(record);
+        trigger.shown = shown;
+    }
+    paste->AddTriggers(selected.empty() ? m_Document->GetTriggerCount() : selected[0] + 1, std::move(triggers));
+    Submit(std::move(paste));
     return true;
 }
 
-void qvTriggerTreeCtrl::DuplicateTreeItem() {
-    const wxTreeItemId selection = GetSelection();
-    const int type = GetItemType(selection);
-    if (!IsRecord(type))
-        return;
-    qvTreeSnapshot copy = TakeSnapshot(selection);
-    ForgetLoadPlaces(copy); // a copy was not read from the file
-    Submit(MakeInsert("Duplicate " + GetRecordWord(type), GetItemParent(selection), IndexOf(*this, selection) + 1,
-                      std::move(copy))
-               .release());
-}
+namespace {
+
+size_t IndexOf(const qvTriggerTreeCtrl& tree, wxTreeItemId item) { return tree.GetItemPath(item).back(); }
+
+} // namespace
 
 bool qvTriggerTreeCtrl::GetDropPlace(wxTreeItemId source, wxTreeItemId target, bool lowerHalf, qvTreePath& parent,
                                      size_t& index) {
@@ -988,8 +849,8 @@ bool qvTriggerTreeCtrl::DropTreeItem(wxTreeItemId source, wxTreeItemId target, b
     size_t index = 0;
     if (!GetDropPlace(source, target, lowerHalf, parent, index))
         return false;
-    Submit(new qvMoveToCommand(this, "Move " + GetRecordWord(GetItemType(source)), GetItemPath(source),
-                               std::move(parent), index));
+    Submit(std::make_unique<qvMoveToCommand>("Move " + GetRecordWord(GetItemType(source)), GetItemPath(source),
+                                             std::move(parent), index));
     return true;
 }
 
@@ -1104,99 +965,134 @@ bool ContainsFolded(const wxString& text, const std::wstring& wanted) {
     return false;
 }
 
-// One row of Find's walk through a trigger: an item, or what trigger's held records will
-// become (`held` a position among them, or HeldConditions / HeldActions for its groups).
-struct FindRow {
-    wxTreeItemId item;
-    long held;
-};
-const long HeldConditions = -1;
-const long HeldActions = -2;
+// The rows of a trigger in the order the tree shows them when all is open: the trigger,
+// "Conditions", its conditions, "Actions", its actions.
+size_t RowsOf(const qvDocumentTrigger& trigger) { return 3 + trigger.conditions.size() + trigger.actions.size(); }
 
-// The trigger and everything below it, in the order the tree shows them when all is open.
-void RowsOf(const qvTriggerTreeCtrl& tree, wxTreeItemId trigger, std::vector<FindRow>& rows) {
-    rows.clear();
-    rows.push_back({trigger, 0});
-    if (const qvHeldRecords* held = tree.GetHeldRecords(trigger)) {
-        const long count = static_cast<long>(held->records.size());
-        const long conditions = static_cast<long>(held->conditions);
-        rows.push_back({wxTreeItemId(), HeldConditions});
-        for (long i = 0; i < conditions; ++i)
-            rows.push_back({wxTreeItemId(), i});
-        rows.push_back({wxTreeItemId(), HeldActions});
-        for (long i = conditions; i < count; ++i)
-            rows.push_back({wxTreeItemId(), i});
-        return;
-    }
-    wxTreeItemIdValue groupCookie;
-    for (wxTreeItemId group = tree.GetFirstChild(trigger, groupCookie); group.IsOk();
-         group = tree.GetNextChild(trigger, groupCookie)) {
-        rows.push_back({group, 0});
-        wxTreeItemIdValue cookie;
-        for (wxTreeItemId record = tree.GetFirstChild(group, cookie); record.IsOk();
-             record = tree.GetNextChild(group, cookie))
-            rows.push_back({record, 0});
-    }
+qvRecordPath PathOfRow(size_t index, const qvDocumentTrigger& trigger, size_t row) {
+    const size_t conditions = trigger.conditions.size();
+    if (row == 0)
+        return {index};
+    if (row == 1)
+        return {index, 0};
+    if (row < 2 + conditions)
+        return {index, 0, row - 2};
+    if (row == 2 + conditions)
+        return {index, 1};
+    return {index, 1, row - 3 - conditions};
+}
+
+size_t RowOfPath(const qvDocumentTrigger& trigger, const qvRecordPath& path) {
+    if (path.size() == 1)
+        return 0;
+    const size_t group = path[1] == 0 ? 1 : 2 + trigger.conditions.size();
+    return path.size() == 2 ? group : group + 1 + path[2];
 }
 
 } // namespace
 
 wxTreeItemId qvTriggerTreeCtrl::FindTitle(const wxString& text, wxTreeItemId from, bool forward) {
-    const wxTreeItemId root = GetRootItem();
-    std::wstring wanted = text.Lower().ToStdWstring();
-    if (wanted.empty())
+    const std::wstring wanted = text.Lower().ToStdWstring();
+    const size_t count = m_Document->GetTriggerCount();
+    if (wanted.empty() || count == 0)
         return wxTreeItemId();
-    // Edits and loads empty it; this is the safety net.
-    if (m_FindOrder.size() != GetChildrenCount(root, false))
-        m_FindOrder.clear();
-    if (m_FindOrder.empty())
-        m_FindOrder = TriggersFor(root);
-    const std::vector<wxTreeItemId>& order = m_FindOrder;
-    const size_t count = order.size();
-    if (count == 0)
-        return wxTreeItemId();
-    // The walk starts at `from` (its trigger, and its row there) and ends with it; from
-    // nothing, the first (or last) item comes first.
-    std::vector<FindRow> rows;
-    size_t startTrigger = forward ? count - 1 : 0;
-    long startRow = 0;
-    const wxTreeItemId fromTrigger = GetTriggerOf(from);
-    if (fromTrigger.IsOk())
-        startTrigger =
-            static_cast<size_t>(std::find(order.begin(), order.end(), fromTrigger) - order.begin()) % count;
-    RowsOf(*this, order[startTrigger], rows);
-    if (fromTrigger.IsOk())
-        startRow = std::find_if(rows.begin(), rows.end(),
-                                [&from](const FindRow& row) { return row.item == from; }) -
-                   rows.begin();
-    if (!fromTrigger.IsOk() ? forward : startRow >= static_cast<long>(rows.size()))
-        startRow = static_cast<long>(rows.size()) - 1;
-    for (size_t step = 0; step <= count; ++step) {
-        const size_t trigger =
-            forward ? (startTrigger + step) % count : (startTrigger + count - step % count) % count;
-        if (step > 0)
-            RowsOf(*this, order[trigger], rows);
-        const qvHeldRecords* held = GetHeldRecords(order[trigger]);
-        const long last = static_cast<long>(rows.size()) - 1;
-        // The start trigger's rows after `from` first, the ones up to it at the very end.
-        long row = step == 0 ? startRow + (forward ? 1 : -1) : forward ? 0 : last;
-        const long end = step == count ? startRow : forward ? last : 0;
-        for (; forward ? row <= end : row >= end; row += forward ? 1 : -1) {
-            const FindRow& at = rows[static_cast<size_t>(row)];
-            const wxString title = at.item.IsOk()               ? GetItemText(at.item)
-                                   : at.held == HeldConditions ? ConditionsText
-                                   : at.held == HeldActions    ? ActionsText
-                                   : TitleOf(held->records[static_cast<size_t>(at.held)]->m_Object);
-            const bool found = ContainsFolded(title, wanted);
-            if (!found)
-                continue;
-            if (at.item.IsOk())
-                return at.item;
-            // Found among held records: they become items, the same rows in the same order.
-            MakeHeldItems(order[trigger]);
-            RowsOf(*this, order[trigger], rows);
-            return rows[static_cast<size_t>(row)].item;
+    // The walk goes through the document's rows from `from` and ends with it; from
+    // nothing, the first (or last) row comes first.
+    const qvTreePath fromPath = GetItemPath(from);
+    size_t trigger = forward ? count - 1 : 0;
+    size_t row = forward ? RowsOf(m_Document->GetTrigger(trigger)) - 1 : 0;
+    if (!fromPath.empty() && m_Document->IsPlace(fromPath)) {
+        trigger = fromPath[0];
+        row = RowOfPath(m_Document->GetTrigger(trigger), fromPath);
+    }
+    size_t total = 0;
+    for (size_t i = 0; i < count; ++i)
+        total += RowsOf(m_Document->GetTrigger(i));
+    for (size_t step = 0; step < total; ++step) {
+        if (forward) {
+            if (++row >= RowsOf(m_Document->GetTrigger(trigger))) {
+                trigger = (trigger + 1) % count;
+                row = 0;
+            }
+        } else if (row-- == 0) {
+            trigger = (trigger + count - 1) % count;
+            row = RowsOf(m_Document->GetTrigger(trigger)) - 1;
         }
+        const qvDocumentTrigger& at = m_Document->GetTrigger(trigger);
+        const qvRecordPath path = PathOfRow(trigger, at, row);
+        const wxString title = path.size() == 2 ? (path[1] == 0 ? ConditionsText : ActionsText)
+                                                : TitleOf(m_Document->GetRecord(path)->GetObject());
+        if (ContainsFolded(title, wanted))
+            return MadeItemAt(path);
     }
     return wxTreeItemId();
+}
+
+bool qvTriggerTreeCtrl::ShowRecord(const wxTreeItemId& item) {
+    if (!item.IsOk() || item == GetRootItem())
+        return false;
+    SelectItem(item);
+    EnsureVisible(item);
+    return true;
+}
+
+bool qvTriggerTreeCtrl::ShowRecord(const qvTreePath& path) {
+    if (path.empty())
+        return false;
+    return ShowRecord(MadeItemAt(path));
+}
+
+wxTreeItemId qvTriggerTreeCtrl::GetTriggerOf(wxTreeItemId item) {
+    for (; item.IsOk() && item != GetRootItem(); item = GetItemParent(item))
+        if (GetItemType(item) == qvItemTrigger)
+            return item;
+    return wxTreeItemId();
+}
+
+std::vector<wxTreeItemId> qvTriggerTreeCtrl::TriggersFor(wxTreeItemId selection) {
+    const wxTreeItemId trigger = GetTriggerOf(selection);
+    if (trigger.IsOk())
+        return {trigger};
+    // The hidden root cannot be expanded or collapsed: each trigger is.
+    std::vector<wxTreeItemId> triggers;
+    triggers.reserve(m_Document->GetTriggerCount());
+    wxTreeItemIdValue cookie;
+    const wxTreeItemId root = GetRootItem();
+    for (wxTreeItemId item = GetFirstChild(root, cookie); item.IsOk(); item = GetNextChild(root, cookie))
+        triggers.push_back(item);
+    return triggers;
+}
+
+bool qvTriggerTreeCtrl::ExpandAllTriggers(wxTreeItemId selection, const ExpandProgress& progress) {
+    // The toolkit measures each new item's text when it lays the tree out, at the Thaw,
+    // and walks every item then: in steps that grow while they take less than half a
+    // second, so that progress can be said and the rest left, at few layouts.
+    size_t step = 2000;
+    const std::vector<wxTreeItemId> triggers = TriggersFor(selection);
+    for (size_t done = 0; done < triggers.size();) {
+        const wxLongLong start = wxGetLocalTimeMillis();
+        Freeze();
+        const size_t end = std::min(triggers.size(), done + step);
+        for (; done < end; ++done)
+            ExpandAllChildren(triggers[done]);
+        Thaw();
+        // No step takes more than an eighth, so the progress moves and a stop is soon heard.
+        if (wxGetLocalTimeMillis() - start < 500)
+            step = std::min(step * 2, std::max<size_t>(2000, triggers.size() / 8));
+        if (progress && done < triggers.size() && !progress(done, triggers.size()))
+            return false;
+    }
+    return true;
+}
+
+void qvTriggerTreeCtrl::CollapseAllTriggers(wxTreeItemId selection) {
+    const bool one = GetTriggerOf(selection).IsOk();
+    Freeze();
+    for (const wxTreeItemId& trigger : TriggersFor(selection)) {
+        if (AreItemsMade(trigger)) // else closed, and nothing below it is an item to close
+            CollapseAllChildren(trigger);
+        if (one)
+            SelectItem(trigger);
+    }
+    Thaw();
 }

@@ -1,34 +1,41 @@
 #pragma once
 
-#include "model/documentsession.h"
+#include "model/document.h"
 #include "model/triggercheck.h"
-#include "tree/treecommands.h"
 #include "tree/treectrl.h"
 
 #include <wx/timer.h>
 
 #include <functional>
-#include <map>
 #include <memory>
-#include <unordered_set>
 #include <vector>
 
 class qvObject;
 class qvTreeItemData;
 class qvTriggerFileWriter;
-struct qvHeldRecords;
 
-// Sent (a wxCommandEvent, up to the parent windows) once after every edit that was done,
-// undone or redone through the tree's history.
+// A place in the tree as child indices from the root, the same as the document's: it
+// stays true while items are re-created, which a wxTreeItemId does not.
+using qvTreePath = qvRecordPath;
+
+// Sent (a wxCommandEvent, up to the parent windows) once after the tree has followed an
+// edit of its document that was done, undone or redone.
 wxDECLARE_EVENT(qvEVT_TREE_EDITED, wxCommandEvent);
 
-// The trigger file on screen: a hidden root whose children are the triggers, each with
-// a "Conditions" and an "Actions" item holding its records. The tree is the document,
-// so it keeps the document's edit history: every editing command goes through it.
-class qvTriggerTreeCtrl : public qvTreeCtrl {
+// The trigger file on screen: a view of the document (qvDocument), a hidden root whose
+// children are the triggers, each with a "Conditions" and an "Actions" item holding its
+// records. A trigger's items below it are made when it is first opened or one of them is
+// shown (every one at once for a document of up to GetItemsMadeAtOnce() triggers); the
+// payloads refer to the document's records. The editing commands run the wizards and
+// submit the document's commands; the tree follows the document's change notes.
+class qvTriggerTreeCtrl : public qvTreeCtrl, private qvDocumentObserver {
 public:
     qvTriggerTreeCtrl(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size, long style);
-    ~qvTriggerTreeCtrl() override = default;
+    ~qvTriggerTreeCtrl() override;
+
+    // The document the tree shows, its own.
+    qvDocument& GetDocument() { return *m_Document; }
+    const qvDocument& GetDocument() const { return *m_Document; }
 
     // A qvItemType value; 0 for an invalid item.
     int GetItemType(wxTreeItemId item);
@@ -44,39 +51,29 @@ public:
     // The document besides its records and their history: its file, what reading it met
     // and where each record came from, its flags, its recovery copy. Every transition of
     // the document (open, save, a new document) goes through it.
-    qvDocumentSession& GetSession() { return m_Session; }
-    const qvDocumentSession& GetSession() const { return m_Session; }
+    qvDocumentSession& GetSession() { return m_Document->GetSession(); }
+    const qvDocumentSession& GetSession() const { return m_Document->GetSession(); }
     // An empty document: no records, no history, no file.
     void NewDocument();
     // What the last OpenFile met and what a save would change of that file.
-    const qvFileChecker& GetLoadCheck() const { return m_Session.GetLoadCheck(); }
-    const qvLoadSummary& GetLoadSummary() const { return m_Session.GetLoadSummary(); }
+    const qvFileChecker& GetLoadCheck() const { return GetSession().GetLoadCheck(); }
+    const qvLoadSummary& GetLoadSummary() const { return GetSession().GetLoadSummary(); }
     using LoadedRecord = qvLoadedRecord;
-    const std::vector<LoadedRecord>& GetLoadedRecords() const { return m_Session.GetLoadedRecords(); }
-    const std::vector<wxString>& GetLoadedFiles() const { return m_Session.GetLoadedFiles(); }
+    const std::vector<LoadedRecord>& GetLoadedRecords() const { return GetSession().GetLoadedRecords(); }
+    const std::vector<wxString>& GetLoadedFiles() const { return GetSession().GetLoadedFiles(); }
     // The position in GetLoadedRecords() of the item's record; -1 for none.
     int GetLoadIndex(wxTreeItemId item) const;
     // Changes whenever the load places do (an open, a save, a new document).
-    uint64_t GetPlacesVersion() const { return m_Session.GetPlacesVersion(); }
-    // The item's payload serial (qvTreeItemData::m_Serial); 0 for none.
+    uint64_t GetPlacesVersion() const { return GetSession().GetPlacesVersion(); }
+    // The serial of the item's record (qvDocumentRecord::GetSerial); 0 for none.
     uint64_t GetSerial(wxTreeItemId item) const;
-    // The triggers (top-level items) under which an item was inserted, deleted or given
-    // another record since the last call, so that the document's one reading reads only
-    // those again; `whole` when every trigger is to be read again. It may name triggers
-    // that are gone since.
-    struct Changes {
-        bool whole = true;
-        std::unordered_set<const void*> triggers;
-    };
-    Changes TakeChanges();
     // Writes the whole tree to the file. False, after a message box naming the path,
     // when it could not be saved; the file on disk is then as it was. Once saved, the
     // file is what the tree was read from: the load check is forgotten, each record
     // stands at its line in the saved file and the document is not modified.
     bool SaveFile(wxString path);
-    // With `lines`, each record's payload with the line its record ends on.
-    void WriteChildren(wxTreeItemId parent, qvTriggerFileWriter& file,
-                       std::vector<std::pair<qvTreeItemData*, int>>* lines = nullptr);
+    // The lines of every record below `parent`, as a save writes them.
+    void WriteChildren(wxTreeItemId parent, qvTriggerFileWriter& file);
 
     void OnExpand(wxTreeEvent& event);
 
@@ -148,65 +145,50 @@ public:
     // The trigger that holds `selection`, or every trigger when it is in none.
     std::vector<wxTreeItemId> TriggersFor(wxTreeItemId selection);
 
-    // The edit history; it is emptied when a file is opened.
-    qvTreeHistory& GetHistory() { return *m_History; }
+    // The document's edit history; it is emptied when a file is opened.
+    qvDocumentHistory& GetHistory() { return m_Document->GetHistory(); }
 
-    // Places and copies for the history's commands.
+    // Where an item stands in the document, and the item at a place: the root for an
+    // empty path, invalid for a place whose item is not made (GetItemAt) or that the
+    // document does not have.
     qvTreePath GetItemPath(wxTreeItemId item) const;
-    wxTreeItemId GetItemAt(const qvTreePath& path) const; // the root for an empty path
+    wxTreeItemId GetItemAt(const qvTreePath& path) const;
     qvObject* GetObject(wxTreeItemId item) const;
-    qvTreeSnapshot TakeSnapshot(wxTreeItemId item) const;
-    // Inserts copies of the snapshot's records as child `index` of `parent`, expanded
-    // as the snapshot says.
-    wxTreeItemId InsertSnapshot(wxTreeItemId parent, size_t index, const qvTreeSnapshot& snapshot);
-    // Gives `item` the record `object` (and its title) and hands back the one it had;
-    // their load places and pasted lines are exchanged with `loaded` and `line` likewise.
-    qvObject* ReplaceObject(wxTreeItemId item, qvObject* object, int& loaded, wxString& line);
 
     // "trigger", "condition" or "action": how commands name the record they act on.
     static wxString GetRecordWord(int type);
 
-    // A loaded trigger's records stay in its payload (qvHeldRecords) until something asks
-    // for the trigger's children: these make them items first, so every caller sees each
-    // trigger with its "Conditions" and "Actions" items. The counts count held records as
-    // the items they become.
-    wxTreeItemId GetFirstChild(const wxTreeItemId& item, wxTreeItemIdValue& cookie) const override;
-    wxTreeItemId GetLastChild(const wxTreeItemId& item) const override;
-    size_t GetChildrenCount(const wxTreeItemId& item, bool recursively = true) const override;
-    unsigned int GetCount() const override;
+    // Documents of at most this many triggers get every item at once, as small files
+    // always had; larger ones make a trigger's items when it is first opened or shown.
+    static const size_t ItemsMadeAtOnce = 2000;
+    size_t GetItemsMadeAtOnce() const { return m_ItemsMadeAtOnce; }
+    void SetItemsMadeAtOnce(size_t triggers) { m_ItemsMadeAtOnce = triggers; }
+    // Whether trigger `item`'s groups and records are items yet.
+    bool AreItemsMade(wxTreeItemId item) const;
+    // Makes them (for a trigger item whose items are not made yet).
+    void MakeItems(wxTreeItemId item);
     // Windows' tree sends no expanding event when asked to expand (a click does).
     void Expand(const wxTreeItemId& item) override;
-    // The records trigger `item` still holds; null when they are items (or it is no trigger).
-    const qvHeldRecords* GetHeldRecords(wxTreeItemId item) const;
-
-    // Every change of the items goes through these, so none escapes TakeChanges().
-    void Delete(const wxTreeItemId& item) override;
-    void DeleteChildren(const wxTreeItemId& item) override;
-    void DeleteAllItems() override;
-    void SetItemData(const wxTreeItemId& item, wxTreeItemData* data) override;
-
-protected:
-    wxTreeItemId DoInsertItem(const wxTreeItemId& parent, size_t previous, const wxString& text, int image,
-                              int selectedImage, wxTreeItemData* data) override;
-    wxTreeItemId DoInsertAfter(const wxTreeItemId& parent, const wxTreeItemId& previous, const wxString& text,
-                               int image, int selectedImage, wxTreeItemData* data) override;
 
 private:
-    // Empties the tree and its history and fills it from what `load` reads (a file or a
-    // recovery copy, through the session's transition), then shows the reader's errors.
-    bool Fill(const std::function<bool(const qvDocumentSession::RecordTaker&,
-                                       const qvDocumentSession::ReportTaker&)>& load);
-    // Makes the records `item`'s payload holds its items, under new "Conditions" and
-    // "Actions" items. The tree shows the same records before and after, so it is no
-    // change: const, and noted nowhere.
-    void MakeHeldItems(const wxTreeItemId& item) const;
-    // Sets the toolkit's children flag of an item given a payload with held records.
-    void MarkHeld(const wxTreeItemId& item, wxTreeItemData* data);
+    void DocumentReplacing() override;
+    void DocumentChanged(const qvDocumentChange& change) override;
+    // Follows one step of an edit; a trigger whose items are not made and that the step
+    // shows opened is noted in `open`.
+    void Follow(const qvDocumentStep& step, std::vector<const qvDocumentTrigger*>& open);
+    // The item of trigger `index` (a trigger's item always exists).
+    wxTreeItemId TriggerItem(size_t index) const;
+    // The item at a place, the items of its trigger made first.
+    wxTreeItemId MadeItemAt(const qvTreePath& path);
+    wxTreeItemId InsertTrigger(size_t index, const qvDocumentTrigger& trigger);
+    // Opens a trigger's item, and its groups, as the trigger's `shown` says.
+    void ShowAsBefore(wxTreeItemId item, const qvDocumentTrigger& trigger);
+    uint8_t ShownOf(wxTreeItemId item) const;
+    // Opens `item` and everything above it.
+    void OpenWithAbove(wxTreeItemId item);
+    // Reads a file or a copy through `load` and shows the reader's errors once shown.
+    bool Fill(const std::function<bool(const qvDocument::ReportTaker&)>& load);
     void OnExpanding(wxTreeEvent& event);
-    // The items that the records all triggers hold would become.
-    size_t HeldItems() const;
-    // Notes the trigger that holds `item` (or is it) as changed.
-    void NoteChange(wxTreeItemId item);
     void OnBeginDrag(wxTreeEvent& event);
     void OnEndDrag(wxTreeEvent& event);
     void OnDragMotion(wxMouseEvent& event);
@@ -216,23 +198,15 @@ private:
     bool ScrollOneItem(int direction);
     void StopDragScroll();
     bool IsDropAllowed(wxPoint point);
-    std::unique_ptr<qvInsertCommand> MakeInsert(const wxString& name, wxTreeItemId parent, size_t index,
-                                                qvTreeSnapshot snapshot);
-    void InsertSnapshotChildren(wxTreeItemId item, const qvTreeSnapshot& snapshot);
     template <class Wizard, class Record> void RunWizard(wxTreeItemId item, qvObject* object);
-    wxTreeItemId AppendRecord(wxTreeItemId parent, const wxString& text, qvObject* object);
-    void Submit(wxCommand* command);
+    wxTreeItemId AppendRecord(wxTreeItemId parent, const qvDocumentRecord& record);
+    void Submit(std::unique_ptr<qvDocumentCommand> command);
 
-    std::unique_ptr<qvTreeHistory> m_History;
-
+    std::unique_ptr<qvDocument> m_Document;
+    size_t m_ItemsMadeAtOnce = ItemsMadeAtOnce;
     wxTreeItemId m_Dragged;
-    wxTimer m_DragScroll;                  // runs while a drag's pointer is in the top or bottom band
-    int m_DragDirection = 0;               // where it scrolls: -1 up, 1 down, 0 not at all
-    std::vector<wxTreeItemId> m_FindOrder; // the triggers, for Find's walk, kept until the next edit
-    qvDocumentSession m_Session;
-    Changes m_Changes;
-    const void* m_LastNoted = nullptr; // an insert's children name the same trigger again and again
-    mutable bool m_MakingHeldItems = false; // made items are no change
+    wxTimer m_DragScroll;    // runs while a drag's pointer is in the top or bottom band
+    int m_DragDirection = 0; // where it scrolls: -1 up, 1 down, 0 not at all
     PasteWords m_PasteWords;
 
     wxDECLARE_EVENT_TABLE();

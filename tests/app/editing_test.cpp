@@ -303,11 +303,12 @@ TEST_F(EditingTest, AClickBelowTheLastItemClearsTheSelection) {
 }
 #endif
 
-// A real click on the expander of a trigger read from the file opens it, its groups too,
-// with the records it was read with: they become items then.
+// A real click on the expander of a trigger of a large file, whose items are made when it
+// is opened, opens it, its groups too, with the records it was read with.
 TEST_F(EditingTest, AClickOnATriggersExpanderShowsTheRecordsItWasReadWith) {
+    m_Tree->SetItemsMadeAtOnce(0);
     Open(Three);
-    ASSERT_NE(m_Tree->GetHeldRecords(Trigger(0)), nullptr);
+    ASSERT_FALSE(m_Tree->AreItemsMade(Trigger(0)));
     m_Frame->Raise();
     Pump();
     wxRect row;
@@ -328,7 +329,7 @@ TEST_F(EditingTest, AClickOnATriggersExpanderShowsTheRecordsItWasReadWith) {
     const auto start = std::chrono::steady_clock::now();
     while (!m_Tree->IsExpanded(Trigger(0)) && std::chrono::steady_clock::now() - start < std::chrono::seconds(3))
         Pump();
-    EXPECT_NE(m_Tree->GetHeldRecords(Trigger(1)), nullptr); // the others hold theirs still
+    EXPECT_FALSE(m_Tree->AreItemsMade(Trigger(1))); // the others have none still
     const std::string opened = "+Contact 1 close\n"
                                "  +Conditions\n"
                                "    Hour is 1\n"

@@ -200,7 +200,7 @@ TEST_F(HistoryTest, TheEditMenuFollowsTheSelectionAsTheButtonsDo) {
 } // namespace
 
 // Everything a reading holds, pointers included, one line a record.
-std::string Describe(const qvTriggerViews& views, const qvTreeReading& places) {
+std::string Describe(const qvTriggerViews& views, const qvDocumentPlaces& places) {
     std::ostringstream out;
     auto place = [&out](const void* record, const qvRecordPlace& where) {
         out << record << " " << where.file << ":" << where.line << " " << where.text.utf8_str() << "\n";
@@ -224,7 +224,7 @@ std::string Describe(const qvTriggerViews& views, const qvTreeReading& places) {
     return out.str();
 }
 
-TEST_F(HistoryTest, TheDocumentsReadingAfterEveryStepIsWhatReadingTheWholeTreeGives) {
+TEST_F(HistoryTest, TheDocumentsReadingAfterEveryStepIsWhatReadingTheWholeDocumentGives) {
     // A record saved differently and a comment dropped: findings the reading orders rows by.
     Open("trigger = close,1\ncondition = hour, 1\ncondition = hour, 2\naction = 1, stop\n"
          "trigger = close, 2\ncondition = hour, 3\naction = 2, stop\n"
@@ -258,14 +258,9 @@ TEST_F(HistoryTest, TheDocumentsReadingAfterEveryStepIsWhatReadingTheWholeTreeGi
              t.m_Tree->SelectItem(t.Trigger(2));
              wxTEST_DIALOG(t.Button(ID_BUTTON_EDIT), Answer<qvTriggerWizard>(TRIGGER_POWER_ON, {}, "On"));
          }},
-        // Triggers read from the file hold their records until they are opened: opening
-        // them makes items of the same records, which changes no reading and is no edit.
+        // Opening triggers shows the same records: it changes no reading and is no edit.
         {"open every trigger", false,
-         [](HistoryTest& t) {
-             ASSERT_NE(t.m_Tree->GetHeldRecords(t.Trigger(2)), nullptr); // edited, never opened
-             t.m_Tree->ExpandAllTriggers(t.m_Tree->GetRootItem());
-             ASSERT_EQ(t.m_Tree->GetHeldRecords(t.Trigger(2)), nullptr);
-         }},
+         [](HistoryTest& t) { t.m_Tree->ExpandAllTriggers(t.m_Tree->GetRootItem()); }},
         {"edit a condition", true,
          [](HistoryTest& t) {
              t.m_Tree->SelectItem(t.Condition(0, 0));
@@ -319,9 +314,8 @@ TEST_F(HistoryTest, TheDocumentsReadingAfterEveryStepIsWhatReadingTheWholeTreeGi
         SCOPED_TRACE(step.name);
         step.run(*this);
         const qvDocumentReading& reading = document.GetReading();
-        qvTriggerViews views;
-        qvTreeReading places;
-        qvReadTree(*m_Tree, views, &places);
+        qvDocumentPlaces places;
+        const qvTriggerViews views = qvViewsOfDocument(m_Tree->GetDocument(), &places);
         EXPECT_EQ(Describe(reading.views, reading.places), Describe(views, places));
         if (step.fewerRead) {
             EXPECT_LT(document.GetReader().GetTriggersRead(), views.triggers.size());

@@ -164,72 +164,74 @@ TEST_F(TriggerTreeTest, OpenFileBuildsTheShape) {
     EXPECT_EQ(Shape(), "Power on\n  Conditions\n  Actions\n");
 }
 
-// A large file's closed triggers are one item each: a loaded trigger's records stay in its
-// payload until something asks for its children, and every count, save and move treats
-// them as the items they become.
-TEST_F(TriggerTreeTest, ALoadedTriggerHoldsItsRecordsUntilItsChildrenAreAskedFor) {
+// A large file's closed triggers are one item each: a trigger's items are made when it is
+// opened or shown, and every move, save and count reads the document whether or not they are.
+TEST_F(TriggerTreeTest, ALargeDocumentsTriggersGetTheirItemsWhenOpened) {
+    m_Tree->SetItemsMadeAtOnce(0);
     const wxString path = Open(Sample);
     const wxTreeItemId root = m_Tree->GetRootItem();
     for (int i = 0; i < 3; ++i) {
-        EXPECT_NE(m_Tree->GetHeldRecords(Trigger(i)), nullptr) << i;
+        EXPECT_FALSE(m_Tree->AreItemsMade(Trigger(i))) << i;
         EXPECT_TRUE(m_Tree->ItemHasChildren(Trigger(i))) << i; // shown with its expander
     }
-    EXPECT_EQ(m_Tree->wxTreeCtrl::GetCount(), 3u);
-    EXPECT_EQ(m_Tree->GetCount(), 15u); // 3 triggers, 6 groups, 6 records
-    EXPECT_EQ(m_Tree->GetChildrenCount(root), 15u);
-    EXPECT_EQ(m_Tree->GetChildrenCount(Trigger(0), false), 2u);
-    EXPECT_EQ(m_Tree->GetChildrenCount(Trigger(0)), 6u);
+    EXPECT_EQ(m_Tree->GetCount(), 3u);
+    EXPECT_EQ(m_Tree->GetChildrenCount(root), 3u);
 
-    // A held trigger moved keeps holding them; one whose items were made keeps those.
+    // A trigger without items moved keeps its expander; one whose items were made keeps those.
     m_Tree->Expand(Trigger(2));
-    EXPECT_EQ(m_Tree->GetHeldRecords(Trigger(2)), nullptr);
-    ASSERT_TRUE(m_Tree->MoveItemDown(Trigger(0), 1));
-    EXPECT_NE(m_Tree->GetHeldRecords(Trigger(1)), nullptr);
+    EXPECT_TRUE(m_Tree->AreItemsMade(Trigger(2)));
+    m_Tree->SelectItem(Trigger(0));
+    m_Tree->MoveItemDown();
+    EXPECT_FALSE(m_Tree->AreItemsMade(Trigger(1)));
     EXPECT_TRUE(m_Tree->ItemHasChildren(Trigger(1)));
-    EXPECT_EQ(m_Tree->GetCount(), 15u);
+    EXPECT_EQ(m_Tree->GetCount(), 3u + 3u);
     m_Tree->CollapseAllTriggers(root);
-    EXPECT_NE(m_Tree->GetHeldRecords(Trigger(1)), nullptr); // nothing to close: no items made
+    EXPECT_FALSE(m_Tree->AreItemsMade(Trigger(1))); // nothing to close: no items made
 
-    // Saved as the items would be, and each record then stands at its saved line.
+    // Saved from the document, and each record then stands at its saved line.
     ASSERT_TRUE(m_Tree->SaveFile(path));
     EXPECT_EQ(ReadBytes(path), "\r\ntrigger = close, 2\r\naction = 2, stop\r\n"
                                "\r\n// Morning\r\ntrigger = close, 1\r\ncondition = weekday, mo\r\n"
                                "condition = hour, 8\r\naction = 1, load, 1\r\naction = 1, start, 1\r\n"
                                "\r\ntrigger = close, 3\r\ncondition = dmx_on, 7\r\n");
-    const qvHeldRecords* held = m_Tree->GetHeldRecords(Trigger(1));
-    ASSERT_NE(held, nullptr);
+    const qvDocumentTrigger& moved = m_Tree->GetDocument().GetTrigger(1);
     std::vector<int> places;
-    for (const auto& record : held->records)
+    for (const qvDocumentRecord* record :
+         {&moved.conditions[0], &moved.conditions[1], &moved.actions[0], &moved.actions[1]})
         places.push_back(record->m_Loaded);
     EXPECT_EQ(places, (std::vector<int>{3, 4, 5, 6}));
 
-    EXPECT_EQ(Shape(), "Contact 2 close\n"
-                       "  Conditions\n"
-                       "  Actions\n"
-                       "    Stop playback 2\n"
-                       "Morning (Contact 1 close)\n"
-                       "  Conditions\n"
-                       "    Day is Monday\n"
-                       "    Hour is 8\n"
-                       "  Actions\n"
-                       "    Load show 1 on playback 1\n"
-                       "    Start show 1 on playback 1\n"
-                       "Contact 3 close\n"
-                       "  Conditions\n"
-                       "    DMX channel 7 is on\n"
-                       "  Actions\n");
-    EXPECT_EQ(m_Tree->GetLoadIndex(Child(Child(Trigger(1), 1), 1)), 6);
-    EXPECT_EQ(m_Tree->wxTreeCtrl::GetCount(), 15u);
-    EXPECT_EQ(m_Tree->GetCount(), 15u);
+    // Showing a record makes its trigger's items, the same rows as a small file has.
+    ASSERT_TRUE(m_Tree->ShowRecord(qvTreePath{1, 1, 1}));
+    EXPECT_TRUE(m_Tree->AreItemsMade(Trigger(1)));
+    EXPECT_EQ(m_Tree->GetItemText(m_Tree->GetSelection()), "Start show 1 on playback 1");
+    EXPECT_EQ(m_Tree->GetLoadIndex(m_Tree->GetSelection()), 6);
+    m_Tree->MakeItems(Trigger(0));
+    EXPECT_EQ(TreeShape(m_Tree, wxTreeItemId(), false),
+              "Contact 2 close\n"
+              "  Conditions\n"
+              "  Actions\n"
+              "    Stop playback 2\n"
+              "Morning (Contact 1 close)\n"
+              "  Conditions\n"
+              "    Day is Monday\n"
+              "    Hour is 8\n"
+              "  Actions\n"
+              "    Load show 1 on playback 1\n"
+              "    Start show 1 on playback 1\n"
+              "Contact 3 close\n"
+              "  Conditions\n"
+              "    DMX channel 7 is on\n"
+              "  Actions\n");
 }
 
-// Find walks records a trigger still holds as it walks items, and gives the item it made.
-TEST_F(TriggerTreeTest, FindMeetsHeldRecordsInTheOrderOfTheirItems) {
+// Find walks the document in the order the items show it, and makes the item it finds.
+TEST_F(TriggerTreeTest, FindMeetsRecordsWithoutItemsInTheOrderOfTheirItems) {
+    m_Tree->SetItemsMadeAtOnce(0);
     Open(Sample);
     auto* items =
         new qvTriggerTreeCtrl(m_Frame, wxID_ANY, wxDefaultPosition, wxSize(400, 400), wxTR_HIDE_ROOT);
     EXPECT_TRUE(items->OpenFile(m_Dir.Path("trigger.txt")));
-    TreeShape(items); // every item made
     for (const char* text : {"o", "ON", "actions", "8"}) {
         for (const bool forward : {true, false}) {
             SCOPED_TRACE(std::string(text) + (forward ? " forward" : " backward"));
@@ -246,9 +248,9 @@ TEST_F(TriggerTreeTest, FindMeetsHeldRecordsInTheOrderOfTheirItems) {
     EXPECT_FALSE(m_Tree->FindTitle("nowhere", wxTreeItemId(), true).IsOk());
 }
 
-// The same edits on a tree whose triggers still hold their records and on one whose
-// records were all made items: after every step both save, copy, count and find alike.
-TEST_F(TriggerTreeTest, HeldRecordsAreEditedAsTheirItemsWouldBe) {
+// The same edits on a tree whose triggers' items are made only when shown and on one whose
+// items are all made: after every step both save, copy, count, find and show alike.
+TEST_F(TriggerTreeTest, TriggersWithoutItemsAreEditedAsTheirItemsWouldBe) {
     std::string text;
     for (int i = 0; i < 12; ++i)
         text += "trigger = close, " + std::to_string(i % 4 + 1) + "\ncondition = hour, " + std::to_string(i) +
@@ -258,9 +260,9 @@ TEST_F(TriggerTreeTest, HeldRecordsAreEditedAsTheirItemsWouldBe) {
     auto* items =
         new qvTriggerTreeCtrl(m_Frame, wxID_ANY, wxDefaultPosition, wxSize(400, 400), wxTR_HIDE_ROOT);
     qvTriggerTreeCtrl* trees[] = {m_Tree, items};
+    m_Tree->SetItemsMadeAtOnce(0);
     for (qvTriggerTreeCtrl* tree : trees)
         ASSERT_TRUE(tree->OpenFile(path));
-    TreeShape(items); // every item made
 
     uint32_t random = 12345;
     auto next = [&random](uint32_t below) {
@@ -277,10 +279,7 @@ TEST_F(TriggerTreeTest, HeldRecordsAreEditedAsTheirItemsWouldBe) {
         const bool lowerHalf = next(2) == 0;
         SCOPED_TRACE("step " + std::to_string(step) + ", kind " + std::to_string(kind));
         for (qvTriggerTreeCtrl* tree : trees) {
-            const wxTreeItemId item =
-                tree->GetItemAt(record ? qvTreePath{trigger, 0, 0} : qvTreePath{trigger});
-            if (item.IsOk())
-                tree->SelectItem(item);
+            tree->ShowRecord(record ? qvTreePath{trigger, 0, 0} : qvTreePath{trigger});
             switch (kind) {
             case 0:
                 tree->MoveItemDown();
@@ -313,7 +312,9 @@ TEST_F(TriggerTreeTest, HeldRecordsAreEditedAsTheirItemsWouldBe) {
                 break;
             }
         }
-        ASSERT_EQ(m_Tree->GetCount(), items->GetCount());
+        ASSERT_EQ(m_Tree->GetDocument().GetTriggerCount(), items->GetDocument().GetTriggerCount());
+        ASSERT_EQ(m_Tree->GetChildrenCount(m_Tree->GetRootItem(), false), m_Tree->GetDocument().GetTriggerCount());
+        ASSERT_EQ(items->GetItemPath(items->GetSelection()), m_Tree->GetItemPath(m_Tree->GetSelection()));
         const wxTreeItemId some = m_Tree->GetItemAt({other});
         if (some.IsOk()) {
             EXPECT_EQ(m_Tree->GetCopyText(some), items->GetCopyText(items->GetItemAt({other})));
@@ -323,22 +324,23 @@ TEST_F(TriggerTreeTest, HeldRecordsAreEditedAsTheirItemsWouldBe) {
         ASSERT_EQ(ReadBytes(m_Dir.Path("held-copy.txt")), ReadBytes(m_Dir.Path("items-copy.txt")));
         size_t held = 0;
         for (size_t i = 0; i < m_Tree->GetChildrenCount(m_Tree->GetRootItem(), false); ++i)
-            held += m_Tree->GetHeldRecords(m_Tree->GetItemAt({i})) != nullptr;
+            held += !m_Tree->AreItemsMade(m_Tree->GetItemAt({i}));
         stepsWithHeld += held >= 2;
-        // Edits make items of the records they touch: a file read again holds them anew.
+        // Edits make the items of the records they show: a file read again has none anew.
         if (step % 40 == 39) {
             for (qvTriggerTreeCtrl* tree : trees)
                 ASSERT_TRUE(tree->OpenFile(m_Dir.Path("held-copy.txt")));
-            TreeShape(items);
         }
     }
-    EXPECT_GT(stepsWithHeld, 100); // most steps met triggers that still held their records
+    EXPECT_GT(stepsWithHeld, 100); // most steps met triggers without items
     wxTreeItemId a, b;
     for (int i = 0; i < 30; ++i) {
         a = m_Tree->FindTitle("hour is 1", a, i % 3 != 0);
         b = items->FindTitle("hour is 1", b, i % 3 != 0);
         ASSERT_EQ(m_Tree->GetItemPath(a), items->GetItemPath(b)) << i;
     }
+    for (size_t i = 0; i < m_Tree->GetDocument().GetTriggerCount(); ++i)
+        m_Tree->MakeItems(m_Tree->GetItemAt({i}));
     EXPECT_EQ(TreeShape(m_Tree), TreeShape(items));
 }
 
@@ -353,7 +355,7 @@ TEST_F(TriggerTreeTest, SavingWritesWhatTheCoreComposes) {
     EXPECT_TRUE(m_Tree->SaveFile(saved));
     EXPECT_EQ(ReadBytes(saved), qvComposeTriggerFile(list));
 
-    m_Tree->DeleteChildren(m_Tree->GetRootItem());
+    m_Tree->NewDocument();
     EXPECT_TRUE(m_Tree->SaveFile(saved));
     EXPECT_EQ(ReadBytes(saved), "");
 }
@@ -776,19 +778,6 @@ TEST_F(TriggerTreeTest, APasteIsOneEditAndOneSelection) {
         EXPECT_EQ(step([&] { m_Tree->GetHistory().Redo(); }, 1), pasted);
         EXPECT_TRUE(m_Tree->IsVisible(m_Tree->GetSelection()));
     }
-}
-
-// A paste is all or nothing: a redo whose later records have lost their place takes the
-// earlier ones back out and leaves the tree as it was.
-TEST_F(TriggerTreeTest, ARedoThatCannotLandWhollyChangesNothing) {
-    Open(Sample);
-    m_Tree->SelectItem(Trigger(2));
-    ASSERT_TRUE(m_Tree->PasteText("condition = hour, 9\naction = 1, stop\n"));
-    m_Tree->GetHistory().Undo();
-    m_Tree->Delete(Child(Trigger(2), 1)); // the actions' place, behind the history's back
-    const std::string before = TreeShape(m_Tree);
-    EXPECT_FALSE(m_Tree->GetHistory().Redo());
-    EXPECT_EQ(TreeShape(m_Tree), before);
 }
 
 // While a record is dragged with the pointer in the tree's top or bottom band, the tree

@@ -1,0 +1,42 @@
+#include "app/questions.h"
+
+#include "model/savequestion.h"
+#include "triggerfile/filename.h"
+
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/msgdlg.h>
+
+wxString qvAskForPath(wxWindow* parent, const wxString& message, const wxString& defaultFile, long style) {
+    auto* dialog = new wxFileDialog(parent, message, wxEmptyString, defaultFile,
+                                    "Trigger file (trigger.txt)|trigger.txt", style);
+    wxString path;
+    if (dialog->ShowModal() == wxID_OK)
+        path = dialog->GetPath();
+    dialog->Destroy();
+    return path;
+}
+
+bool qvAskYesNo(wxWindow* parent, const wxString& message, const wxString& yes, const wxString& no) {
+    wxMessageDialog dialog(parent, message, "Flarewick", wxYES_NO | wxNO_DEFAULT | wxICON_WARNING | wxCENTRE);
+    dialog.SetYesNoLabels(yes, no);
+    return dialog.ShowModal() == wxID_YES;
+}
+
+bool qvAskBeforeReplacing(wxWindow* parent, const wxString& path) {
+    const wxString name = qvFileNameForDisplay(wxFileName(path, wxPATH_NATIVE).GetName());
+    switch (qvReplaceQuestionFor(qvReplaceFactsOf(path))) {
+    case qvReplaceQuestion::ReadOnly:
+        return qvAskYesNo(parent, wxString::Format(L"\u201c%s\u201d is read-only. Replace it anyway?", name),
+                          "&Replace");
+    case qvReplaceQuestion::OtherOwner:
+        return qvAskYesNo(parent,
+                          wxString::Format(L"\u201c%s\u201d belongs to another user; saving makes you its owner. "
+                                           L"Save anyway?",
+                                           name),
+                          "&Save");
+    case qvReplaceQuestion::None:
+        break;
+    }
+    return true;
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <wx/string.h>
+
+class wxWindow;
+
+// The main window's questions about files, each a dialog of its own.
+
+// Shows a file dialog for trigger files; the chosen path, or empty when it was cancelled.
+wxString qvAskForPath(wxWindow* parent, const wxString& message, const wxString& defaultFile, long style);
+// Asks a question with two answers; true for the first.
+bool qvAskYesNo(wxWindow* parent, const wxString& message, const wxString& yes, const wxString& no = "Cancel");
+// Asks before a save replaces a read-only file or one of another user's; true to go on.
+bool qvAskBeforeReplacing(wxWindow* parent, const wxString& path);
