@@ -21,7 +21,6 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/config.h>
-#include <wx/file.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/generic/aboutdlgg.h>
@@ -29,7 +28,6 @@
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/panel.h>
-#include <wx/progdlg.h>
 #include <wx/sizer.h>
 #include <wx/utils.h>
 
@@ -292,19 +290,8 @@ bool qvFlarewick::WriteRecovery() {
 bool qvFlarewick::Recover(const qvRecoveryFile::Leftover& leftover) {
     // A copy that cannot be read is named, and the document stays as it was: the tree's
     // open would name neither and take the copy for the document's file.
-    bool readable = false;
-    {
-        wxLogNull quiet;
-        wxFile copy;
-        readable = wxFileName::FileExists(leftover.textPath) && copy.Open(leftover.textPath);
-    }
-    if (!readable) {
-        wxMessageBox(wxString::Format(_(L"The recovery copy \u201c%s\u201d cannot be read. %s"),
-                                      qvFileNameForDisplay(leftover.textPath),
-                                      qvDescribeOpenFailure(leftover.textPath)),
-                     "Flarewick", wxOK | wxICON_WARNING | wxCENTRE, this);
+    if (!qvCanReadRecoveryCopy(this, leftover.textPath))
         return false;
-    }
     if (!m_Tree->OpenRecoveryCopy(leftover.textPath, leftover.info)) { // it went in between
         DocumentChanged();
         return false;
@@ -550,24 +537,7 @@ void qvFlarewick::OnPaste(wxCommandEvent&) { m_Tree->PasteTreeItem(); }
 
 void qvFlarewick::OnDuplicate(wxCommandEvent&) { m_Tree->DuplicateTreeItem(); }
 
-void qvFlarewick::OnExpandAll(wxCommandEvent&) {
-    // Tens of thousands of triggers take the toolkit seconds to lay out: their progress
-    // is shown and can be stopped, what was opened staying open.
-    std::unique_ptr<wxProgressDialog> progress;
-    m_Tree->ExpandAllTriggers(m_Tree->GetSelection(), [&](size_t done, size_t total) {
-        if (total < 20000) // done within a second or so: no dialog to flash up
-            return true;
-        if (!progress)
-            progress = std::make_unique<wxProgressDialog>(
-                _("Expand All"), _("Opening every trigger with all below it..."), static_cast<int>(total),
-                this, wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_CAN_ABORT | wxPD_ELAPSED_TIME | wxPD_REMAINING_TIME);
-        return progress->Update(static_cast<int>(done));
-    });
-    if (progress) { // the keys go back to the tree, not where the dialog left them
-        progress.reset();
-        m_Tree->SetFocus();
-    }
-}
+void qvFlarewick::OnExpandAll(wxCommandEvent&) { m_Tree->ExpandAllTriggersShowingProgress(m_Tree->GetSelection()); }
 
 void qvFlarewick::OnCollapseAll(wxCommandEvent&) {
     m_Tree->CollapseAllTriggers(m_Tree->GetSelection());

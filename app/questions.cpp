@@ -1,10 +1,13 @@
 #include "app/questions.h"
 
+#include "model/fileidentity.h"
 #include "model/savequestion.h"
 #include "triggerfile/filename.h"
 
+#include <wx/file.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
+#include <wx/log.h>
 #include <wx/msgdlg.h>
 
 wxString qvAskForPath(wxWindow* parent, const wxString& message, const wxString& defaultFile, long style) {
@@ -21,6 +24,19 @@ bool qvAskYesNo(wxWindow* parent, const wxString& message, const wxString& yes, 
     wxMessageDialog dialog(parent, message, "Flarewick", wxYES_NO | wxNO_DEFAULT | wxICON_WARNING | wxCENTRE);
     dialog.SetYesNoLabels(yes, no);
     return dialog.ShowModal() == wxID_YES;
+}
+
+bool qvCanReadRecoveryCopy(wxWindow* parent, const wxString& path) {
+    {
+        wxLogNull quiet;
+        wxFile copy;
+        if (wxFileName::FileExists(path) && copy.Open(path))
+            return true;
+    }
+    wxMessageBox(wxString::Format(_(L"The recovery copy \u201c%s\u201d cannot be read. %s"), qvFileNameForDisplay(path),
+                                  qvDescribeOpenFailure(path)),
+                 "Flarewick", wxOK | wxICON_WARNING | wxCENTRE, parent);
+    return false;
 }
 
 bool qvAskBeforeReplacing(wxWindow* parent, const wxString& path) {

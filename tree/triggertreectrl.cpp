@@ -14,6 +14,7 @@
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/msgdlg.h>
+#include <wx/progdlg.h>
 #include <wx/time.h>
 #include <wx/utils.h>
 #include <wx/wupdlock.h>
@@ -1083,6 +1084,23 @@ bool qvTriggerTreeCtrl::ExpandAllTriggers(wxTreeItemId selection, const ExpandPr
             return false;
     }
     return true;
+}
+
+void qvTriggerTreeCtrl::ExpandAllTriggersShowingProgress(wxTreeItemId selection) {
+    std::unique_ptr<wxProgressDialog> progress;
+    ExpandAllTriggers(selection, [&](size_t done, size_t total) {
+        if (total < 20000) // done within a second or so: no dialog to flash up
+            return true;
+        if (!progress)
+            progress = std::make_unique<wxProgressDialog>(
+                _("Expand All"), _("Opening every trigger with all below it..."), static_cast<int>(total),
+                m_Parent, wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_CAN_ABORT | wxPD_ELAPSED_TIME | wxPD_REMAINING_TIME);
+        return progress->Update(static_cast<int>(done));
+    });
+    if (progress) { // the keys go back to the tree, not where the dialog left them
+        progress.reset();
+        SetFocus();
+    }
 }
 
 void qvTriggerTreeCtrl::CollapseAllTriggers(wxTreeItemId selection) {

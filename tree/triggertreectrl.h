@@ -141,6 +141,10 @@ public:
     // many of how many are open, and its false leaves the rest closed (false is returned).
     using ExpandProgress = std::function<bool(size_t done, size_t total)>;
     bool ExpandAllTriggers(wxTreeItemId selection, const ExpandProgress& progress = {});
+    // Expand All as the menu runs it: tens of thousands of triggers take the toolkit
+    // seconds to lay out, so their progress is shown and can be stopped, what was opened
+    // staying open.
+    void ExpandAllTriggersShowingProgress(wxTreeItemId selection);
     void CollapseAllTriggers(wxTreeItemId selection);
     // The trigger that holds `selection`, or every trigger when it is in none.
     std::vector<wxTreeItemId> TriggersFor(wxTreeItemId selection);
