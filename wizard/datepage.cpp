@@ -207,7 +207,9 @@ int qvWizardPageConditionDate::FindTypedEntry(const wxArrayString& entries, int 
 void qvWizardPageConditionDate::OnListKey(wxKeyEvent& event) {
     auto* list = dynamic_cast<wxComboBox*>(event.GetEventObject());
     const wxChar key = event.GetUnicodeKey();
-    if (!list || key == WXK_NONE || !wxIsgraph(key) || event.HasAnyModifiers()) {
+    // Shift makes a capital letter, which picks the same entries: only Ctrl and Alt make
+    // the key a command.
+    if (!list || key == WXK_NONE || !wxIsgraph(key) || event.HasModifiers()) {
         event.Skip();
         return;
     }

@@ -554,10 +554,11 @@ TEST_F(DatePageTest, TypingFindsAnEntry) {
 }
 
 TEST_F(DatePageTest, TypingIntoAListChoosesTheEntry) {
-    auto type = [](wxComboBox* list, wxChar key) {
+    auto type = [](wxComboBox* list, wxChar key, bool shift = false) {
         wxKeyEvent event(wxEVT_KEY_DOWN);
         event.m_keyCode = key;
         event.m_uniChar = key;
+        event.SetShiftDown(shift);
         event.SetEventObject(list);
         list->HandleWindowEvent(event);
     };
@@ -569,6 +570,46 @@ TEST_F(DatePageTest, TypingIntoAListChoosesTheEntry) {
     EXPECT_EQ(page->GetDayCombo()->GetValue(), "31");
     EXPECT_EQ(m_Condition.m_StartDate.m_Month, 10);
     EXPECT_EQ(m_Condition.m_StartDate.m_Day, 31);
+}
+
+// A month name typed as it is written, its first letter with Shift: the capital picks the
+// month as the small letter does. Ctrl and Alt make a key a command, which picks nothing.
+TEST_F(DatePageTest, ACapitalLetterTypedWithShiftPicksTheMonth) {
+    struct Case {
+        const char* typed;
+        const char* month;
+    } cases[] = {
+        {"De", "December"}, {"Mar", "March"}, {"May", "May"}, {"Nov", "November"}, {"Ju", "June"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        qvConditionObject::m_DateInfo date{0, 1};
+        auto* page = Page(&date);
+        for (const char* key = c.typed; *key; ++key) {
+            wxKeyEvent event(wxEVT_KEY_DOWN);
+            event.m_keyCode = wxToupper(*key); // letter keys go down in upper case
+            event.m_uniChar = wxToupper(*key);
+            event.SetShiftDown(wxIsupper(*key) != 0);
+            event.SetEventObject(page->GetMonthCombo());
+            page->GetMonthCombo()->HandleWindowEvent(event);
+        }
+        EXPECT_EQ(page->GetMonthCombo()->GetValue(), wxString(c.month));
+        EXPECT_EQ(page->GetMonthCombo()->GetString(date.m_Month), wxString(c.month));
+        page->Destroy();
+    }
+
+    qvConditionObject::m_DateInfo date{0, 1};
+    auto* page = Page(&date);
+    for (auto modifier : {&wxKeyEvent::SetControlDown, &wxKeyEvent::SetAltDown}) {
+        wxKeyEvent event(wxEVT_KEY_DOWN);
+        event.m_keyCode = event.m_uniChar = 'D';
+        (event.*modifier)(true);
+        event.SetEventObject(page->GetMonthCombo());
+        page->GetMonthCombo()->HandleWindowEvent(event);
+    }
+    EXPECT_EQ(page->GetMonthCombo()->GetValue(), "January");
+    EXPECT_EQ(date.m_Month, 0);
+    page->Destroy();
 }
 
 } // namespace
