@@ -3,6 +3,9 @@
 #include "analysis/timeline.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <set>
 #include <utility>
@@ -10,7 +13,7 @@
 namespace {
 
 // The coming week, as check --from looks at it.
-const int PowerCutDays = 7;
+const int MostPowerCutDays = 3660;
 
 qvProblemList::Place PlaceOf(const qvRecordPlaces::Record& record) {
     return {record.trigger, record.group, record.index};
@@ -21,7 +24,10 @@ qvProblemList::Place PlaceOf(const qvRecordPlaces::Record& record) {
 void qvProblemList::Update(const qvTriggerViews& views, const qvRecordPlaces& places,
                            const std::vector<qvFinding>& loadFindings,
                            const std::vector<qvLoadedRecord>& loaded, const qvMoment& today) {
+    auto T0 = std::chrono::steady_clock::now();
+    auto ms = [&T0]() { auto t = std::chrono::steady_clock::now(); double d = std::chrono::duration<double, std::milli>(t - T0).count(); T0 = t; return d; };
     m_Problems = m_Finder.FindKept(views, places.stamps);
+    double tFind = ms();
     m_MainFile = views.files.empty() ? wxString() : views.files.front();
 
     // Each problem's record, found in the document's order, which is the finder's; and
@@ -70,7 +76,9 @@ void qvProblemList::Update(const qvTriggerViews& views, const qvRecordPlaces& pl
         gone[i] = findings[i].kind == qvFinding::Changed && place < 0;
     }
 
+    double tPre = ms();
     const std::vector<qvListEntry> merged = qvMergeFindings(load, m_Problems.size(), orders, notUnderstood);
+    double tMerge = ms();
     m_Rows.clear();
     m_Rows.reserve(merged.size() + m_PowerCuts.size()); // those of the last update, as a guess
     for (const qvListEntry& entry : merged) {
@@ -83,7 +91,9 @@ void qvProblemList::Update(const qvTriggerViews& views, const qvRecordPlaces& pl
         m_Rows.push_back(row);
     }
     // check --from prints the power-cut warnings after everything else.
+    double tRows = ms();
     AddPowerCuts(views, places, today);
+    if (getenv("H4T")) fprintf(stderr, "PL find %.2f pre %.2f merge %.2f rows %.2f cuts %.2f (P %zu L %zu rows %zu)\n", tFind, tPre, tMerge, tRows, ms(), m_Problems.size(), findings.size(), m_Rows.size());
 }
 
 qvFinding qvProblemList::GetFinding(const Row& row) const {
@@ -97,6 +107,13 @@ qvFinding qvProblemList::GetFinding(const Row& row) const {
     default:
         return m_PowerCuts[row.index].finding;
     }
+}
+
+void qvProblemList::SetPowerCutDays(int days) {
+    days = std::max(1, std::min(days, MostPowerCutDays));
+    if (days != m_PowerCutDays)
+        m_PowerCutsKnown = false; // worked out again at the next update
+    m_PowerCutDays = days;
 }
 
 void qvProblemList::AddPowerCuts(const qvTriggerViews& views, const qvRecordPlaces& places,
@@ -124,7 +141,7 @@ void qvProblemList::AddPowerCuts(const qvTriggerViews& views, const qvRecordPlac
         // No date after 9999-12-31 is read or written: the week is cut there.
         const long long left =
             qvDaysFromCivil(9999, 12, 31) - qvDaysFromCivil(today.year, today.month, today.day) + 1;
-        const int days = static_cast<int>(std::min<long long>(PowerCutDays, left));
+        const int days = static_cast<int>(std::min<long long>(m_PowerCutDays, left));
         m_PowerCuts = days > 0 ? qvPowerCutProblems(views, m_PowerCutDay, days) : std::vector<qvProblem>();
         // Each warning's trigger among the clock and power-on triggers, by its record.
         using Timed = std::pair<const qvObject*, size_t>;

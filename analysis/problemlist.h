@@ -65,6 +65,10 @@ public:
     // How many times the power-cut warnings were worked out: a week of them costs about
     // as much as the rest of an update.
     size_t GetPowerCutRuns() const { return m_PowerCutRuns; }
+    // How many days from today the power-cut rows look at (7 unless set; at most 3,660,
+    // as check --days).
+    void SetPowerCutDays(int days);
+    int GetPowerCutDays() const { return m_PowerCutDays; }
 
 private:
     // The power-cut rows, from the warnings found last or found again.
@@ -85,6 +89,7 @@ private:
     qvMoment m_PowerCutDay;
     bool m_PowerCutsKnown = false;
     size_t m_PowerCutRuns = 0;
+    int m_PowerCutDays = 7;
     std::vector<Row> m_Rows;
     wxString m_MainFile;
 };

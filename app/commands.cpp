@@ -74,9 +74,14 @@ const std::vector<qvCommandRow>& qvCommands() {
         {ID_FIND_PREVIOUS, "Find Pre&vious", "Shift+F3", "Go to the previous title that holds the text", M::Edit, 4, 0, false, nullptr, nullptr, QV_ACTION(OnFindPrevious)},
         {ID_EXPAND_ALL, "E&xpand All", "", "Open the selected trigger, or all triggers, with all below", M::Edit, 5, 41, false, nullptr, nullptr, QV_ACTION(OnExpandAll)},
         {ID_COLLAPSE_ALL, "C&ollapse All", "", "Close the selected trigger, or all triggers", M::Edit, 5, 42, false, nullptr, nullptr, QV_ACTION(OnCollapseAll)},
-        {ID_CHECK_PROBLEMS, "&Problems", "F8", "Show or hide the problems of the file", M::Check, 1, 0, false, nullptr, nullptr, QV_ACTION(OnCheckProblems), true},
+        {ID_CHECK_PROBLEMS, "&Problems", "F8", "Show or hide the problems of the file", M::Check, 1, 0, false, nullptr, nullptr, QV_ACTION(OnCheckProblems), wxITEM_CHECK},
         {ID_CHECK_SCHEDULE, "&Schedule...", "F6", "When the clock triggers fire, day by day", M::Check, 1, 0, false, nullptr, nullptr, QV_ACTION(OnCheckSchedule)},
         {ID_CHECK_SIMULATE, "Simulate &Event...", "F9", "Which triggers an event starts, at a moment and with the inputs given", M::Check, 1, 0, false, nullptr, nullptr, QV_ACTION(OnCheckSimulate)},
+        // How far ahead the power-cut rows look.
+        {ID_POWER_CUTS_WEEK, "Power Cuts in the Coming &Week", "", "Look for power cuts that leave a playback wrong in the coming week", M::Check, 2, 0, false, nullptr, nullptr, QV_ACTION(OnPowerCutSpan), wxITEM_RADIO},
+        {ID_POWER_CUTS_MONTH, "Power Cuts in the Coming Mo&nth", "", "Look for power cuts that leave a playback wrong in the coming 31 days", M::Check, 2, 0, false, nullptr, nullptr, QV_ACTION(OnPowerCutSpan), wxITEM_RADIO},
+        {ID_POWER_CUTS_YEAR, "Power Cuts in the Coming &Year", "", "Look for power cuts that leave a playback wrong in the coming 366 days", M::Check, 2, 0, false, nullptr, nullptr, QV_ACTION(OnPowerCutSpan), wxITEM_RADIO},
+        {ID_CHECK_POWERON, "&Make power-on restore the schedule...", "", "Power-on triggers that bring every playback back as the schedule has it", M::Check, 3, 0, false, nullptr, nullptr, QV_ACTION(OnCheckPowerOn)},
         {wxID_ABOUT, "&About", "F1", "Show about dialog", M::Help, 1, 0, false, nullptr, nullptr, QV_ACTION(OnAbout)},
     };
     // clang-format on
@@ -103,7 +108,7 @@ wxMenu* qvCreateMenu(qvMenu which) {
             menu->AppendSeparator();
         group = row.menuGroup;
         wxMenuItem* item = menu->Append(row.id, WithAccelerator(row.label, row.accelerator), row.help,
-                                        row.checkable ? wxITEM_CHECK : wxITEM_NORMAL);
+                                        row.kind);
         if (row.id == wxID_REDO)
             item->AddExtraAccel(wxAcceleratorEntry(wxACCEL_CTRL | wxACCEL_SHIFT, 'Z', wxID_REDO));
     }

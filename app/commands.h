@@ -1,5 +1,6 @@
 #pragma once
 
+#include <wx/defs.h>
 #include <wx/string.h>
 
 #include <vector>
@@ -45,7 +46,8 @@ struct qvCommandRow {
     bool (*enabledFor)(const qvSelectionFacts& facts);
     // What the command does: the window's handler of its menu item.
     void (*action)(qvFlarewick& window, wxCommandEvent& event);
-    bool checkable = false; // a menu item that is ticked or not
+    // A menu item that is ticked or not, or one of a group of which one is ticked.
+    wxItemKind kind = wxITEM_NORMAL;
 };
 
 const std::vector<qvCommandRow>& qvCommands();

@@ -7,6 +7,7 @@
 #include "app/findbar.h"
 #include "app/historymenu.h"
 #include "app/popupmenu.h"
+#include "app/powerondialog.h"
 #include "app/problemspanel.h"
 #include "app/problemssplitter.h"
 #include "app/questions.h"
@@ -146,6 +147,8 @@ qvFlarewick::qvFlarewick(wxWindow* parent, wxWindowID id, const wxString& title,
     bool problemsShown = false;
     if (wxConfigBase* config = wxConfigBase::Get())
         config->Read("/Problems/Shown", &problemsShown, false);
+    const int days = m_Problems->GetPowerCutDays();
+    m_CheckMenu->Check(days > 31 ? ID_POWER_CUTS_YEAR : days > 7 ? ID_POWER_CUTS_MONTH : ID_POWER_CUTS_WEEK, true);
     ShowProblems(problemsShown, false);
     UpdateUI();
 }
@@ -496,9 +499,18 @@ void qvFlarewick::OnCheckSchedule(wxCommandEvent&) { ShowSchedule(); }
 
 void qvFlarewick::OnCheckSimulate(wxCommandEvent&) { ShowSimulate(); }
 
-void qvFlarewick::OnButtonAdd(wxCommandEvent&) {
-    m_Tree->AddTreeItem();
+void qvFlarewick::OnPowerCutSpan(wxCommandEvent& event) {
+    const int id = event.GetId();
+    m_CheckMenu->Check(id, true);
+    m_Problems->SetPowerCutDays(id == ID_POWER_CUTS_YEAR ? 366 : id == ID_POWER_CUTS_MONTH ? 31 : 7);
 }
+
+void qvFlarewick::OnCheckPowerOn(wxCommandEvent&) {
+    qvMakePowerOnFromSchedule(this, *m_Tree, m_Views->GetReading().views, m_Problems->GetToday(),
+                              m_Problems->GetPowerCutDays());
+}
+
+void qvFlarewick::OnButtonAdd(wxCommandEvent&) { m_Tree->AddTreeItem(); }
 
 void qvFlarewick::OnButtonEdit(wxCommandEvent&) { m_Tree->EditTreeItem(); }
 
@@ -539,9 +551,7 @@ void qvFlarewick::OnDuplicate(wxCommandEvent&) { m_Tree->DuplicateTreeItem(); }
 
 void qvFlarewick::OnExpandAll(wxCommandEvent&) { m_Tree->ExpandAllTriggersShowingProgress(m_Tree->GetSelection()); }
 
-void qvFlarewick::OnCollapseAll(wxCommandEvent&) {
-    m_Tree->CollapseAllTriggers(m_Tree->GetSelection());
-}
+void qvFlarewick::OnCollapseAll(wxCommandEvent&) { m_Tree->CollapseAllTriggers(m_Tree->GetSelection()); }
 
 void qvFlarewick::OnRecentFile(wxCommandEvent& event) {
     const wxString path = m_FileHistory.TakeFile(static_cast<size_t>(event.GetId() - wxID_FILE1), this);

@@ -69,6 +69,12 @@ public:
     void OnCheckProblems(wxCommandEvent& event);
     void OnCheckSchedule(wxCommandEvent& event);
     void OnCheckSimulate(wxCommandEvent& event);
+    // Make power-on restore the schedule: the power-on triggers made from the schedule,
+    // shown in a dialog and put in as one step.
+    void OnCheckPowerOn(wxCommandEvent& event);
+    // The span the power-cut rows look at: the coming week, month or year (kept for the
+    // next start).
+    void OnPowerCutSpan(wxCommandEvent& event);
     void OnRecentFile(wxCommandEvent& event);
     void OnFileNew(wxCommandEvent& event);
     void OnFileOpen(wxCommandEvent& event);

@@ -5,15 +5,25 @@
 #include <wx/intl.h>
 #include <wx/menu.h>
 
-bool qvHistoryMenu::Undo() { return m_History.Undo(); }
+bool qvHistoryMenu::Undo() {
+    return m_History.Undo();
+}
 
-bool qvHistoryMenu::Redo() { return m_History.Redo(); }
+bool qvHistoryMenu::Redo() {
+    return m_History.Redo();
+}
 
-bool qvHistoryMenu::CanUndo() const { return m_History.CanUndo(); }
+bool qvHistoryMenu::CanUndo() const {
+    return m_History.CanUndo();
+}
 
-bool qvHistoryMenu::CanRedo() const { return m_History.CanRedo(); }
+bool qvHistoryMenu::CanRedo() const {
+    return m_History.CanRedo();
+}
 
-bool qvHistoryMenu::IsDirty() const { return m_History.IsDirty(); }
+bool qvHistoryMenu::IsDirty() const {
+    return m_History.IsDirty();
+}
 
 void qvHistoryMenu::SetMenuStrings() {
     wxMenu* menu = GetEditMenu();

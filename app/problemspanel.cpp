@@ -1,12 +1,16 @@
 #include "app/problemspanel.h"
 
+#include "app/ids.h"
 #include "app/resultlist.h"
+#include "model/records.h"
 #include "tree/triggertreectrl.h"
 
 #include <wx/artprov.h>
+#include <wx/config.h>
 #include <wx/datetime.h>
 #include <wx/filename.h>
 #include <wx/imaglist.h>
+#include <wx/menu.h>
 #include <wx/sizer.h>
 
 #include <algorithm>
@@ -100,6 +104,7 @@ qvProblemsPanel::qvProblemsPanel(wxWindow* parent, qvDocumentViews& document)
         m_List->SetColumnWidth(ColumnProblem, std::max(rest, FromDIP(120)));
     });
     m_List->Bind(wxEVT_LIST_ITEM_ACTIVATED, &qvProblemsPanel::OnActivated, this);
+    m_List->Bind(wxEVT_CONTEXT_MENU, &qvProblemsPanel::OnContextMenu, this);
     qvShowCutCellsInToolTips(m_List);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_List, 1, wxEXPAND);
@@ -112,6 +117,10 @@ qvProblemsPanel::qvProblemsPanel(wxWindow* parent, qvDocumentViews& document)
             ShowAgain();
     });
     m_DayTimer.Start(60000);
+    long days = 7;
+    if (wxConfigBase* config = wxConfigBase::Get())
+        config->Read("/Problems/PowerCutDays", &days, 7);
+    m_Problems.SetPowerCutDays(static_cast<int>(days));
     Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
         event.Skip();
         if (event.IsShown() && IsCurrent() && !SameDay(Today(), m_Day))
@@ -121,6 +130,13 @@ qvProblemsPanel::qvProblemsPanel(wxWindow* parent, qvDocumentViews& document)
 
 void qvProblemsPanel::SetClock(std::function<qvMoment()> clock) {
     m_Clock = clock ? std::move(clock) : SystemToday;
+    ShowAgain();
+}
+
+void qvProblemsPanel::SetPowerCutDays(int days) {
+    m_Problems.SetPowerCutDays(days);
+    if (wxConfigBase* config = wxConfigBase::Get())
+        config->Write("/Problems/PowerCutDays", m_Problems.GetPowerCutDays());
     ShowAgain();
 }
 
@@ -156,8 +172,9 @@ wxString qvProblemsPanel::RowText(size_t row, int column) const {
         // What opening the file met is about lines; a line saved differently is its record's.
         if (!r.hasPlace || (r.source == qvProblemList::LoadFinding && finding.kind != qvFinding::Changed))
             return wxString();
-        const wxTreeItemId item = m_Tree->GetItemAt(PathOf(r.place));
-        return item.IsOk() ? m_Tree->GetItemText(item) : wxString();
+        // From the document: a large file's trigger has no items until it is opened.
+        const qvDocumentRecord* record = m_Tree->GetDocument().GetRecord(PathOf(r.place));
+        return record ? qvRecordTitle(record->GetObject()) : wxString();
     }
     case ColumnProblem:
         return finding.text;
@@ -188,3 +205,33 @@ bool qvProblemsPanel::GoTo(size_t row) {
 wxListCtrl* qvProblemsPanel::GetList() const { return m_List; }
 
 void qvProblemsPanel::OnActivated(wxListEvent& event) { GoTo(static_cast<size_t>(event.GetIndex())); }
+
+wxMenu* qvProblemsPanel::CreateRowMenu(size_t row) const {
+    if (row >= GetRowCount())
+        return nullptr;
+    auto* menu = new wxMenu;
+    menu->Append(ID_PROBLEM_GO_TO, _("&Go to Record"))->Enable(Current().GetRows()[row].hasPlace);
+    // A power cut that leaves a playback wrong is mended from the schedule; the window does it.
+    if (Current().GetRows()[row].source == qvProblemList::PowerCut)
+        menu->Append(ID_CHECK_POWERON, _("&Make power-on restore the schedule..."));
+    return menu;
+}
+
+void qvProblemsPanel::OnContextMenu(wxContextMenuEvent& event) {
+    // A click goes to the row under the pointer; the keyboard's menu key to the focused row.
+    wxPoint at = event.GetPosition();
+    long row = m_List->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED);
+    if (at != wxDefaultPosition) {
+        at = m_List->ScreenToClient(at);
+        int flags = 0;
+        row = m_List->HitTest(at, flags);
+        if (row >= 0)
+            m_List->SetItemState(row, wxLIST_STATE_FOCUSED | wxLIST_STATE_SELECTED,
+                                 wxLIST_STATE_FOCUSED | wxLIST_STATE_SELECTED);
+    }
+    std::unique_ptr<wxMenu> menu(row >= 0 ? CreateRowMenu(static_cast<size_t>(row)) : nullptr);
+    if (!menu)
+        return;
+    menu->Bind(wxEVT_MENU, [this, row](wxCommandEvent&) { GoTo(static_cast<size_t>(row)); }, ID_PROBLEM_GO_TO);
+    m_List->PopupMenu(menu.get(), at == wxDefaultPosition ? wxDefaultPosition : at);
+}

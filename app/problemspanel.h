@@ -12,6 +12,7 @@
 #include <vector>
 
 class qvTriggerTreeCtrl;
+class wxMenu;
 
 // The problems of the document, one row each, as `triggertool check` lists them: what
 // opening the file met that a save changes or drops, and what the analysis finds in the
@@ -41,8 +42,16 @@ public:
     // has none (a line a save drops, of a record that is no longer in the tree).
     bool GoTo(size_t row);
     wxListCtrl* GetList() const;
+    // The menu of a row (its context menu): go to its record and, for a power cut, make
+    // power-on restore the schedule (a command of the window's). Null for no row.
+    wxMenu* CreateRowMenu(size_t row) const;
     // Where "today" comes from for the power-cut rows; none gives the system's date.
     void SetClock(std::function<qvMoment()> clock);
+    qvMoment GetToday() const { return m_Clock(); }
+    // How many days from today the power-cut rows look at: the coming week (7) unless set;
+    // kept for the next start.
+    void SetPowerCutDays(int days);
+    int GetPowerCutDays() const { return m_Problems.GetPowerCutDays(); }
 
 protected:
     void ShowReading(const qvDocumentReading& reading) override;
@@ -51,6 +60,7 @@ private:
     class List;
 
     void OnActivated(wxListEvent& event);
+    void OnContextMenu(wxContextMenuEvent& event);
     qvMoment Today() const { return m_Clock(); }
     // The rows, brought up to date when the document changed since.
     const qvProblemList& Current() const;

@@ -33,8 +33,8 @@ bool qvCanReadRecoveryCopy(wxWindow* parent, const wxString& path) {
         if (wxFileName::FileExists(path) && copy.Open(path))
             return true;
     }
-    wxMessageBox(wxString::Format(_(L"The recovery copy \u201c%s\u201d cannot be read. %s"), qvFileNameForDisplay(path),
-                                  qvDescribeOpenFailure(path)),
+    wxMessageBox(wxString::Format(_(L"The recovery copy \u201c%s\u201d cannot be read. %s"),
+                                  qvFileNameForDisplay(path), qvDescribeOpenFailure(path)),
                  "Flarewick", wxOK | wxICON_WARNING | wxCENTRE, parent);
     return false;
 }
@@ -46,11 +46,12 @@ bool qvAskBeforeReplacing(wxWindow* parent, const wxString& path) {
         return qvAskYesNo(parent, wxString::Format(L"\u201c%s\u201d is read-only. Replace it anyway?", name),
                           "&Replace");
     case qvReplaceQuestion::OtherOwner:
-        return qvAskYesNo(parent,
-                          wxString::Format(L"\u201c%s\u201d belongs to another user; saving makes you its owner. "
-                                           L"Save anyway?",
-                                           name),
-                          "&Save");
+        return qvAskYesNo(
+            parent,
+            wxString::Format(L"\u201c%s\u201d belongs to another user; saving makes you its owner. "
+                             L"Save anyway?",
+                             name),
+            "&Save");
     case qvReplaceQuestion::None:
         break;
     }

@@ -40,7 +40,8 @@ void qvRecentFiles::RefreshLabels() {
             shown = shown.Left(longest / 2 - 1) + L"\u2026" + shown.Right(longest / 2);
         shown.Replace("&", "&&");
         for (auto node = GetMenus().GetFirst(); node; node = node->GetNext())
-            if (wxMenuItem* item = static_cast<wxMenu*>(node->GetData())->FindItem(wxID_FILE1 + static_cast<int>(i)))
+            if (wxMenuItem* item =
+                    static_cast<wxMenu*>(node->GetData())->FindItem(wxID_FILE1 + static_cast<int>(i)))
                 item->SetItemLabel(wxString::Format("&%zu %s", i + 1, shown));
     }
 }
@@ -55,9 +56,11 @@ wxString qvRecentFiles::TakeFile(size_t index, wxWindow* parent) {
     // What stands there now, where something does: a folder, a pipe, a device.
     const wxString message =
         wxFileName::Exists(path)
-            ? wxString::Format(L"\u201c%s\u201d cannot be opened. %s It is taken off the list of recent files.",
-                               shown, qvDescribeOpenFailure(path))
-            : wxString::Format(L"\u201c%s\u201d no longer exists; it is taken off the list of recent files.", shown);
+            ? wxString::Format(
+                  L"\u201c%s\u201d cannot be opened. %s It is taken off the list of recent files.", shown,
+                  qvDescribeOpenFailure(path))
+            : wxString::Format(L"\u201c%s\u201d no longer exists; it is taken off the list of recent files.",
+                               shown);
     RemoveFileFromHistory(index);
     Remember(wxString()); // saves the shortened list
     wxMessageBox(message, "Open Recent", wxOK | wxICON_INFORMATION | wxCENTRE, parent);

@@ -114,9 +114,13 @@ qvDocumentFollower::qvDocumentFollower(qvDocument& document, Changed changed, st
     m_Document.AddObserver(this);
 }
 
-qvDocumentFollower::~qvDocumentFollower() { m_Document.RemoveObserver(this); }
+qvDocumentFollower::~qvDocumentFollower() {
+    m_Document.RemoveObserver(this);
+}
 
-void qvDocument::AddObserver(qvDocumentObserver* observer) { m_Observers.push_back(observer); }
+void qvDocument::AddObserver(qvDocumentObserver* observer) {
+    m_Observers.push_back(observer);
+}
 
 void qvDocument::RemoveObserver(qvDocumentObserver* observer) {
     m_Observers.erase(std::remove(m_Observers.begin(), m_Observers.end(), observer), m_Observers.end());
@@ -300,14 +304,17 @@ bool qvDocument::Run(qvDocumentCommand& command, bool undo, const std::function<
     return true;
 }
 
-void qvDocumentEditor::Touch(size_t trigger) { m_Document.m_Triggers[trigger]->version = qvDocumentRecord::NextSerial(); }
+void qvDocumentEditor::Touch(size_t trigger) {
+    m_Document.m_Triggers[trigger]->version = qvDocumentRecord::NextSerial();
+}
 
 void qvDocumentEditor::Select(const qvRecordPath& path) {
     m_Change.select = qvDocumentChange::Path;
     m_Change.selection = path;
 }
 
-void qvDocumentEditor::InsertTriggers(size_t index, std::vector<std::unique_ptr<qvDocumentTrigger>> triggers) {
+void qvDocumentEditor::InsertTriggers(size_t index,
+                                      std::vector<std::unique_ptr<qvDocumentTrigger>> triggers) {
     auto& all = m_Document.m_Triggers;
     const size_t count = triggers.size();
     all.insert(all.begin() + static_cast<long>(index), std::make_move_iterator(triggers.begin()),
@@ -318,14 +325,15 @@ void qvDocumentEditor::InsertTriggers(size_t index, std::vector<std::unique_ptr<
 std::vector<std::unique_ptr<qvDocumentTrigger>> qvDocumentEditor::RemoveTriggers(size_t index, size_t count) {
     auto& all = m_Document.m_Triggers;
     const auto begin = all.begin() + static_cast<long>(index);
-    std::vector<std::unique_ptr<qvDocumentTrigger>> removed(std::make_move_iterator(begin),
-                                                            std::make_move_iterator(begin + static_cast<long>(count)));
+    std::vector<std::unique_ptr<qvDocumentTrigger>> removed(
+        std::make_move_iterator(begin), std::make_move_iterator(begin + static_cast<long>(count)));
     all.erase(begin, begin + static_cast<long>(count));
     m_Change.steps.push_back({qvDocumentStep::Remove, {}, index, count});
     return removed;
 }
 
-void qvDocumentEditor::InsertRecords(size_t trigger, size_t group, size_t index, std::vector<qvDocumentRecord> records) {
+void qvDocumentEditor::InsertRecords(size_t trigger, size_t group, size_t index,
+                                     std::vector<qvDocumentRecord> records) {
     auto& list = m_Document.m_Triggers[trigger]->Group(group);
     const size_t count = records.size();
     list.insert(list.begin() + static_cast<long>(index), std::make_move_iterator(records.begin()),
@@ -392,9 +400,13 @@ bool qvDocumentHistory::Redo() {
     return CanRedo() && m_Document.Run(*m_Commands[m_Done], false, [this] { ++m_Done; });
 }
 
-wxString qvDocumentHistory::GetUndoName() const { return CanUndo() ? m_Commands[m_Done - 1]->GetName() : wxString(); }
+wxString qvDocumentHistory::GetUndoName() const {
+    return CanUndo() ? m_Commands[m_Done - 1]->GetName() : wxString();
+}
 
-wxString qvDocumentHistory::GetRedoName() const { return CanRedo() ? m_Commands[m_Done]->GetName() : wxString(); }
+wxString qvDocumentHistory::GetRedoName() const {
+    return CanRedo() ? m_Commands[m_Done]->GetName() : wxString();
+}
 
 void qvDocumentHistory::ClearCommands() {
     m_Commands.clear();

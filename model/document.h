@@ -60,10 +60,13 @@ struct qvDocumentTrigger {
     uint64_t version = qvDocumentRecord::NextSerial();
     // How the views last showed it, theirs to keep and read (the tree's open items), so
     // that an undo brings a trigger back as it was shown. Not part of the document.
+    enum : uint8_t { ShownOpen = 1, ShownConditions = 2, ShownActions = 4, ShownNew = 7 };
     mutable uint8_t shown = 0;
 
     std::vector<qvDocumentRecord>& Group(size_t group) { return group == 0 ? conditions : actions; }
-    const std::vector<qvDocumentRecord>& Group(size_t group) const { return group == 0 ? conditions : actions; }
+    const std::vector<qvDocumentRecord>& Group(size_t group) const {
+        return group == 0 ? conditions : actions;
+    }
     // A copy with serials of its own; `places` keeps the load places and lines.
     std::unique_ptr<qvDocumentTrigger> Clone(bool places) const;
     // A trigger entry as read or pasted, its records without load places.
@@ -268,7 +271,8 @@ public:
 
 private:
     friend class qvDocument;
-    qvDocumentEditor(qvDocument& document, qvDocumentChange& change) : m_Document(document), m_Change(change) {}
+    qvDocumentEditor(qvDocument& document, qvDocumentChange& change)
+        : m_Document(document), m_Change(change) {}
     void Touch(size_t trigger);
 
     qvDocument& m_Document;

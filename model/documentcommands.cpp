@@ -2,9 +2,13 @@
 
 #include "model/records.h"
 
+#include <algorithm>
+
 namespace {
 
-bool IsRecordPath(const qvRecordPath& path) { return path.size() == 1 || path.size() == 3; }
+bool IsRecordPath(const qvRecordPath& path) {
+    return path.size() == 1 || path.size() == 3;
+}
 
 void ForgetPlaces(qvDocumentRecord& record) {
     record.m_Loaded = -1;
@@ -30,7 +34,8 @@ void qvInsertCommand::AddTriggers(size_t index, std::vector<std::unique_ptr<qvDo
     m_Runs.push_back(std::move(run));
 }
 
-void qvInsertCommand::AddRecords(size_t trigger, size_t group, size_t index, std::vector<qvDocumentRecord> records) {
+void qvInsertCommand::AddRecords(size_t trigger, size_t group, size_t index,
+                                 std::vector<qvDocumentRecord> records) {
     if (records.empty())
         return;
     Run run;
@@ -157,7 +162,8 @@ void qvRemoveCommand::ForgetLoadPlaces() {
 }
 
 qvMoveToCommand::qvMoveToCommand(wxString name, qvRecordPath from, qvRecordPath parent, size_t index)
-    : qvDocumentCommand(std::move(name)), m_From(std::move(from)), m_Parent(std::move(parent)), m_Index(index) {}
+    : qvDocumentCommand(std::move(name)), m_From(std::move(from)), m_Parent(std::move(parent)),
+      m_Index(index) {}
 
 bool qvMoveToCommand::Do(qvDocumentEditor& edit) {
     const qvDocument& document = edit.GetDocument();
@@ -171,7 +177,8 @@ bool qvMoveToCommand::Do(qvDocumentEditor& edit) {
     m_To = m_Parent;
     m_To.push_back(m_Index);
     const size_t depth = m_From.size() - 1;
-    if (m_To.size() > depth && std::equal(m_From.begin(), m_From.begin() + static_cast<long>(depth), m_To.begin()) &&
+    if (m_To.size() > depth &&
+        std::equal(m_From.begin(), m_From.begin() + static_cast<long>(depth), m_To.begin()) &&
         m_To[depth] > m_From[depth])
         --m_To[depth];
     return Carry(edit, m_From, m_To);
@@ -188,6 +195,58 @@ bool qvMoveToCommand::Carry(qvDocumentEditor& edit, const qvRecordPath& from, co
     }
     edit.Select(to);
     return true;
+}
+
+qvReplaceTriggersCommand::qvReplaceTriggersCommand(wxString name, std::vector<size_t> removed, size_t index,
+                                                   std::vector<std::unique_ptr<qvDocumentTrigger>> added)
+    : qvDocumentCommand(std::move(name)), m_Removed(std::move(removed)), m_Index(index),
+      m_Count(added.size()), m_Added(std::move(added)) {}
+
+bool qvReplaceTriggersCommand::Do(qvDocumentEditor& edit) {
+    const size_t count = edit.GetDocument().GetTriggerCount();
+    if (!std::is_sorted(m_Removed.begin(), m_Removed.end()) ||
+        std::adjacent_find(m_Removed.begin(), m_Removed.end()) != m_Removed.end() ||
+        (!m_Removed.empty() && m_Removed.back() >= count) || m_Index > count - m_Removed.size() ||
+        (m_Removed.empty() && m_Added.empty()))
+        return false;
+    // The last first, so that the positions before it stay true.
+    m_Taken.clear();
+    for (size_t i = m_Removed.size(); i-- > 0;)
+        m_Taken.push_back(std::move(edit.RemoveTriggers(m_Removed[i], 1).front()));
+    std::reverse(m_Taken.begin(), m_Taken.end());
+    if (!m_Added.empty())
+        edit.InsertTriggers(m_Index, std::move(m_Added));
+    m_Added.clear();
+    if (m_Count > 0)
+        edit.Select({m_Index});
+    else
+        edit.SelectNothing();
+    return true;
+}
+
+bool qvReplaceTriggersCommand::Undo(qvDocumentEditor& edit) {
+    if (m_Index + m_Count > edit.GetDocument().GetTriggerCount())
+        return false;
+    if (m_Count > 0)
+        m_Added = edit.RemoveTriggers(m_Index, m_Count);
+    for (size_t i = 0; i < m_Removed.size(); ++i) {
+        std::vector<std::unique_ptr<qvDocumentTrigger>> back;
+        back.push_back(std::move(m_Taken[i]));
+        edit.InsertTriggers(m_Removed[i], std::move(back));
+    }
+    m_Taken.clear();
+    if (m_SelectionBefore.empty() || !edit.GetDocument().IsPlace(m_SelectionBefore))
+        edit.SelectNothing();
+    else
+        edit.Select(m_SelectionBefore);
+    return true;
+}
+
+void qvReplaceTriggersCommand::ForgetLoadPlaces() {
+    for (auto& trigger : m_Taken)
+        ForgetPlaces(*trigger);
+    for (auto& trigger : m_Added)
+        ForgetPlaces(*trigger);
 }
 
 bool qvMoveCommand::Move(qvDocumentEditor& edit, const qvRecordPath& from, bool up) {

@@ -61,7 +61,8 @@ private:
 // next is the views' own choice, as after deleting any item.
 class qvRemoveCommand : public qvDocumentCommand {
 public:
-    qvRemoveCommand(wxString name, qvRecordPath path) : qvDocumentCommand(std::move(name)), m_Path(std::move(path)) {}
+    qvRemoveCommand(wxString name, qvRecordPath path)
+        : qvDocumentCommand(std::move(name)), m_Path(std::move(path)) {}
     bool Do(qvDocumentEditor& edit) override;
     bool Undo(qvDocumentEditor& edit) override;
     void ForgetLoadPlaces() override;
@@ -87,6 +88,26 @@ private:
     qvRecordPath m_Parent;
     size_t m_Index;
     qvRecordPath m_To; // where it is once moved
+};
+
+// Takes triggers out and puts others in, as one step: a set of triggers made anew (the
+// power-on triggers made from the schedule). `removed` are positions (ascending) in the
+// document as it is; `index` is where the new ones go once those are out. The first new
+// trigger is selected.
+class qvReplaceTriggersCommand : public qvDocumentCommand {
+public:
+    qvReplaceTriggersCommand(wxString name, std::vector<size_t> removed, size_t index,
+                             std::vector<std::unique_ptr<qvDocumentTrigger>> added);
+    bool Do(qvDocumentEditor& edit) override;
+    bool Undo(qvDocumentEditor& edit) override;
+    void ForgetLoadPlaces() override;
+
+private:
+    std::vector<size_t> m_Removed;
+    size_t m_Index;
+    size_t m_Count;                                          // the triggers put in
+    std::vector<std::unique_ptr<qvDocumentTrigger>> m_Added; // while they are out
+    std::vector<std::unique_ptr<qvDocumentTrigger>> m_Taken; // the removed ones, while they are out
 };
 
 // Changes places of the trigger or record at a place with its previous or next sibling.

@@ -21,6 +21,19 @@ std::unique_ptr<qvObject> qvCloneObject(const qvObject* object) {
     }
 }
 
+wxString qvRecordTitle(const qvObject* object) {
+    switch (object ? qvClassInfoEnum::GetEnum(object) : qvItemOther) {
+    case qvItemTrigger:
+        return static_cast<const qvTriggerObject*>(object)->GetTitle();
+    case qvItemCondition:
+        return static_cast<const qvConditionObject*>(object)->GetTitle();
+    case qvItemAction:
+        return static_cast<const qvActionObject*>(object)->GetTitle();
+    default:
+        return wxString();
+    }
+}
+
 bool qvEqualObjects(const qvObject& a, const qvObject& b) {
     const int kind = qvClassInfoEnum::GetEnum(&a);
     if (kind != qvClassInfoEnum::GetEnum(&b))

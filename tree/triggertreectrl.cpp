@@ -39,10 +39,12 @@ namespace {
 const wxString ConditionsText = L"Conditions";
 const wxString ActionsText = L"Actions";
 
-// How a trigger was shown (qvDocumentTrigger::shown): open, and which of its groups.
-enum : uint8_t { ShownOpen = 1, ShownConditions = 2, ShownActions = 4 };
-// A new trigger is shown open with all below it.
-const uint8_t ShownNew = ShownOpen | ShownConditions | ShownActions;
+// How a trigger was shown (qvDocumentTrigger::shown): open, and which of its groups; a new
+// trigger is shown open with all below it.
+const uint8_t ShownOpen = qvDocumentTrigger::ShownOpen;
+const uint8_t ShownConditions = qvDocumentTrigger::ShownConditions;
+const uint8_t ShownActions = qvDocumentTrigger::ShownActions;
+const uint8_t ShownNew = qvDocumentTrigger::ShownNew;
 
 // The reader's errors as the editor shows them: the position in the caption, the
 // file in the message.
@@ -56,18 +58,12 @@ void ShowReaderError(const qvConfigFileReport& report) {
 
 wxString TitleOf(const qvObject* object) {
     switch (qvClassInfoEnum::GetEnum(object)) {
-    case qvItemTrigger:
-        return static_cast<const qvTriggerObject*>(object)->GetTitle();
-    case qvItemCondition:
-        return static_cast<const qvConditionObject*>(object)->GetTitle();
-    case qvItemAction:
-        return static_cast<const qvActionObject*>(object)->GetTitle();
     case qvItemConditionGroup:
         return ConditionsText;
     case qvItemActionGroup:
         return ActionsText;
     default:
-        return wxString();
+        return qvRecordTitle(object);
     }
 }
 
@@ -169,9 +165,9 @@ uint64_t qvTriggerTreeCtrl::GetSerial(wxTreeItemId item) const {
     return record ? record->GetSerial() : 0;
 }
 
-void qvTriggerTreeCtrl::Submit(std::unique_ptr<qvDocumentCommand> command) {
+bool qvTriggerTreeCtrl::Submit(std::unique_ptr<qvDocumentCommand> command) {
     command->SetSelectionBefore(GetItemPath(GetSelection()));
-    m_Document->GetHistory().Submit(std::move(command));
+    return m_Document->GetHistory().Submit(std::move(command));
 }
 
 bool qvTriggerTreeCtrl::IsRecord(int type) {

@@ -30,7 +30,8 @@ wxDECLARE_EVENT(qvEVT_TREE_EDITED, wxCommandEvent);
 // submit the document's commands; the tree follows the document's change notes.
 class qvTriggerTreeCtrl : public qvTreeCtrl, private qvDocumentObserver {
 public:
-    qvTriggerTreeCtrl(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size, long style);
+    qvTriggerTreeCtrl(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size,
+                      long style);
     ~qvTriggerTreeCtrl() override;
 
     // The document the tree shows, its own.
@@ -149,6 +150,9 @@ public:
     // The trigger that holds `selection`, or every trigger when it is in none.
     std::vector<wxTreeItemId> TriggersFor(wxTreeItemId selection);
 
+    // Does a command of the document as the next step of its history, undoing it going
+    // back to the selection it was made from; false when it did not apply.
+    bool Submit(std::unique_ptr<qvDocumentCommand> command);
     // The document's edit history; it is emptied when a file is opened.
     qvDocumentHistory& GetHistory() { return m_Document->GetHistory(); }
 
@@ -204,7 +208,6 @@ private:
     bool IsDropAllowed(wxPoint point);
     template <class Wizard, class Record> void RunWizard(wxTreeItemId item, qvObject* object);
     wxTreeItemId AppendRecord(wxTreeItemId parent, const qvDocumentRecord& record);
-    void Submit(std::unique_ptr<qvDocumentCommand> command);
 
     std::unique_ptr<qvDocument> m_Document;
     size_t m_ItemsMadeAtOnce = ItemsMadeAtOnce;

@@ -164,7 +164,7 @@ TEST_F(MainWindowTest, Menus) {
         if (!row.labelFor) { // the others follow the selection
             EXPECT_EQ(menuItem->GetItemLabel().BeforeFirst('\t'), row.label);
         }
-        EXPECT_EQ(menuItem->IsCheckable(), row.checkable);
+        EXPECT_EQ(menuItem->GetKind(), row.kind);
     }
 }
 

@@ -117,17 +117,24 @@ TEST_F(ProblemsTest, ListsWhatCheckPrintsAndOpensOnlyForAFileWithProblems) {
     EXPECT_EQ(Rows(), "");
 }
 
+// Also where the triggers' items are made only when opened, as in a large file.
 TEST_F(ProblemsTest, RowsShowTheRecordTheProblemAndTheLine) {
-    Open(Problems);
-    EXPECT_EQ(Shown(), "Stage door (Contact 1 close) | trigger never fires: its condition \"Hour is 25\" never "
-                       "holds | 6\n"
-                       "Day is Monday, Tuesday | unknown day \"wx\" is dropped | 7\n"
-                       "Hour is 25 | condition never holds: hour 25 is outside 0-23 | 8\n"
-                       "Contact 1 open | trigger has no actions | 11\n"
-                       " | line with the key \"speed\" is dropped | 12\n"
-                       "Day is Monday, Tuesday | record is saved as \"condition = weekday, mo, tu\" | 14\n"
-                       "Stop playback 5 | playback 5 is outside 1-4 | 15\n");
-    EXPECT_EQ(m_Panel->GetList()->GetItemCount(), 7);
+    for (const size_t itemsAtOnce : {qvTriggerTreeCtrl::ItemsMadeAtOnce, size_t(0)}) {
+        SCOPED_TRACE(itemsAtOnce);
+        m_Tree->SetItemsMadeAtOnce(itemsAtOnce);
+        Open(Problems);
+        EXPECT_EQ(Shown(), "Stage door (Contact 1 close) | trigger never fires: its condition \"Hour is 25\" "
+                           "never holds | 6\n"
+                           "Day is Monday, Tuesday | unknown day \"wx\" is dropped | 7\n"
+                           "Hour is 25 | condition never holds: hour 25 is outside 0-23 | 8\n"
+                           "Contact 1 open | trigger has no actions | 11\n"
+                           " | line with the key \"speed\" is dropped | 12\n"
+                           "Day is Monday, Tuesday | record is saved as \"condition = weekday, mo, tu\" | "
+                           "14\n"
+                           "Stop playback 5 | playback 5 is outside 1-4 | 15\n");
+        EXPECT_EQ(m_Panel->GetList()->GetItemCount(), 7);
+    }
+    m_Tree->SetItemsMadeAtOnce(qvTriggerTreeCtrl::ItemsMadeAtOnce);
 }
 
 // After every kind of edit the rows are those of the tree as it is now, without asking.

@@ -49,8 +49,9 @@ std::string Told(const qvDocumentChange& change) {
     static const char* const kinds[] = {"insert", "remove", "replace", "up", "down"};
     std::string text;
     for (const qvDocumentStep& step : change.steps)
-        text += std::string(kinds[step.kind]) + " " + PathText(step.parent) + " " + std::to_string(step.index) +
-                "+" + std::to_string(step.count) + (step.open ? " open" : "") + "; ";
+        text += std::string(kinds[step.kind]) + " " + PathText(step.parent) + " " +
+                std::to_string(step.index) + "+" + std::to_string(step.count) + (step.open ? " open" : "") +
+                "; ";
     switch (change.select) {
     case qvDocumentChange::Path:
         text += "select " + PathText(change.selection);
@@ -110,7 +111,8 @@ protected:
     // Runs `step` and gives what the observers were told, a change a line.
     std::string Follow(const std::function<void()>& step) {
         std::string told;
-        qvDocumentFollower follower(m_Document, [&](const qvDocumentChange& change) { told += Told(change) + "\n"; });
+        qvDocumentFollower follower(m_Document,
+                                    [&](const qvDocumentChange& change) { told += Told(change) + "\n"; });
         step();
         return told;
     }
@@ -156,12 +158,16 @@ TEST_F(HistoryTest, EveryCommandIsDoneUndoneAndRedoneWithOneChangeEach) {
              return paste;
          },
          "trigger = close, 1; condition = weekday, mo; condition = hour, 8; action = 1, load, 1; action = 1, "
-         "start, 1; | trigger = open, 5; | trigger = open, 6; action = 6, stop; | trigger = close, 2; action = "
+         "start, 1; | trigger = open, 5; | trigger = open, 6; action = 6, stop; | trigger = close, 2; action "
+         "= "
          "2, stop; | trigger = close, 3; condition = dmx_on, 7; action = 3, stop; action = 4, stop; ",
          "insert [2,1] 0+2 open; insert [] 1+2 open; select [2]\n",
          "remove [] 1+2; remove [2,1] 0+2; select none\n"},
         {"edit a trigger",
-         [] { return std::make_unique<qvEditCommand>("Edit trigger", qvRecordPath{1}, Record("trigger = open, 2\n")); },
+         [] {
+             return std::make_unique<qvEditCommand>("Edit trigger", qvRecordPath{1},
+                                                    Record("trigger = open, 2\n"));
+         },
          "trigger = close, 1; condition = weekday, mo; condition = hour, 8; action = 1, load, 1; action = 1, "
          "start, 1; | trigger = open, 2; action = 2, stop; | trigger = close, 3; condition = dmx_on, 7; ",
          "replace [] 1+1; select [1]\n", "replace [] 1+1; select [1]\n"},
@@ -178,8 +184,11 @@ TEST_F(HistoryTest, EveryCommandIsDoneUndoneAndRedoneWithOneChangeEach) {
          "trigger = close, 2; action = 2, stop; | trigger = close, 3; condition = dmx_on, 7; ",
          "remove [] 0+1; leave\n", "insert [] 0+1; select [0]\n"},
         {"remove an action",
-         [] { return std::make_unique<qvRemoveCommand>("Remove action", qvRecordPath{0, 1, 0}); },
-         "trigger = close, 1; condition = weekday, mo; condition = hour, 8; action = 1, start, 1; | trigger = "
+         [] {
+             return std::make_unique<qvRemoveCommand>("Remove action", qvRecordPath{0, 1, 0});
+         },
+         "trigger = close, 1; condition = weekday, mo; condition = hour, 8; action = 1, start, 1; | trigger "
+         "= "
          "close, 2; action = 2, stop; | trigger = close, 3; condition = dmx_on, 7; ",
          "remove [0,1] 0+1; leave\n", "insert [0,1] 0+1; select [0,1,0]\n"},
         {"move a trigger down",
@@ -188,30 +197,45 @@ TEST_F(HistoryTest, EveryCommandIsDoneUndoneAndRedoneWithOneChangeEach) {
          "hour, 8; action = 1, load, 1; action = 1, start, 1; | trigger = close, 3; condition = dmx_on, 7; ",
          "down [] 0+1; select [1]\n", "up [] 1+1; select [0]\n"},
         {"move a condition up",
-         [] { return std::make_unique<qvMoveCommand>("Move condition up", qvRecordPath{0, 0, 1}, true); },
+         [] {
+             return std::make_unique<qvMoveCommand>("Move condition up", qvRecordPath{0, 0, 1}, true);
+         },
          "trigger = close, 1; condition = hour, 8; condition = weekday, mo; action = 1, load, 1; action = 1, "
          "start, 1; | trigger = close, 2; action = 2, stop; | trigger = close, 3; condition = dmx_on, 7; ",
          "up [0,0] 1+1; select [0,0,0]\n", "down [0,0] 0+1; select [0,0,1]\n"},
         {"drop a trigger at the end",
          [] { return std::make_unique<qvMoveToCommand>("Move trigger", qvRecordPath{0}, qvRecordPath{}, 3); },
-         "trigger = close, 2; action = 2, stop; | trigger = close, 3; condition = dmx_on, 7; | trigger = close, "
+         "trigger = close, 2; action = 2, stop; | trigger = close, 3; condition = dmx_on, 7; | trigger = "
+         "close, "
          "1; condition = weekday, mo; condition = hour, 8; action = 1, load, 1; action = 1, start, 1; ",
          "remove [] 0+1; insert [] 2+1; select [2]\n", "remove [] 2+1; insert [] 0+1; select [0]\n"},
         {"drop an action on another trigger",
          [] {
-             return std::make_unique<qvMoveToCommand>("Move action", qvRecordPath{0, 1, 1}, qvRecordPath{2, 1}, 0);
+             return std::make_unique<qvMoveToCommand>("Move action", qvRecordPath{0, 1, 1},
+                                                      qvRecordPath{2, 1}, 0);
          },
          "trigger = close, 1; condition = weekday, mo; condition = hour, 8; action = 1, load, 1; | trigger = "
          "close, 2; action = 2, stop; | trigger = close, 3; condition = dmx_on, 7; action = 1, start, 1; ",
          "remove [0,1] 1+1; insert [2,1] 0+1; select [2,1,0]\n",
          "remove [2,1] 0+1; insert [0,1] 1+1; select [0,1,1]\n"},
+        {"replace two triggers by two made anew",
+         [] {
+             return std::make_unique<qvReplaceTriggersCommand>(
+                 "Make power-on triggers", std::vector<size_t>{0, 2}, 0,
+                 Triggers("trigger = poweron\naction = 1, stop\ntrigger = poweron\naction = 2, stop\n"));
+         },
+         "trigger = poweron; action = 1, stop; | trigger = poweron; action = 2, stop; | trigger = close, 2; "
+         "action = 2, stop; ",
+         "remove [] 2+1; remove [] 0+1; insert [] 0+2; select [0]\n",
+         "remove [] 0+2; insert [] 0+1; insert [] 2+1; select none\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(m_Document.Load(m_Dir.Path("trigger.txt")));
         std::unique_ptr<qvDocumentCommand> command = c.make();
         const std::string name = command->GetName().ToStdString();
-        EXPECT_EQ(Follow([&] { EXPECT_TRUE(m_Document.GetHistory().Submit(std::move(command))); }), c.doneTold);
+        EXPECT_EQ(Follow([&] { EXPECT_TRUE(m_Document.GetHistory().Submit(std::move(command))); }),
+                  c.doneTold);
         EXPECT_EQ(Text(m_Document), c.done);
         EXPECT_TRUE(m_Document.GetSession().IsModified());
         EXPECT_EQ(m_Document.GetHistory().GetUndoName(), name);
@@ -234,18 +258,25 @@ TEST_F(HistoryTest, ACommandThatDoesNotFitChangesNothing) {
     } cases[] = {
         {"remove a trigger that is not there",
          [] { return std::make_unique<qvRemoveCommand>("Remove trigger", qvRecordPath{3}); }},
-        {"remove a group", [] { return std::make_unique<qvRemoveCommand>("Remove", qvRecordPath{0, 1}); }},
+        {"remove a group",
+         [] {
+             return std::make_unique<qvRemoveCommand>("Remove", qvRecordPath{0, 1});
+         }},
         {"move the first trigger up",
          [] { return std::make_unique<qvMoveCommand>("Move trigger up", qvRecordPath{0}, true); }},
         {"move the last action down",
-         [] { return std::make_unique<qvMoveCommand>("Move action down", qvRecordPath{0, 1, 1}, false); }},
+         [] {
+             return std::make_unique<qvMoveCommand>("Move action down", qvRecordPath{0, 1, 1}, false);
+         }},
         {"edit a condition with an action",
          [] {
              return std::make_unique<qvEditCommand>("Edit condition", qvRecordPath{0, 0, 0},
                                                     Record("action = 1, stop\n"));
          }},
         {"drop a trigger into a group",
-         [] { return std::make_unique<qvMoveToCommand>("Move trigger", qvRecordPath{1}, qvRecordPath{0, 0}, 0); }},
+         [] {
+             return std::make_unique<qvMoveToCommand>("Move trigger", qvRecordPath{1}, qvRecordPath{0, 0}, 0);
+         }},
         {"a paste whose second run has no place",
          [] {
              auto paste = std::make_unique<qvInsertCommand>("Paste");
@@ -254,6 +285,11 @@ TEST_F(HistoryTest, ACommandThatDoesNotFitChangesNothing) {
              return paste;
          }},
         {"an empty insert", [] { return std::make_unique<qvInsertCommand>("Paste"); }},
+        {"replace a trigger that is not there",
+         [] {
+             return std::make_unique<qvReplaceTriggersCommand>(
+                 "Make power-on triggers", std::vector<size_t>{3}, 0, Triggers("trigger = poweron\n"));
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
