@@ -121,6 +121,12 @@ void qvBindCommands(qvFlarewick& window) {
             wxEVT_MENU, [&row, &window](wxCommandEvent& event) { row.action(window, event); }, row.id);
 }
 
+int qvPowerCutDaysOf(int id) { return id == ID_POWER_CUTS_YEAR ? 366 : id == ID_POWER_CUTS_MONTH ? 31 : 7; }
+
+int qvPowerCutSpanOf(int days) {
+    return days > 31 ? ID_POWER_CUTS_YEAR : days > 7 ? ID_POWER_CUTS_MONTH : ID_POWER_CUTS_WEEK;
+}
+
 void qvRunCommand(const qvCommandRow& row, qvFlarewick& window) {
     wxCommandEvent event(wxEVT_MENU, row.id);
     event.SetEventObject(&window);

@@ -59,6 +59,9 @@ wxMenu* qvCreateContextMenu();
 void qvBindCommands(qvFlarewick& window);
 // The command whose tree key `event` is; null for none.
 const qvCommandRow* qvCommandForTreeKey(const wxKeyEvent& event);
+// The days the Check menu's power-cut spans look at, by command, and the command of a span.
+int qvPowerCutDaysOf(int id);
+int qvPowerCutSpanOf(int days);
 // Runs a command's action as its menu item would.
 void qvRunCommand(const qvCommandRow& row, qvFlarewick& window);
 // Sets an update-UI event for the command `event.GetId()` from the selection; false when

@@ -12,6 +12,7 @@
 #include "app/problemssplitter.h"
 #include "app/questions.h"
 #include "app/schedulewindow.h"
+#include "app/sentencebar.h"
 #include "app/simulatedialog.h"
 #include "model/document.h"
 #include "model/savequestion.h"
@@ -115,9 +116,9 @@ qvFlarewick::qvFlarewick(wxWindow* parent, wxWindowID id, const wxString& title,
     column->Add(buttons, 0, wxEXPAND | wxALL, 5);
 
     panel->SetSizer(column);
-    panel->SetAutoLayout(true);
     panel->Layout();
 
+    SetStatusBar(new qvSentenceBar(this, m_Tree));
     SetSize(580, 580);
     SetMinSize(wxSize(580, 580));
     Centre(wxBOTH);
@@ -148,7 +149,7 @@ qvFlarewick::qvFlarewick(wxWindow* parent, wxWindowID id, const wxString& title,
     if (wxConfigBase* config = wxConfigBase::Get())
         config->Read("/Problems/Shown", &problemsShown, false);
     const int days = m_Problems->GetPowerCutDays();
-    m_CheckMenu->Check(days > 31 ? ID_POWER_CUTS_YEAR : days > 7 ? ID_POWER_CUTS_MONTH : ID_POWER_CUTS_WEEK, true);
+    m_CheckMenu->Check(qvPowerCutSpanOf(days), true);
     ShowProblems(problemsShown, false);
     UpdateUI();
 }
@@ -500,9 +501,8 @@ void qvFlarewick::OnCheckSchedule(wxCommandEvent&) { ShowSchedule(); }
 void qvFlarewick::OnCheckSimulate(wxCommandEvent&) { ShowSimulate(); }
 
 void qvFlarewick::OnPowerCutSpan(wxCommandEvent& event) {
-    const int id = event.GetId();
-    m_CheckMenu->Check(id, true);
-    m_Problems->SetPowerCutDays(id == ID_POWER_CUTS_YEAR ? 366 : id == ID_POWER_CUTS_MONTH ? 31 : 7);
+    m_CheckMenu->Check(event.GetId(), true);
+    m_Problems->SetPowerCutDays(qvPowerCutDaysOf(event.GetId()));
 }
 
 void qvFlarewick::OnCheckPowerOn(wxCommandEvent&) {
