@@ -3,9 +3,6 @@
 #include "analysis/timeline.h"
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <set>
 #include <utility>
@@ -24,10 +21,7 @@ qvProblemList::Place PlaceOf(const qvRecordPlaces::Record& record) {
 void qvProblemList::Update(const qvTriggerViews& views, const qvRecordPlaces& places,
                            const std::vector<qvFinding>& loadFindings,
                            const std::vector<qvLoadedRecord>& loaded, const qvMoment& today) {
-    auto T0 = std::chrono::steady_clock::now();
-    auto ms = [&T0]() { auto t = std::chrono::steady_clock::now(); double d = std::chrono::duration<double, std::milli>(t - T0).count(); T0 = t; return d; };
     m_Problems = m_Finder.FindKept(views, places.stamps);
-    double tFind = ms();
     m_MainFile = views.files.empty() ? wxString() : views.files.front();
 
     // Each problem's record, found in the document's order, which is the finder's; and
@@ -76,9 +70,7 @@ void qvProblemList::Update(const qvTriggerViews& views, const qvRecordPlaces& pl
         gone[i] = findings[i].kind == qvFinding::Changed && place < 0;
     }
 
-    double tPre = ms();
     const std::vector<qvListEntry> merged = qvMergeFindings(load, m_Problems.size(), orders, notUnderstood);
-    double tMerge = ms();
     m_Rows.clear();
     m_Rows.reserve(merged.size() + m_PowerCuts.size()); // those of the last update, as a guess
     for (const qvListEntry& entry : merged) {
@@ -91,9 +83,7 @@ void qvProblemList::Update(const qvTriggerViews& views, const qvRecordPlaces& pl
         m_Rows.push_back(row);
     }
     // check --from prints the power-cut warnings after everything else.
-    double tRows = ms();
     AddPowerCuts(views, places, today);
-    if (getenv("H4T")) fprintf(stderr, "PL find %.2f pre %.2f merge %.2f rows %.2f cuts %.2f (P %zu L %zu rows %zu)\n", tFind, tPre, tMerge, tRows, ms(), m_Problems.size(), findings.size(), m_Rows.size());
 }
 
 qvFinding qvProblemList::GetFinding(const Row& row) const {
