@@ -7,6 +7,8 @@
 
 #include <wx/accel.h>
 #include <wx/menu.h>
+#include <wx/textentry.h>
+#include <wx/window.h>
 
 #include <algorithm>
 
@@ -21,6 +23,7 @@ qvSelectionFacts qvSelectionFacts::Of(qvTriggerTreeCtrl& tree) {
     facts.record = qvTriggerTreeCtrl::IsRecord(facts.type);
     facts.previous = facts.record && tree.GetPrevSibling(selection).IsOk();
     facts.next = facts.record && tree.GetNextSibling(selection).IsOk();
+    facts.typing = dynamic_cast<wxTextEntry*>(wxWindow::FindFocus()) != nullptr;
     return facts;
 }
 
@@ -173,6 +176,15 @@ bool qvUpdateCommand(wxUpdateUIEvent& event, const qvSelectionFacts& facts) {
     for (const qvCommandRow& row : qvCommands()) {
         if (row.id != event.GetId())
             continue;
+        // Keys typed into a text field edit that field: Delete, Alt+Down or Ctrl+C there do
+        // not act on the tree, which a greyed menu item's key does not.
+        const bool recordCommand = row.menu == qvMenu::Edit && (row.menuGroup == 2 || row.menuGroup == 3);
+        if (recordCommand && facts.typing) {
+            if (row.labelFor)
+                event.SetText(WithAccelerator(row.labelFor(facts), row.accelerator));
+            event.Enable(false);
+            return true;
+        }
         if (!row.labelFor && !row.enabledFor)
             return false;
         if (row.labelFor)

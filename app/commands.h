@@ -17,6 +17,7 @@ struct qvSelectionFacts {
     bool record = false;        // a trigger, condition or action is selected
     bool previous = false;      // it has a sibling before it
     bool next = false;          // and after it
+    bool typing = false;        // a text field has the keyboard: the record commands' keys are its
 
     static qvSelectionFacts Of(qvTriggerTreeCtrl& tree);
 };

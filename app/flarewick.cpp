@@ -148,8 +148,7 @@ qvFlarewick::qvFlarewick(wxWindow* parent, wxWindowID id, const wxString& title,
     bool problemsShown = false;
     if (wxConfigBase* config = wxConfigBase::Get())
         config->Read("/Problems/Shown", &problemsShown, false);
-    const int days = m_Problems->GetPowerCutDays();
-    m_CheckMenu->Check(qvPowerCutSpanOf(days), true);
+    m_CheckMenu->Check(qvPowerCutSpanOf(m_Problems->GetPowerCutDays()), true);
     ShowProblems(problemsShown, false);
     UpdateUI();
 }
@@ -409,7 +408,7 @@ wxAboutDialogInfo qvFlarewick::GetAboutInfo() {
     wxAboutDialogInfo info;
     info.SetName("Flarewick");
     info.SetVersion("1.0 (" __DATE__ ")");
-    info.SetCopyright("(C) 2026 Norvane, support@norvane.com");
+    info.SetCopyright(wxString::Format("(C) %s Norvane, support@norvane.com", wxString(__DATE__).Right(4)));
     return info;
 }
 
@@ -433,6 +432,7 @@ bool qvFlarewick::ConfirmDiscard(const wxString& when) {
     wxMessageDialog dialog(this, wxString::Format(L"Save changes to \u201c%s\u201d %s", Session().GetName(), when),
                            "Flarewick", wxYES_NO | wxCANCEL | wxICON_WARNING | wxCENTRE);
     dialog.SetYesNoCancelLabels(wxID_SAVE, "Do&n't Save", wxID_CANCEL);
+    dialog.SetExtendedMessage(Session().GetPath()); // every controller's file is named trigger.txt
     switch (dialog.ShowModal()) {
     case wxID_YES:
         return Save();

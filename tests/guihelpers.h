@@ -45,16 +45,24 @@ private:
 class ExpectQuestion : public wxExpectModalBase<wxMessageDialog, ExpectQuestion> {
 public:
     ExpectQuestion(const wxString& message, int answer) : m_Message(message), m_Answer(answer) {}
+    // Its detail text checked too.
+    ExpectQuestion(const wxString& message, int answer, const wxString& detail)
+        : m_Message(message), m_Answer(answer), m_Detail(detail), m_CheckDetail(true) {}
 
 protected:
     int OnInvoked(wxMessageDialog* dialog) const override {
         EXPECT_EQ(dialog->GetMessage(), m_Message);
+        if (m_CheckDetail) {
+            EXPECT_EQ(dialog->GetExtendedMessage(), m_Detail);
+        }
         return m_Answer;
     }
 
 private:
     wxString m_Message;
     int m_Answer;
+    wxString m_Detail;
+    bool m_CheckDetail = false;
 };
 
 // A file dialog checked for its message, default file and style, then answered with

@@ -80,6 +80,17 @@ qvTriggerTreeCtrl::qvTriggerTreeCtrl(wxWindow* parent, wxWindowID id, const wxPo
     SetItemData(GetRootItem(), new qvTreeItemData(std::make_unique<qvTriggerGroupObject>()));
     Bind(wxEVT_TIMER, &qvTriggerTreeCtrl::OnDragScrollTimer, this, m_DragScroll.GetId());
     Bind(wxEVT_LEFT_DOWN, &qvTriggerTreeCtrl::OnLeftDown, this);
+    // Escape clears the selection, as a click below the items does: the commands then act
+    // on every trigger (Expand All, Collapse All) or add one at the end.
+    Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
+        const wxTreeItemId selection = GetSelection();
+        if (event.GetKeyCode() != WXK_ESCAPE || event.HasAnyModifiers() || !selection.IsOk() ||
+            selection == GetRootItem()) {
+            event.Skip();
+            return;
+        }
+        Unselect();
+    });
     m_Document->AddObserver(this);
 }
 

@@ -173,6 +173,8 @@ TEST_F(MainWindowTest, AboutInfo) {
     EXPECT_EQ(info.GetName(), "Flarewick");
     EXPECT_EQ(info.GetVersion(), wxString("1.0 (") + __DATE__ + ")");
     EXPECT_TRUE(info.GetCopyright().Contains("Norvane"));
+    // The year the program was built in, as the version's date says it.
+    EXPECT_TRUE(info.GetCopyright().StartsWith(wxString("(C) ") + wxString(__DATE__).Right(4) + " ")) << info.GetCopyright();
     EXPECT_TRUE(info.GetCopyright().Contains("@"));
 }
 

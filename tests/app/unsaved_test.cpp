@@ -68,8 +68,9 @@ TEST_F(UnsavedTest, ClosingAsksAndEachAnswerDoesWhatItSays) {
     const wxString path = m_Dir.Write("trigger.txt", Sample);
     m_Frame->OpenFile(path);
     Edit();
-    // Cancel keeps the window and the edits; so does a save that fails.
-    wxTEST_DIALOG(EXPECT_FALSE(Close()), ExpectQuestion(CloseQuestion, wxID_CANCEL));
+    // Cancel keeps the window and the edits; so does a save that fails. The question names
+    // the file's whole path: every controller's file is named trigger.txt.
+    wxTEST_DIALOG(EXPECT_FALSE(Close()), ExpectQuestion(CloseQuestion, wxID_CANCEL, path));
     EXPECT_TRUE(m_Frame->IsModified());
 #ifndef _WIN32 // a folder's mode does not stop writing on Windows
     ASSERT_EQ(chmod(m_Dir.Dir().fn_str(), 0555), 0);

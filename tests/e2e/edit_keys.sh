@@ -62,3 +62,14 @@ trigger = midi_note_on, 60
 action = 1, hold
 TEXT
 e2e_expect_bytes "$file" "$E2E_WORK/expected.txt"
+
+# Keys typed into the find field edit the field, not the tree: Ctrl+C copies the field's
+# text, Alt+Down, Delete and Insert change nothing of the document.
+e2e_keys ctrl+f
+e2e_type "doors"
+e2e_keys ctrl+a ctrl+c
+e2e_expect_clipboard "doors"
+e2e_keys alt+Down Delete Insert alt+Up
+sleep 0.3
+e2e_expect_title "Flarewick by Norvane - trigger"
+e2e_keys Escape

@@ -37,6 +37,11 @@ keys_at_root "after a click below the items"
 # A letter selects the next shown row that starts with it.
 e2e_keys l ctrl+c
 e2e_expect_clipboard $'\r\n// Late show\r\ntrigger = poweron\r\naction = 2, start, 3\r\n'
+# Escape clears the selection: Copy then has nothing to copy.
+e2e_set_clipboard "nothing copied"
+e2e_keys Escape ctrl+c
+sleep 0.3
+e2e_expect_clipboard "nothing copied"
 
 e2e_keys ctrl+n
 e2e_expect_title "Flarewick by Norvane"
