@@ -11,13 +11,29 @@ void Mix(uint64_t& hash, uint64_t value) {
     hash ^= hash >> 29;
 }
 
+// The toolkit's strings have no move: places and views change hands by swaps.
+void SwapPlace(qvRecordPlace& a, qvRecordPlace& b) {
+    std::swap(a.file, b.file);
+    std::swap(a.line, b.line);
+    a.text.swap(b.text);
+}
+
+void SwapViews(qvTriggerView& a, qvTriggerView& b) {
+    std::swap(a.trigger.record, b.trigger.record);
+    SwapPlace(a.trigger.place, b.trigger.place);
+    a.conditions.swap(b.conditions);
+    a.actions.swap(b.actions);
+}
+
 // Reads triggers in the document's order: `previous` carries the last load place met
 // from one trigger to the next.
 struct Walker {
     const qvDocument& document;
     const std::vector<qvLoadedRecord>& loaded;
     qvDocumentPlaces* places;
-    std::vector<int>* own; // each record's own load place, when kept
+    std::vector<qvRecordPlaces::Record>* records; // where the records' places go, with places
+    std::vector<int>* own;                        // each record's own load place, when kept
+    size_t base;                                  // where the first of `records` stands in places->records
     qvReadingOrder previous;
 
     // The trigger at `position` into `view` (whose room is used again); its stamp.
@@ -30,7 +46,8 @@ struct Walker {
         view.conditions.reserve(trigger.conditions.size());
         view.actions.reserve(trigger.actions.size());
         auto placed = Visit(trigger.trigger, position, -1, 0, stamp);
-        view.trigger = {static_cast<const qvTriggerObject*>(placed.first), std::move(placed.second)};
+        view.trigger.record = static_cast<const qvTriggerObject*>(placed.first);
+        SwapPlace(view.trigger.place, placed.second);
         for (int32_t group = 0; group < 2; ++group) {
             Mix(stamp, ~uint64_t(0)); // where one group ends
             const std::vector<qvDocumentRecord>& records = trigger.Group(static_cast<size_t>(group));
@@ -50,12 +67,12 @@ struct Walker {
     // A record taken from the reading before, now of trigger `position`.
     void Again(qvRecordPlaces::Record record, int load, uint32_t position) {
         if (load >= 0) {
-            places->loaded[static_cast<size_t>(load)] = static_cast<int>(places->records.size());
+            places->loaded[static_cast<size_t>(load)] = static_cast<int>(base + records->size());
             previous = {loaded[static_cast<size_t>(load)].findingsBefore, static_cast<size_t>(load)};
         }
         record.order = previous;
         record.trigger = position;
-        places->records.push_back(record);
+        records->push_back(record);
         own->push_back(load);
     }
 
@@ -69,10 +86,10 @@ private:
             record.m_Loaded >= 0 && static_cast<size_t>(record.m_Loaded) < loaded.size() ? record.m_Loaded : -1;
         if (places) {
             if (load >= 0) {
-                places->loaded[static_cast<size_t>(load)] = static_cast<int>(places->records.size());
+                places->loaded[static_cast<size_t>(load)] = static_cast<int>(base + records->size());
                 previous = {loaded[static_cast<size_t>(load)].findingsBefore, static_cast<size_t>(load)};
             }
-            places->records.push_back({object, previous, trigger, group, index});
+            records->push_back({object, previous, trigger, group, index});
             if (own)
                 own->push_back(load);
             Mix(stamp, record.GetSerial());
@@ -106,6 +123,19 @@ void StartReading(const qvDocument& document, qvTriggerViews& views, qvDocumentP
     }
 }
 
+// `range` [begin, end) of `v` becomes `with`; the elements after it move by the difference.
+template <class T> void Splice(std::vector<T>& v, size_t begin, size_t end, const std::vector<T>& with) {
+    const size_t common = std::min(end - begin, with.size());
+    std::copy(with.begin(), with.begin() + static_cast<std::ptrdiff_t>(common),
+              v.begin() + static_cast<std::ptrdiff_t>(begin));
+    if (with.size() > common)
+        v.insert(v.begin() + static_cast<std::ptrdiff_t>(begin + common),
+                 with.begin() + static_cast<std::ptrdiff_t>(common), with.end());
+    else
+        v.erase(v.begin() + static_cast<std::ptrdiff_t>(begin + common),
+                v.begin() + static_cast<std::ptrdiff_t>(end));
+}
+
 } // namespace
 
 qvRecordPath qvDocumentPlaces::PathOf(const Record& record) {
@@ -117,7 +147,8 @@ qvRecordPath qvDocumentPlaces::PathOf(const Record& record) {
 qvTriggerViews qvViewsOfDocument(const qvDocument& document, qvDocumentPlaces* places) {
     qvTriggerViews views;
     StartReading(document, views, places);
-    Walker walker{document, document.GetSession().GetLoadedRecords(), places, nullptr, {}};
+    Walker walker{document, document.GetSession().GetLoadedRecords(), places,
+                  places ? &places->records : nullptr, nullptr, 0, {}};
     for (uint32_t position = 0; position < document.GetTriggerCount(); ++position) {
         const uint64_t stamp = walker.Trigger(document.GetTrigger(position), position, views.triggers[position]);
         if (places)
@@ -126,76 +157,176 @@ qvTriggerViews qvViewsOfDocument(const qvDocument& document, qvDocumentPlaces* p
     return views;
 }
 
-void qvDocumentReader::Read(qvTriggerViews& views, qvDocumentPlaces& places) {
-    const uint64_t placesVersion = m_Document.GetSession().GetPlacesVersion();
-    const bool whole = !m_Read || placesVersion != m_PlacesVersion;
-    m_Read = true;
-    m_PlacesVersion = placesVersion;
-    // The reading before becomes the old one.
-    std::swap(m_Triggers, m_OldTriggerIds);
-    std::swap(m_Versions, m_OldVersions);
-    std::swap(m_Begin, m_OldBegin);
-    std::swap(m_Own, m_OldOwn);
-    std::swap(views.triggers, m_OldTriggers);
-    std::swap(places.records, m_OldRecords);
-    std::swap(places.stamps, m_OldStamps);
+bool qvDocumentReader::Same(size_t before, size_t position) const {
+    const qvDocumentTrigger& trigger = m_Document.GetTrigger(position);
+    return m_Triggers[before] == &trigger && m_Versions[before] == trigger.version;
+}
+
+void qvDocumentReader::ReadWhole(qvTriggerViews& views, qvDocumentPlaces& places) {
+    const size_t triggers = m_Document.GetTriggerCount();
+    views.triggers.clear();
+    StartReading(m_Document, views, &places);
     m_Triggers.clear();
     m_Versions.clear();
     m_Begin.clear();
     m_Own.clear();
-    m_OldPositions.clear();
-    m_TriggersRead = 0;
-
-    const size_t triggers = m_Document.GetTriggerCount();
-    StartReading(m_Document, views, &places);
     m_Triggers.reserve(triggers);
     m_Versions.reserve(triggers);
     m_Begin.reserve(triggers + 1);
     m_Own.reserve(triggers * 5);
-    Walker walker{m_Document, m_Document.GetSession().GetLoadedRecords(), &places, &m_Own, {}};
-    long shift = 0; // after an insert or a removal the old triggers stand this far away
+    Walker walker{m_Document, m_Document.GetSession().GetLoadedRecords(), &places, &places.records, &m_Own, 0, {}};
     for (uint32_t position = 0; position < triggers; ++position) {
         const qvDocumentTrigger& trigger = m_Document.GetTrigger(position);
         m_Triggers.push_back(&trigger);
         m_Versions.push_back(trigger.version);
         m_Begin.push_back(static_cast<uint32_t>(places.records.size()));
-        long before = whole ? -1 : FindBefore(&trigger, static_cast<size_t>(std::max(0L, position + shift)));
-        if (before >= 0 && m_OldVersions[static_cast<size_t>(before)] != trigger.version)
-            before = -1;
-        if (before < 0) {
-            ++m_TriggersRead;
-            places.stamps.push_back(walker.Trigger(trigger, position, views.triggers[position]));
-            continue;
-        }
-        const size_t old = static_cast<size_t>(before);
-        shift = before - static_cast<long>(position);
-        std::swap(views.triggers[position], m_OldTriggers[old]);
-        places.stamps.push_back(m_OldStamps[old]);
-        for (uint32_t record = m_OldBegin[old]; record < m_OldBegin[old + 1]; ++record)
-            walker.Again(m_OldRecords[record], m_OldOwn[record], position);
+        places.stamps.push_back(walker.Trigger(trigger, position, views.triggers[position]));
     }
     m_Begin.push_back(static_cast<uint32_t>(places.records.size()));
-    // The reading before is let go: two readings of a large file are not held at once. The
-    // triggers taken from it keep their room (theirs was swapped in).
-    std::vector<qvTriggerView>().swap(m_OldTriggers);
-    std::vector<qvRecordPlaces::Record>().swap(m_OldRecords);
-    std::vector<uint64_t>().swap(m_OldStamps);
-    std::vector<int>().swap(m_OldOwn);
-    std::vector<uint32_t>().swap(m_OldBegin);
-    std::vector<uint64_t>().swap(m_OldVersions);
-    std::vector<const qvDocumentTrigger*>().swap(m_OldTriggerIds);
-    m_OldPositions = {};
+    m_TriggersRead = triggers;
 }
 
-long qvDocumentReader::FindBefore(const qvDocumentTrigger* trigger, size_t guess) {
-    // An edit moves the triggers after it by a place or two: look there first.
-    const size_t from = guess > 4 ? guess - 4 : 0;
-    for (size_t i = from; i < m_OldTriggerIds.size() && i <= guess + 4; ++i)
-        if (m_OldTriggerIds[i] == trigger)
-            return static_cast<long>(i);
-    if (m_OldPositions.empty())
-        for (size_t i = 0; i < m_OldTriggerIds.size(); ++i)
-            m_OldPositions.emplace(m_OldTriggerIds[i], static_cast<uint32_t>(i));
-    const auto found = m_OldPositions.find(trigger);
-    return found == m_OldPositions.end() ? -1 : static_cast<long>(found->second);
+void qvDocumentReader::Read(qvTriggerViews& views, qvDocumentPlaces& places) {
+    const uint64_t placesVersion = m_Document.GetSession().GetPlacesVersion();
+    const size_t before = m_Triggers.size();
+    const std::vector<wxString>& files = m_Document.GetSession().GetLoadedFiles();
+    const bool sameFiles = files.empty() ? views.files.size() == 1 && views.files.front().empty()
+                                         : views.files == files;
+    // New load places move every record's line: everything is read again.
+    if (!m_Read || placesVersion != m_PlacesVersion || !sameFiles || views.triggers.size() != before ||
+        places.stamps.size() != before) {
+        m_Read = true;
+        m_PlacesVersion = placesVersion;
+        ReadWhole(views, places);
+        return;
+    }
+    m_TriggersRead = 0;
+    // An edit changes a few triggers in one stretch (a move two, a paste a run): those
+    // before and after it are the reading's own, only moved.
+    const size_t triggers = m_Document.GetTriggerCount();
+    size_t first = 0;
+    while (first < before && first < triggers && Same(first, first))
+        ++first;
+    size_t after = 0;
+    while (after < before - first && after < triggers - first && Same(before - 1 - after, triggers - 1 - after))
+        ++after;
+    const size_t oldEnd = before - after;
+    const size_t newEnd = triggers - after;
+    if (first == oldEnd && first == newEnd)
+        return;
+    const uint32_t recordsBegin = m_Begin[first];
+    const uint32_t recordsEnd = m_Begin[oldEnd];
+
+    // The changed stretch, read into room of its own: the triggers of the stretch before
+    // that are still there (moved) are taken from it, the others read.
+    const std::vector<qvLoadedRecord>& loaded = m_Document.GetSession().GetLoadedRecords();
+    for (uint32_t record = recordsBegin; record < recordsEnd; ++record)
+        if (m_Own[record] >= 0)
+            places.loaded[static_cast<size_t>(m_Own[record])] = -1; // unless taken again
+    const size_t count = newEnd - first;
+    if (m_Middle.size() < count)
+        m_Middle.resize(count);
+    m_MiddleRecords.clear();
+    m_MiddleOwn.clear();
+    m_MiddleStamps.clear();
+    m_MiddleBegin.clear();
+    m_OldPositions.clear();
+    Walker walker{m_Document, loaded, &places, &m_MiddleRecords, &m_MiddleOwn, recordsBegin,
+                  recordsBegin > 0 ? places.records[recordsBegin - 1].order : qvReadingOrder()};
+    const bool mapped = oldEnd - first > 16;
+    if (mapped)
+        for (size_t i = first; i < oldEnd; ++i)
+            m_OldPositions.emplace(m_Triggers[i], static_cast<uint32_t>(i));
+    for (size_t position = first; position < newEnd; ++position) {
+        const qvDocumentTrigger& trigger = m_Document.GetTrigger(position);
+        m_MiddleBegin.push_back(static_cast<uint32_t>(recordsBegin + m_MiddleRecords.size()));
+        long old = -1;
+        if (mapped) {
+            const auto found = m_OldPositions.find(&trigger);
+            if (found != m_OldPositions.end())
+                old = found->second;
+        } else {
+            for (size_t i = first; old < 0 && i < oldEnd; ++i)
+                if (m_Triggers[i] == &trigger)
+                    old = static_cast<long>(i);
+        }
+        if (old >= 0 && m_Versions[static_cast<size_t>(old)] != trigger.version)
+            old = -1;
+        qvTriggerView& view = m_Middle[position - first];
+        const uint32_t at = static_cast<uint32_t>(position);
+        if (old < 0) {
+            ++m_TriggersRead;
+            m_MiddleStamps.push_back(walker.Trigger(trigger, at, view));
+            continue;
+        }
+        const size_t from = static_cast<size_t>(old);
+        SwapViews(view, views.triggers[from]);
+        m_MiddleStamps.push_back(places.stamps[from]);
+        for (uint32_t record = m_Begin[from]; record < m_Begin[from + 1]; ++record)
+            walker.Again(places.records[record], m_Own[record], at);
+    }
+
+    // The stretch goes in; what comes after it moves as a whole.
+    std::vector<qvTriggerView>& all = views.triggers;
+    if (newEnd > oldEnd) {
+        if (triggers > all.capacity()) { // grown by swaps: a copy of every view would cost more
+            std::vector<qvTriggerView> bigger;
+            bigger.reserve(triggers + triggers / 4);
+            bigger.resize(before);
+            for (size_t i = 0; i < before; ++i)
+                SwapViews(bigger[i], all[i]);
+            all.swap(bigger);
+        }
+        all.resize(triggers);
+        for (size_t i = before; i-- > oldEnd;)
+            SwapViews(all[i + (newEnd - oldEnd)], all[i]);
+    } else if (newEnd < oldEnd) {
+        for (size_t i = oldEnd; i < before; ++i)
+            SwapViews(all[i - (oldEnd - newEnd)], all[i]);
+        all.resize(triggers);
+    }
+    for (size_t i = 0; i < count; ++i)
+        SwapViews(all[first + i], m_Middle[i]);
+    if (m_Middle.size() > 64) // the room of a paste is not kept
+        std::vector<qvTriggerView>().swap(m_Middle);
+
+    std::vector<const qvDocumentTrigger*> ids(count);
+    std::vector<uint64_t> versions(count);
+    for (size_t i = 0; i < count; ++i) {
+        ids[i] = &m_Document.GetTrigger(first + i);
+        versions[i] = ids[i]->version;
+    }
+    Splice(m_Triggers, first, oldEnd, ids);
+    Splice(m_Versions, first, oldEnd, versions);
+    Splice(places.stamps, first, oldEnd, m_MiddleStamps);
+    Splice(m_Begin, first, oldEnd, m_MiddleBegin);
+    Splice(places.records, recordsBegin, recordsEnd, m_MiddleRecords);
+    Splice(m_Own, recordsBegin, recordsEnd, m_MiddleOwn);
+    const long shift = static_cast<long>(newEnd) - static_cast<long>(oldEnd);
+    const long recordShift =
+        static_cast<long>(m_MiddleRecords.size()) - static_cast<long>(recordsEnd - recordsBegin);
+    for (size_t i = newEnd; i < m_Begin.size(); ++i)
+        m_Begin[i] = static_cast<uint32_t>(static_cast<long>(m_Begin[i]) + recordShift);
+    const size_t rest = recordsBegin + m_MiddleRecords.size();
+    // A record made since stands where the record before it does: those after the stretch
+    // up to the first loaded one follow what the stretch ends with.
+    bool ordered = false;
+    for (size_t record = rest; record < places.records.size(); ++record) {
+        qvRecordPlaces::Record& r = places.records[record];
+        const int load = m_Own[record];
+        if (!ordered) {
+            ordered = load >= 0;
+            if (!ordered)
+                r.order = walker.previous;
+        }
+        if (shift == 0 && recordShift == 0 && ordered)
+            break;
+        r.trigger = static_cast<uint32_t>(static_cast<long>(r.trigger) + shift);
+        if (load >= 0)
+            places.loaded[static_cast<size_t>(load)] = static_cast<int>(record);
+    }
+    if (m_MiddleRecords.capacity() > 4096) {
+        std::vector<qvRecordPlaces::Record>().swap(m_MiddleRecords);
+        std::vector<int>().swap(m_MiddleOwn);
+    }
 }

@@ -20,7 +20,9 @@ qvTriggerViews qvViewsOfDocument(const qvDocument& document, qvDocumentPlaces* p
 
 // The document's one reading, kept up to date: after an edit only the triggers whose
 // version changed are read again, the others are taken from the reading before at their
-// new positions (their stamps too, so the views see them as unchanged).
+// new positions (their stamps too, so the views see them as unchanged). The triggers
+// before the first changed one and after the last are not looked at again: their part of
+// the reading moves as a whole.
 class qvDocumentReader {
 public:
     explicit qvDocumentReader(const qvDocument& document) : m_Document(document) {}
@@ -31,21 +33,26 @@ public:
     size_t GetTriggersRead() const { return m_TriggersRead; }
 
 private:
-    // Where `trigger` stood in the reading before, near `guess`; -1 for nowhere.
-    long FindBefore(const qvDocumentTrigger* trigger, size_t guess);
+    // Reads every trigger, as the first reading and one after new load places do.
+    void ReadWhole(qvTriggerViews& views, qvDocumentPlaces& places);
+    // Whether trigger `position` of the document is the reading's trigger `before`.
+    bool Same(size_t before, size_t position) const;
 
     const qvDocument& m_Document;
     bool m_Read = false;
     uint64_t m_PlacesVersion = 0;
     size_t m_TriggersRead = 0;
-    // Of the reading (and, while one is made, of the one before): each trigger and its
-    // version, the first of its records (one more at the end), each record's load place.
-    std::vector<const qvDocumentTrigger*> m_Triggers, m_OldTriggerIds;
-    std::vector<uint64_t> m_Versions, m_OldVersions;
-    std::vector<uint32_t> m_Begin, m_OldBegin;
-    std::vector<int> m_Own, m_OldOwn;
-    std::vector<qvTriggerView> m_OldTriggers;
-    std::vector<qvRecordPlaces::Record> m_OldRecords;
-    std::vector<uint64_t> m_OldStamps;
-    std::unordered_map<const qvDocumentTrigger*, uint32_t> m_OldPositions; // made only when a guess misses
+    // Of the reading: each trigger and its version, the first of its records (one more at
+    // the end), each record's own load place (-1 for none).
+    std::vector<const qvDocumentTrigger*> m_Triggers;
+    std::vector<uint64_t> m_Versions;
+    std::vector<uint32_t> m_Begin;
+    std::vector<int> m_Own;
+    // Room for the triggers between the first and the last changed one, kept between reads.
+    std::vector<qvTriggerView> m_Middle;
+    std::vector<qvRecordPlaces::Record> m_MiddleRecords;
+    std::vector<int> m_MiddleOwn;
+    std::vector<uint64_t> m_MiddleStamps;
+    std::vector<uint32_t> m_MiddleBegin;
+    std::unordered_map<const qvDocumentTrigger*, uint32_t> m_OldPositions; // made only for a long middle
 };

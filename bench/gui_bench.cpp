@@ -449,8 +449,12 @@ void BenchEveryWindow(qvFlarewick* frame, int triggers = 10000) {
     };
     // The medians over the steps, each step five times: the edit to the painted window,
     // and the views' update after it.
+    // Of the views' update: the document's one reading, each view's own work (the problems
+    // panel, the schedule, the simulate dialog), their paints.
+    double readMs = 0, ownMs = 0, paintMs = 0;
+    double viewMs[3] = {};
     auto measure = [&](double& edit, double& views) {
-        std::vector<double> edits, updates;
+        std::vector<double> edits, updates, reads, owns, paints, each[3];
         for (int run = 0; run < 5; ++run)
             for (const Step& step : steps) {
                 auto start = Clock::now();
@@ -459,18 +463,47 @@ void BenchEveryWindow(qvFlarewick* frame, int triggers = 10000) {
                 edits.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
                 start = Clock::now();
                 // Each view painted, the main window's tree not again.
+                frame->GetDocumentViews().GetReading();
+                const auto read = Clock::now();
+                qvDocumentView* const shown[3] = {
+                    frame->IsProblemsShown() ? frame->GetProblemsPanel() : nullptr,
+                    frame->GetSchedule() && frame->GetSchedule()->IsShown() ? frame->GetSchedule() : nullptr,
+                    frame->GetSimulate() && frame->GetSimulate()->IsShown() ? frame->GetSimulate() : nullptr};
+                auto at = read;
+                for (int view = 0; view < 3; ++view) {
+                    if (shown[view])
+                        shown[view]->FollowNow();
+                    const auto now = Clock::now();
+                    each[view].push_back(std::chrono::duration<double, std::milli>(now - at).count());
+                    at = now;
+                }
                 frame->GetDocumentViews().UpdateNow();
+                const auto own = Clock::now();
                 if (frame->IsProblemsShown())
                     Paint(frame->GetProblemsPanel());
                 if (frame->GetSchedule() && frame->GetSchedule()->IsShown())
                     Paint(frame->GetSchedule());
                 if (frame->GetSimulate() && frame->GetSimulate()->IsShown())
                     Paint(frame->GetSimulate());
-                updates.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+                const auto end = Clock::now();
+                updates.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+                reads.push_back(std::chrono::duration<double, std::milli>(read - start).count());
+                owns.push_back(std::chrono::duration<double, std::milli>(own - read).count());
+                paints.push_back(std::chrono::duration<double, std::milli>(end - own).count());
                 Pump();
             }
         edit = Median(edits);
         views = Median(updates);
+        readMs = Median(reads);
+        ownMs = Median(owns);
+        paintMs = Median(paints);
+        for (int view = 0; view < 3; ++view)
+            viewMs[view] = Median(each[view]);
+    };
+    auto parts = [&] {
+        std::printf("    of which the reading %.1f ms, the views' updates %.1f ms (problems %.1f, schedule %.1f, "
+                    "simulate %.1f), their paints %.1f ms\n",
+                    readMs, ownMs, viewMs[0], viewMs[1], viewMs[2], paintMs);
     };
     frame->ShowProblems(false, false);
     double closedEdit = 0, closedViews = 0;
@@ -485,6 +518,7 @@ void BenchEveryWindow(qvFlarewick* frame, int triggers = 10000) {
     measure(openEdit, openViews);
     Report(("edit with every window open, " + std::to_string(triggers) + " triggers").c_str(), openEdit);
     Report("  then the views updated", openViews);
+    parts();
     Report("  the same edit with every view closed (reference)", closedEdit);
     std::printf("  ratio: %.2f\n", openEdit / closedEdit);
     // The schedule showing its Playbacks view instead of the week: a week's timeline worked
@@ -513,6 +547,7 @@ void BenchEveryWindow(qvFlarewick* frame, int triggers = 10000) {
     measure(playbacksEdit, playbacksViews);
     Report("edit with every window open, the Playbacks view shown", playbacksEdit);
     Report("  then the views updated", playbacksViews);
+    parts();
     // The same update in CPU time, which other work on the machine does not stretch: the
     // week shown against the Playbacks view shown, Remove and undo five times each.
     auto cpuMs = [] {
