@@ -88,6 +88,10 @@ const wchar_t* const qvPlanTexts[] = {
     L"page {1} of {2}",
     L"The week from the span's first day and the playbacks over the span, as the schedule window "
     L"draws them.",
+    L"This week holds more firings or armed stretches than the schedule window shows.",
+    L"This span holds more changes of the playbacks' states than the schedule window shows; choose a shorter "
+    L"span.",
+    L"Commissioning checklist (1 check)",
     nullptr};
 
 static_assert(sizeof(qvPlanTexts) / sizeof(qvPlanTexts[0]) == qvPlanTextCount + 1,
@@ -833,6 +837,11 @@ wxString qvPlanExpected(const qvPlanCheck& check) {
     return text;
 }
 
+wxString qvPlanChecklistHeading(size_t checks) {
+    return checks == 1 ? Text(qvPlanChecklistTitleOne)
+                       : qvPlanFill(qvPlanChecklistTitle, Number(static_cast<long long>(checks)));
+}
+
 wxString qvPlanWhen(const qvPlanCheck& check) {
     wxString text = wxString::FromUTF8(qvDayText(check.moment, check.weekday)) + " ";
     if (!check.wholeHour)
@@ -961,7 +970,7 @@ std::string qvPlanText(const qvShowPlan& plan) {
         Line(out, "  " + qvFormatFinding(finding));
 
     out += '\n';
-    Line(out, qvPlanFill(qvPlanChecklistTitle, Number(static_cast<long long>(plan.checks.size()))));
+    Line(out, qvPlanChecklistHeading(plan.checks.size()));
     Line(out, Text(qvPlanChecklistNote));
     const int rowLabels[] = {qvPlanAt, qvPlanSet, qvPlanExpect, qvPlanFiredByLabel};
     size_t rowWidth = 0;
@@ -977,8 +986,10 @@ std::string qvPlanText(const qvShowPlan& plan) {
     const wxString firstDay = wxString::FromUTF8(
         qvDayText(plan.request.from,
                   qvWeekday(plan.request.from.year, plan.request.from.month, plan.request.from.day)));
-    out += '\n';
-    Line(out, Text(qvPlanInputs));
+    if (!plan.checks.empty() && plan.checks.front().section == qvPlanCheck::Input) {
+        out += '\n';
+        Line(out, Text(qvPlanInputs));
+    }
     for (size_t i = 0; i < plan.checks.size(); ++i) {
         const qvPlanCheck& check = plan.checks[i];
         if (check.section == qvPlanCheck::Clock && !clock) {

@@ -138,6 +138,8 @@ std::vector<qvPlanCheck> qvPlanChecklist(const qvTriggerViews& views, const qvMo
 // What must happen in a check: the actions of the triggers that fire, by playback
 // (ascending; in firing order within one), joined by "; ", or "nothing should happen".
 wxString qvPlanExpected(const qvPlanCheck& check);
+// "Commissioning checklist (N checks)".
+wxString qvPlanChecklistHeading(size_t checks);
 // "2027-06-07 Mon 09:00-09:59" for an input's row, "2027-06-07 Mon 19:30:00" for a clock row.
 wxString qvPlanWhen(const qvPlanCheck& check);
 // "line 7", "line 3 of other.txt", or "new" for a trigger made since the file was read.
@@ -229,8 +231,11 @@ enum qvPlanTextId {
     qvPlanCsvDone,
     qvPlanSectionInput,
     qvPlanSectionClock,
-    qvPlanPage, // "page {1} of {2}"
+    qvPlanPageNumber, // "page {1} of {2}"
     qvPlanPicturesNote,
+    qvPlanWeekOverLimit,
+    qvPlanLanesOverLimit,
+    qvPlanChecklistTitleOne,
     qvPlanTextCount
 };
 extern const wchar_t* const qvPlanTexts[];

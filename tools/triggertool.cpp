@@ -1,9 +1,11 @@
 #include "tools/triggertool.h"
 
 #include "analysis/explain.h"
+#include "analysis/planpages.h"
 #include "analysis/poweron.h"
 #include "analysis/problemfinder.h"
 #include "analysis/readings.h"
+#include "analysis/showplan.h"
 #include "analysis/showtext.h"
 #include "analysis/timeline.h"
 #include "model/fileidentity.h"
@@ -54,6 +56,12 @@ const char Usage[] = "Usage: triggertool COMMAND FILE [OPTIONS]\n"
                      "               triggers leave it and as power-on would after a power\n"
                      "               cut: a line where either changes, \"differs\" where they\n"
                      "               do not play the same\n"
+                     "  plan FILE [--from YYYY-MM-DD] [--days N] [--format text|html|csv]\n"
+                     "               the show plan of the same days: each trigger in a sentence,\n"
+                     "               the problems check lists, the week and playbacks pictures\n"
+                     "               (html) and the commissioning checklist: each input, when to\n"
+                     "               try it and what must happen, as simulate says it (csv: the\n"
+                     "               checklist alone, a row per check)\n"
                      "  simulate FILE --at \"YYYY-MM-DD HH:MM:SS\" EVENT [--input STATE]...\n"
                      "               say which triggers EVENT starts at that moment: fires,\n"
                      "               may fire (if unknown inputs) or blocked (by conditions,\n"
@@ -74,7 +82,7 @@ const char Usage[] = "Usage: triggertool COMMAND FILE [OPTIONS]\n"
                      "2 something was reported, 64 bad usage, 74 the output could not\n"
                      "be written whole.\n";
 
-enum class Command { Dump, Format, Check, Agenda, Timeline, Simulate, PowerOn };
+enum class Command { Dump, Format, Check, Agenda, Timeline, Simulate, PowerOn, Plan };
 
 // What dump with options, agenda, timeline, simulate and check with dates were asked, checked
 // before the file is read.
@@ -84,6 +92,7 @@ struct Request {
     bool haveDays = false;
     bool only = false;    // poweron: the generated triggers alone
     bool explain = false; // dump: each trigger's sentence
+    wxString format = "text"; // plan: text, html or csv
     int days = 7;
     qvMoment at;
     qvEvent event;
@@ -238,6 +247,7 @@ int ParseRequest(Command command, const wxArrayString& args, wxString& path, Req
         const bool known =
             command == Command::Agenda || command == Command::Timeline || command == Command::Check
                 ? arg == "--from" || arg == "--days"
+            : command == Command::Plan    ? arg == "--from" || arg == "--days" || arg == "--format"
             : command == Command::PowerOn ? arg == "--from" || arg == "--only"
             : command == Command::Dump    ? arg == "--explain"
                                           : arg == "--at" || arg == "--input";
@@ -265,6 +275,10 @@ int ParseRequest(Command command, const wxArrayString& args, wxString& path, Req
                 return UsageError(err, "--days: \"" + value + "\" is not a number of days from 1 to 3660");
             request.days = static_cast<int>(days);
             request.haveDays = true;
+        } else if (arg == "--format") {
+            if (value != "text" && value != "html" && value != "csv")
+                return UsageError(err, "--format: \"" + value + "\" is not text, html or csv");
+            request.format = value;
         } else if (arg == "--at") {
             if (!qvParseMoment(value, request.at))
                 return UsageError(err, "--at: \"" + value + "\" is not a date and time YYYY-MM-DD HH:MM:SS");
@@ -275,10 +289,11 @@ int ParseRequest(Command command, const wxArrayString& args, wxString& path, Req
                 return UsageError(err, "--input: " + why);
         }
     }
-    if (command == Command::Agenda || command == Command::Timeline) {
+    if (command == Command::Agenda || command == Command::Timeline || command == Command::Plan) {
         if (words.size() != 1)
             return UsageError(err, args[0] + " takes one FILE: triggertool " + args[0] +
-                                       " FILE [--from YYYY-MM-DD] [--days N]");
+                                       " FILE [--from YYYY-MM-DD] [--days N]" +
+                                       (command == Command::Plan ? " [--format text|html|csv]" : ""));
         // A date has four digits of year: the span ends with the last day they write.
         const long long last =
             qvDaysFromCivil(request.from.year, request.from.month, request.from.day) + request.days - 1;
@@ -415,6 +430,8 @@ public:
 
     // Keeps every trigger read, with its places, for the rules that look at the whole file.
     void KeepAll() { m_KeepAll = true; }
+    // Gathers the report into `findings` instead of printing it (the show plan's problems).
+    void Capture(std::vector<qvFinding>* findings) { m_Capture = findings; }
     // What was kept; good until the next Add.
     const qvTriggerViews& Kept() {
         m_KeptViews.files = m_Files;
@@ -442,7 +459,11 @@ public:
         else
             for (const qvListEntry& entry : qvMergeFindings(load, m_Problems, m_ProblemOrders))
                 list.push_back(entry.load ? load[entry.index] : m_Problems[entry.index]);
-        m_Reported |= PrintFindings(list, Command::Check, err);
+        if (m_Capture)
+            for (const qvFinding* finding : list)
+                m_Capture->push_back(*finding);
+        else
+            m_Reported |= PrintFindings(list, Command::Check, err);
         checker.Forget(end);
         m_Problems.clear();
         m_ProblemOrders.clear();
@@ -484,6 +505,7 @@ private:
     std::vector<const qvFinding*> m_List;
     bool m_Reported = false;
     bool m_KeepAll = false;
+    std::vector<qvFinding>* m_Capture = nullptr;
     qvTriggerList m_Kept; // every trigger read, with KeepAll
     qvTriggerViews m_KeptViews;
 };
@@ -547,9 +569,11 @@ int RunTool(const wxArrayString& args, std::string& out, std::string& err, const
         command = Command::Format;
     else if (args.size() == 2 && args[0] == "check")
         command = Command::Check;
-    else if (!args.empty() && (args[0] == "agenda" || args[0] == "timeline" || args[0] == "simulate" ||
-                               args[0] == "check" || args[0] == "poweron" || args[0] == "dump")) {
+    else if (!args.empty() &&
+             (args[0] == "agenda" || args[0] == "timeline" || args[0] == "simulate" || args[0] == "check" ||
+              args[0] == "poweron" || args[0] == "dump" || args[0] == "plan")) {
         command = args[0] == "agenda"     ? Command::Agenda
+                  : args[0] == "plan"     ? Command::Plan
                   : args[0] == "timeline" ? Command::Timeline
                   : args[0] == "check"    ? Command::Check
                   : args[0] == "poweron"  ? Command::PowerOn
@@ -569,7 +593,9 @@ int RunTool(const wxArrayString& args, std::string& out, std::string& err, const
     const bool whole = command == Command::Agenda || command == Command::Timeline ||
                        command == Command::Simulate || command == Command::PowerOn;
 
-    qvFileChecker checker(command == Command::Check);
+    // plan lists the problems as check does.
+    const bool checking = command == Command::Check || command == Command::Plan;
+    qvFileChecker checker(checking);
     qvScopedReportHook hook([&checker](const qvConfigFileReport& report) { checker.OnReport(report); });
     // Each trigger is written out once the next one starts and the output goes on in
     // pieces, so a large file costs no more memory than a small one.
@@ -586,8 +612,11 @@ int RunTool(const wxArrayString& args, std::string& out, std::string& err, const
             outputFailed = !emit(out);
     });
     CheckedRecords checked(emitReport);
-    if (command == Command::Check && request.haveFrom)
+    if ((command == Command::Check && request.haveFrom) || command == Command::Plan)
         checked.KeepAll();
+    std::vector<qvFinding> problems; // plan: check's list
+    if (command == Command::Plan)
+        checked.Capture(&problems);
     qvTriggerList list; // agenda and simulate: the whole file
     // poweron: where each record was read, by kind in reading order, and the files' names.
     std::vector<qvRecordPlace> places[3];
@@ -603,7 +632,7 @@ int RunTool(const wxArrayString& args, std::string& out, std::string& err, const
                 const int type = static_cast<const qvTriggerObject*>(record.get())->m_Type;
                 timed |= type == TRIGGER_CLOCK || type == TRIGGER_POWER_ON;
             }
-            if (command == Command::Check)
+            if (checking)
                 checked.Add(event, std::move(record), reader, checker, findingsBefore, err);
             else if (!whole)
                 triggers.Add(event, std::move(record));
@@ -649,6 +678,30 @@ int RunTool(const wxArrayString& args, std::string& out, std::string& err, const
             // A clean report is no clean power-on: said where it would be taken for one.
             err += "triggertool: power cuts are checked only with --from YYYY-MM-DD\n";
         }
+        return reported ? 2 : 0;
+    }
+    if (command == Command::Plan) {
+        checked.Print(checker, checker.GetFindings().size(), err);
+        const qvTriggerViews& views = checked.Kept();
+        for (const qvProblem& cut : qvPowerCutProblems(views, request.from, request.days))
+            problems.push_back(cut.finding);
+        // The reader's errors go to stderr as the agenda prints them, the problems into the plan.
+        const bool reported = PrintFindings(Pointers(problems), command, err);
+        const wxDateTime now = wxDateTime::Now();
+        qvPlanRequest planRequest;
+        planRequest.from = request.from;
+        planRequest.days = request.days;
+        planRequest.printed = qvMoment{now.GetYear(),   static_cast<int>(now.GetMonth()) + 1,
+                                       now.GetDay(),    now.GetHour(),
+                                       now.GetMinute(), now.GetSecond()};
+        qvShowPlan plan;
+        qvMakeShowPlan(views, qvPlanFileOf(qvAbsoluteFileName(path)), planRequest, std::move(problems), plan);
+        if (request.format == "csv")
+            out += qvPlanCsv(plan);
+        else if (request.format == "html")
+            out += qvPlanHtml(plan);
+        else
+            out += qvPlanText(plan);
         return reported ? 2 : 0;
     }
     if (!whole)
