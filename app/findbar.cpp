@@ -1,6 +1,9 @@
 #include "app/findbar.h"
 
+#include "app/colours.h"
 #include "tree/triggertreectrl.h"
+
+#include <wx/settings.h>
 
 qvFindBar::qvFindBar(wxWindow* parent, wxWindowID id, qvTriggerTreeCtrl* tree)
     : wxSearchCtrl(parent, id, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER), m_Tree(tree) {
@@ -30,8 +33,17 @@ void qvFindBar::Close() {
 }
 
 void qvFindBar::MarkResult(bool found) {
-    // The field turns red when nothing holds its text, as search fields do.
-    SetBackgroundColour(found ? wxNullColour : wxColour(255, 204, 204));
+    // The field turns red when nothing holds its text, as search fields do: tinted from
+    // its own colours, with its text kept readable on it, in a light or a dark theme.
+    if (found) {
+        SetBackgroundColour(wxNullColour);
+        SetForegroundColour(wxNullColour);
+    } else {
+        const qvTint tint = qvNoMatchTint(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW),
+                                          wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
+        SetBackgroundColour(tint.background);
+        SetForegroundColour(tint.text);
+    }
     Refresh();
 }
 
