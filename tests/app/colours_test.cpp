@@ -25,7 +25,7 @@ TEST(ColoursTest, TheFindFieldsNoMatchTintIsRedAndReadable) {
         EXPECT_NE(tint.background, theme.window);
     }
     // The contrast as defined: black on white is 21:1, a colour on itself 1:1.
-    EXPECT_DOUBLE_EQ(qvContrast(*wxBLACK, *wxWHITE), 21.0);
+    EXPECT_DOUBLE_EQ(qvContrast(wxColour(0, 0, 0), wxColour(255, 255, 255)), 21.0);
     EXPECT_DOUBLE_EQ(qvContrast(wxColour(120, 30, 200), wxColour(120, 30, 200)), 1.0);
 }
 
