@@ -108,7 +108,13 @@ public:
 private:
     std::vector<wxString> Wrap(const wxString& text, qvPageItem::Style style, int width) const {
         std::vector<wxString> lines;
+        if (Measure(text, style) <= width) {
+            lines.push_back(text);
+            return lines;
+        }
+        // Word by word, each measured once with the space before it: widths add up.
         wxString line;
+        int lineWidth = 0;
         size_t at = 0;
         const size_t length = text.length();
         while (at < length) {
@@ -116,9 +122,10 @@ private:
             while (end < length && text[end] != ' ')
                 ++end;
             const wxString word = text.Mid(at, end - at);
-            const wxString joined = line.empty() ? word : line + " " + word;
-            if (Measure(joined, style) <= width) {
-                line = joined;
+            const int joined = line.empty() ? Measure(word, style) : lineWidth + Measure(L" " + word, style);
+            if (joined <= width) {
+                line << (line.empty() ? L"" : L" ") << word;
+                lineWidth = joined;
             } else {
                 if (!line.empty())
                     lines.push_back(line);
@@ -131,6 +138,7 @@ private:
                     lines.push_back(line.Left(fits));
                     line = line.Mid(fits);
                 }
+                lineWidth = Measure(line, style);
             }
             at = end;
             while (at < length && text[at] == ' ')
@@ -154,7 +162,7 @@ wxString Text(int id) {
 wxString Joined(const std::vector<wxString>& items, const wxString& with) {
     wxString text;
     for (const wxString& item : items)
-        text << (text.empty() ? "" : with) << item;
+        text << (text.empty() ? wxString() : with) << item;
     return text;
 }
 
@@ -226,11 +234,11 @@ qvPlanPages qvLayOutPlan(const qvShowPlan& plan, const qvPageFormat& format, con
         b.Advance(
             b.Lines(textColumn,
                     Text(qvPlanConditions) + ": " +
-                        (trigger.conditions.empty() ? Text(qvPlanNone) : Joined(trigger.conditions, "; ")),
+                        (trigger.conditions.empty() ? Text(qvPlanNone) : Joined(trigger.conditions, L"; ")),
                     qvPageItem::Small, true));
         b.Advance(b.Lines(textColumn,
                           Text(qvPlanActions) + ": " +
-                              (trigger.actions.empty() ? Text(qvPlanNone) : Joined(trigger.actions, "; ")),
+                              (trigger.actions.empty() ? Text(qvPlanNone) : Joined(trigger.actions, L"; ")),
                           qvPageItem::Small, true));
         b.End(8);
     }
@@ -388,6 +396,7 @@ qvPlanPages qvLayOutPlan(const qvShowPlan& plan, const qvPageFormat& format, con
     const int bottom = pages.height - pages.margin;
     std::vector<Block>& blocks = b.Blocks();
     std::vector<Block> placed;
+    placed.reserve(blocks.size());
     for (Block& block : blocks) {
         if (block.height <= bottom - top) {
             placed.push_back(std::move(block));
@@ -414,19 +423,20 @@ qvPlanPages qvLayOutPlan(const qvShowPlan& plan, const qvPageFormat& format, con
     int y = top;
     for (size_t i = 0; i < placed.size(); ++i) {
         const Block& block = placed[i];
-        int needed = block.height;
+        const int height = block.height;
+        int needed = height;
         if (block.keepWithNext && i + 1 < placed.size())
             needed += placed[i + 1].height;
         if (y > top && y + std::min(needed, bottom - top) > bottom) {
             pages.pages.emplace_back();
             y = top;
         }
-        for (qvPageItem item : block.items) {
+        for (qvPageItem& item : placed[i].items) {
             item.x += pages.margin;
             item.y += y;
             pages.pages.back().items.push_back(std::move(item));
         }
-        y += block.height;
+        y += height;
     }
     // Every footer: the file's name and checksum (to match the sheet with the file), the page.
     const wxString name =

@@ -408,8 +408,15 @@ wxString StateWord(const Input& input, bool state) {
            Number(input.number);
 }
 
+// The triggers of one event kind, as views of their own: an event starts no trigger of
+// another kind, so the simulation says the same of them as of the whole file.
+struct KindViews {
+    qvTriggerViews views;
+    std::vector<size_t> positions; // of each in the whole file's views
+};
+
 // The row of `event` at `moment` with `states` set: what the simulation says there.
-qvPlanCheck MakeCheck(const qvTriggerViews& views, qvPlanCheck::Section section, const qvEvent& event,
+qvPlanCheck MakeCheck(const KindViews& kind, qvPlanCheck::Section section, const qvEvent& event,
                       const wxString& word, const wxString& what, const qvMoment& moment,
                       const InputStates& states) {
     qvPlanCheck check;
@@ -429,9 +436,10 @@ qvPlanCheck MakeCheck(const qvTriggerViews& views, qvPlanCheck::Section section,
         check.stateWords.push_back(StateWord(input, state));
         check.states.push_back(StateText(input, state));
     }
-    for (const qvSimulatedTrigger& simulated : qvSimulate(views, event, moment, inputs)) {
+    for (const qvSimulatedTrigger& simulated : qvSimulate(kind.views, event, moment, inputs)) {
         if (simulated.outcome == qvOutcome::Fires)
-            check.fired.push_back({simulated.trigger, ActionsOf(views.triggers[simulated.trigger])});
+            check.fired.push_back(
+                {kind.positions[simulated.trigger], ActionsOf(kind.views.triggers[simulated.trigger])});
         else
             ++check.blocked;
     }
@@ -617,10 +625,18 @@ std::vector<qvPlanCheck> Checklist(const qvTriggerViews& views, const Span& span
     const long long firstOpening = span.FirstOpening();
     const std::vector<Trial> trials = TrialsOf(views);
     std::vector<std::vector<qvPlanCheck>> rows(trials.size());
-    std::map<int, std::vector<size_t>> byType; // the triggers of each event kind, in file order
-    for (size_t i = 0; i < views.triggers.size(); ++i)
+    std::map<int, std::vector<size_t>> byType; // the triggers of each event kind that can act, in file order
+    std::map<int, KindViews> kinds;           // all triggers of each kind
+    for (size_t i = 0; i < views.triggers.size(); ++i) {
+        const int type = views.triggers[i].trigger.record->m_Type;
         if (!never[i])
-            byType[views.triggers[i].trigger.record->m_Type].push_back(i);
+            byType[type].push_back(i);
+        KindViews& kind = kinds[type];
+        kind.views.triggers.push_back(views.triggers[i]);
+        kind.positions.push_back(i);
+    }
+    for (auto& [type, kind] : kinds)
+        kind.views.files = views.files;
     for (size_t trial = 0; trial < trials.size(); ++trial) {
         if (progress &&
             !progress(0.2 + 0.6 * static_cast<double>(trial) / static_cast<double>(trials.size()))) {
@@ -665,7 +681,7 @@ std::vector<qvPlanCheck> Checklist(const qvTriggerViews& views, const Span& span
                 if (c != first && ArmedIn(candidates[c].arming, span, hour) &&
                     Agrees(states, candidates[c].needs))
                     states.insert(candidates[c].needs.begin(), candidates[c].needs.end());
-            qvPlanCheck check = MakeCheck(views, qvPlanCheck::Input, t.event, t.word, t.what,
+            qvPlanCheck check = MakeCheck(kinds[t.event.type], qvPlanCheck::Input, t.event, t.word, t.what,
                                           span.MomentOf(static_cast<size_t>(hour)), states);
             tried[first] = 1;
             for (const qvPlanFiring& fired : check.fired)
@@ -692,7 +708,7 @@ std::vector<qvPlanCheck> Checklist(const qvTriggerViews& views, const Span& span
             if (partner >= 0 && !rows[static_cast<size_t>(partner)].front().eventWord.empty())
                 moment = rows[static_cast<size_t>(partner)].front().moment;
             std::vector<size_t> notArmed = std::move(own.front().notArmed);
-            own.front() = MakeCheck(views, qvPlanCheck::Input, t.event, t.word, t.what, moment, {});
+            own.front() = MakeCheck(kinds[t.event.type], qvPlanCheck::Input, t.event, t.word, t.what, moment, {});
             own.front().notArmed = std::move(notArmed);
         }
     }
@@ -731,7 +747,7 @@ std::vector<qvPlanCheck> Checklist(const qvTriggerViews& views, const Span& span
                     states.insert(needs.begin(), needs.end());
             }
             const qvMoment& moment = firings[begin].moment;
-            qvPlanCheck check = MakeCheck(views, qvPlanCheck::Clock, clock, "clock",
+            qvPlanCheck check = MakeCheck(kinds[TRIGGER_CLOCK], qvPlanCheck::Clock, clock, "clock",
                                           qvPlanFill(qvPlanWhatClock, qvTimeText(moment)), moment, states);
             tried[first] = 1;
             for (const qvPlanFiring& fired : check.fired)

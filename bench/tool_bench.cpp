@@ -13,6 +13,9 @@
 // of generated files of 10k, 100k and 1M triggers (or the sizes given), each size's runs
 // in turn with OTHER's, and how much 10 x the triggers costs. Files of a million
 // triggers and more run at most 3 times.
+//   tool_bench TRIGGERTOOL --plan [RUNS] [--sizes N,N,...]
+// The show plan of a generated file (10k triggers, or the sizes given) for a week, as text
+// and as HTML, against the target of 1 s each.
 #include "generator.h"
 
 #include <algorithm>
@@ -137,6 +140,30 @@ int BenchSchedule(const std::string& tool, const std::string& other, int runs,
     return 0;
 }
 
+int BenchPlan(const std::string& tool, int runs, const std::vector<int>& sizes) {
+    for (const int size : sizes) {
+        const std::string file = "/tmp/flarewick-toolbench-" + std::to_string(getpid()) + ".txt";
+        std::ofstream(file, std::ios::binary) << GenerateTriggerFile(size);
+        auto command = [&](const char* format) {
+            return std::vector<std::string>{tool,     "plan", file,       "--from", "2027-01-01",
+                                            "--days", "7",    "--format", format};
+        };
+        Run({"cat", file});
+        std::vector<Times> text, html;
+        for (int i = 0; i < runs; ++i) {
+            text.push_back(Run(command("text"), 2));
+            html.push_back(Run(command("html"), 2));
+        }
+        std::remove(file.c_str());
+        std::printf(
+            "plan of %d triggers for a week (medians of %d, wall / CPU): text %.3f / %.3f s, html %.3f / "
+            "%.3f s (target: 1 s each)\n",
+            size, runs, Median(text, &Times::wall), Median(text, &Times::cpu), Median(html, &Times::wall),
+            Median(html, &Times::cpu));
+    }
+    return 0;
+}
+
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     const auto spacedOption = std::find(args.begin(), args.end(), "--spaced");
@@ -152,13 +179,18 @@ int main(int argc, char** argv) {
             other = *(againstOption + 1);
         args.erase(againstOption, otherMissing ? args.end() : againstOption + 2);
     }
+    const auto planOption = std::find(args.begin(), args.end(), "--plan");
+    const bool plan = planOption != args.end();
+    if (plan)
+        args.erase(planOption);
     const auto scheduleOption = std::find(args.begin(), args.end(), "--schedule");
     const bool schedule = scheduleOption != args.end();
     if (schedule)
         args.erase(scheduleOption);
     std::vector<int> sizes = {10000, 100000, 1000000};
     const auto sizesOption = std::find(args.begin(), args.end(), "--sizes");
-    if (sizesOption != args.end() && sizesOption + 1 != args.end()) {
+    const bool sizesGiven = sizesOption != args.end() && sizesOption + 1 != args.end();
+    if (sizesGiven) {
         sizes.clear();
         std::string list = *(sizesOption + 1);
         for (size_t at = 0; at < list.size();) {
@@ -168,12 +200,16 @@ int main(int argc, char** argv) {
         }
         args.erase(sizesOption, sizesOption + 2);
     }
+    if (plan && !args.empty())
+        return BenchPlan(args[0], args.size() > 1 ? std::atoi(args[1].c_str()) : 5,
+                         sizesGiven ? sizes : std::vector<int>{10000});
     if (schedule && !args.empty() && !otherMissing)
         return BenchSchedule(args[0], other, args.size() > 1 ? std::atoi(args[1].c_str()) : 5, sizes);
     if (args.empty() || otherMissing) {
         std::fprintf(stderr,
                      "usage: tool_bench TRIGGERTOOL [TRIGGERS] [RUNS] [--spaced] [--against OTHER]\n"
-                     "       tool_bench TRIGGERTOOL --schedule [RUNS] [--against OTHER] [--sizes N,N,...]\n");
+                     "       tool_bench TRIGGERTOOL --schedule [RUNS] [--against OTHER] [--sizes N,N,...]\n"
+                     "       tool_bench TRIGGERTOOL --plan [RUNS] [--sizes N,N,...]\n");
         return 64;
     }
     const std::string tool = args[0];

@@ -33,7 +33,7 @@ ToolRun Tool(const TempDir& dir, const std::vector<std::string>& args) {
 #endif
 }
 
-const std::string VisitorCentre = std::string(FLAREWICK_TEST_DATA) + "/visitorcentre.txt";
+const std::string VisitorCentre = std::string(FLAREWICK_TEST_DATA) + "/showplan_visitorcentre.txt";
 const std::string Example = std::string(FLAREWICK_TEST_DATA) + "/../../examples/trigger.txt";
 
 // RFC 4180 as a spreadsheet reads it: records end with CR LF, quoted fields may hold
