@@ -2,7 +2,17 @@
 
 #include "model/object.h"
 
-qvTreeItemData::qvTreeItemData(std::unique_ptr<qvObject> group)
-    : m_Object(group.get()), m_Trigger(nullptr), m_Own(std::move(group)) {}
+qvObject* qvTreeItemData::TriggerGroup() {
+    static qvTriggerGroupObject group;
+    return &group;
+}
 
-qvTreeItemData::~qvTreeItemData() = default;
+qvObject* qvTreeItemData::ConditionGroup() {
+    static qvConditionGroupObject group;
+    return &group;
+}
+
+qvObject* qvTreeItemData::ActionGroup() {
+    static qvActionGroupObject group;
+    return &group;
+}

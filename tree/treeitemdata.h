@@ -2,31 +2,35 @@
 
 #include <wx/treebase.h>
 
-#include <memory>
-
 class qvObject;
 struct qvDocumentTrigger;
 
 // A tree item's payload: the item's model object. A record's object is the document's
-// (the tree shows the document); the hidden root's and the groups' objects are the
-// payload's own.
+// (the tree shows the document); the hidden root's and the groups' are group objects that
+// hold nothing, one of each kind for every item. Small, as a large file has hundreds of
+// thousands of items once opened.
 class qvTreeItemData : public wxTreeItemData {
 public:
-    // A record's item; for a trigger, `trigger` is the document's.
-    explicit qvTreeItemData(qvObject* object, const qvDocumentTrigger* trigger = nullptr)
-        : m_Object(object), m_Trigger(trigger) {}
-    // The root's or a group's item, which owns its group object.
-    explicit qvTreeItemData(std::unique_ptr<qvObject> group);
-    ~qvTreeItemData() override;
-
+    explicit qvTreeItemData(qvObject* object) : m_Object(object) {}
     qvTreeItemData(const qvTreeItemData&) = delete;
     qvTreeItemData& operator=(const qvTreeItemData&) = delete;
 
     // Replaced when the document's record at the item's place is.
     qvObject* m_Object;
-    // A trigger item's trigger in the document; null for every other item.
-    const qvDocumentTrigger* m_Trigger;
 
-private:
-    std::unique_ptr<qvObject> m_Own;
+    // The group objects the hidden root and each trigger's "Conditions" and "Actions" items
+    // carry.
+    static qvObject* TriggerGroup();
+    static qvObject* ConditionGroup();
+    static qvObject* ActionGroup();
+};
+
+// A trigger item's payload: its record, and its trigger in the document, where the items
+// below it are made from.
+class qvTriggerItemData : public qvTreeItemData {
+public:
+    qvTriggerItemData(qvObject* object, const qvDocumentTrigger* trigger)
+        : qvTreeItemData(object), m_Trigger(trigger) {}
+
+    const qvDocumentTrigger* m_Trigger;
 };

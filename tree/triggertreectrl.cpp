@@ -77,7 +77,7 @@ qvTriggerTreeCtrl::qvTriggerTreeCtrl(wxWindow* parent, wxWindowID id, const wxPo
                                      long style)
     : qvTreeCtrl(parent, id, position, size, style), m_Document(std::make_unique<qvDocument>(wxGetProcessId())),
       m_DragScroll(this) {
-    SetItemData(GetRootItem(), new qvTreeItemData(std::make_unique<qvTriggerGroupObject>()));
+    SetItemData(GetRootItem(), new qvTreeItemData(qvTreeItemData::TriggerGroup()));
     Bind(wxEVT_TIMER, &qvTriggerTreeCtrl::OnDragScrollTimer, this, m_DragScroll.GetId());
     Bind(wxEVT_LEFT_DOWN, &qvTriggerTreeCtrl::OnLeftDown, this);
     // Escape clears the selection, as a click below the items does: the commands then act
@@ -204,6 +204,13 @@ void qvTriggerTreeCtrl::OnExpand(wxTreeEvent& event) {
 
 // --- The items below a trigger
 
+const qvTriggerItemData* qvTriggerTreeCtrl::TriggerData(wxTreeItemId item) const {
+    const auto* data = item.IsOk() ? static_cast<const qvTreeItemData*>(GetItemData(item)) : nullptr;
+    return data && qvClassInfoEnum::GetEnum(data->m_Object) == qvItemTrigger
+               ? static_cast<const qvTriggerItemData*>(data)
+               : nullptr;
+}
+
 bool qvTriggerTreeCtrl::AreItemsMade(wxTreeItemId item) const {
     return item.IsOk() && qvTreeCtrl::GetChildrenCount(item, false) > 0;
 }
@@ -214,14 +221,14 @@ wxTreeItemId qvTriggerTreeCtrl::AppendRecord(wxTreeItemId parent, const qvDocume
 }
 
 void qvTriggerTreeCtrl::MakeItems(wxTreeItemId item) {
-    const auto* data = item.IsOk() ? static_cast<qvTreeItemData*>(GetItemData(item)) : nullptr;
-    if (!data || !data->m_Trigger || AreItemsMade(item))
+    const qvTriggerItemData* data = TriggerData(item);
+    if (!data || AreItemsMade(item))
         return;
     const qvDocumentTrigger& trigger = *data->m_Trigger;
     const wxTreeItemId conditions =
-        AppendItem(item, ConditionsText, -1, -1, new qvTreeItemData(std::make_unique<qvConditionGroupObject>()));
+        AppendItem(item, ConditionsText, -1, -1, new qvTreeItemData(qvTreeItemData::ConditionGroup()));
     const wxTreeItemId actions =
-        AppendItem(item, ActionsText, -1, -1, new qvTreeItemData(std::make_unique<qvActionGroupObject>()));
+        AppendItem(item, ActionsText, -1, -1, new qvTreeItemData(qvTreeItemData::ActionGroup()));
     for (const qvDocumentRecord& record : trigger.conditions)
         AppendRecord(conditions, record);
     for (const qvDocumentRecord& record : trigger.actions)
@@ -241,7 +248,7 @@ void qvTriggerTreeCtrl::OnExpanding(wxTreeEvent& event) {
 wxTreeItemId qvTriggerTreeCtrl::InsertTrigger(size_t index, const qvDocumentTrigger& trigger) {
     auto* object = const_cast<qvObject*>(trigger.trigger.GetObject());
     const wxTreeItemId item =
-        InsertItem(GetRootItem(), index, TitleOf(object), -1, -1, new qvTreeItemData(object, &trigger));
+        InsertItem(GetRootItem(), index, TitleOf(object), -1, -1, new qvTriggerItemData(object, &trigger));
     if (m_Document->GetTriggerCount() <= m_ItemsMadeAtOnce)
         MakeItems(item);
     else
@@ -302,7 +309,7 @@ void qvTriggerTreeCtrl::DocumentChanged(const qvDocumentChange& change) {
         for (size_t i = 0; i < m_Document->GetTriggerCount(); ++i) {
             const qvDocumentTrigger& trigger = m_Document->GetTrigger(i);
             auto* object = const_cast<qvObject*>(trigger.trigger.GetObject());
-            const wxTreeItemId item = AppendItem(root, TitleOf(object), -1, -1, new qvTreeItemData(object, &trigger));
+            const wxTreeItemId item = AppendItem(root, TitleOf(object), -1, -1, new qvTriggerItemData(object, &trigger));
             if (all)
                 MakeItems(item);
             else
@@ -360,7 +367,7 @@ void qvTriggerTreeCtrl::Follow(const qvDocumentStep& step, std::vector<const qvD
             if (step.kind == qvDocumentStep::Insert && step.open) {
                 if (step.memo)
                     *step.memo = 0; // its group was not open
-                open.push_back(static_cast<qvTreeItemData*>(GetItemData(trigger))->m_Trigger);
+                open.push_back(TriggerData(trigger)->m_Trigger);
             }
             return;
         }
@@ -404,7 +411,7 @@ void qvTriggerTreeCtrl::Follow(const qvDocumentStep& step, std::vector<const qvD
         if (parent == root) {
             // How each was shown goes with it, for an undo that brings it back.
             for (const wxTreeItemId& item : items)
-                static_cast<qvTreeItemData*>(GetItemData(item))->m_Trigger->shown = ShownOf(item);
+                TriggerData(item)->m_Trigger->shown = ShownOf(item);
         } else if (step.memo && !*step.memo) {
             // The group closes again as it was before the insert this undoes, while it still
             // has the items: Windows' tree keeps an empty item's open state.

@@ -12,6 +12,7 @@
 
 class qvObject;
 class qvTreeItemData;
+class qvTriggerItemData;
 class qvTriggerFileWriter;
 
 // A place in the tree as child indices from the root, the same as the document's: it
@@ -184,6 +185,8 @@ private:
     // Follows one step of an edit; a trigger whose items are not made and that the step
     // shows opened is noted in `open`.
     void Follow(const qvDocumentStep& step, std::vector<const qvDocumentTrigger*>& open);
+    // A trigger item's payload; null for any other item.
+    const qvTriggerItemData* TriggerData(wxTreeItemId item) const;
     // The item of trigger `index` (a trigger's item always exists).
     wxTreeItemId TriggerItem(size_t index) const;
     // The item at a place, the items of its trigger made first.
