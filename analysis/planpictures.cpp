@@ -635,6 +635,26 @@ std::string Hex(uint32_t rgb) {
     return text;
 }
 
+
+// A code point as UTF-8.
+void AppendCodePoint(std::string& out, wxUint32 code) {
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (code >> 18));
+        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
 } // namespace
 
 void qvAppendXml(std::string& out, const wxString& text) {
@@ -661,12 +681,7 @@ void qvAppendXml(std::string& out, const wxString& text) {
         }
         const bool allowed = code == '\t' || (code >= 0x20 && code < 0xD800) ||
                              (code >= 0xE000 && code < 0xFFFE) || (code >= 0x10000 && code <= 0x10FFFF);
-        if (code < 0x80 && allowed) {
-            out += static_cast<char>(code);
-            continue;
-        }
-        const wxScopedCharBuffer utf8 = wxString(allowed ? c : wxUniChar(0xFFFD)).utf8_str();
-        out.append(utf8.data(), utf8.length());
+        AppendCodePoint(out, allowed ? code : 0xFFFD);
     }
 }
 

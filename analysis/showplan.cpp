@@ -626,7 +626,7 @@ std::vector<qvPlanCheck> Checklist(const qvTriggerViews& views, const Span& span
     const std::vector<Trial> trials = TrialsOf(views);
     std::vector<std::vector<qvPlanCheck>> rows(trials.size());
     std::map<int, std::vector<size_t>> byType; // the triggers of each event kind that can act, in file order
-    std::map<int, KindViews> kinds;           // all triggers of each kind
+    std::map<int, KindViews> kinds;            // all triggers of each kind
     for (size_t i = 0; i < views.triggers.size(); ++i) {
         const int type = views.triggers[i].trigger.record->m_Type;
         if (!never[i])
@@ -708,7 +708,8 @@ std::vector<qvPlanCheck> Checklist(const qvTriggerViews& views, const Span& span
             if (partner >= 0 && !rows[static_cast<size_t>(partner)].front().eventWord.empty())
                 moment = rows[static_cast<size_t>(partner)].front().moment;
             std::vector<size_t> notArmed = std::move(own.front().notArmed);
-            own.front() = MakeCheck(kinds[t.event.type], qvPlanCheck::Input, t.event, t.word, t.what, moment, {});
+            own.front() =
+                MakeCheck(kinds[t.event.type], qvPlanCheck::Input, t.event, t.word, t.what, moment, {});
             own.front().notArmed = std::move(notArmed);
         }
     }
@@ -762,6 +763,17 @@ std::vector<qvPlanCheck> Checklist(const qvTriggerViews& views, const Span& span
 }
 
 } // namespace
+
+std::vector<qvFinding> qvPlanProblemsOf(const qvProblemList& list, const qvTriggerViews& views,
+                                        const qvMoment& from, int days) {
+    std::vector<qvFinding> findings;
+    for (const qvProblemList::Row& row : list.GetRows())
+        if (row.source != qvProblemList::PowerCut)
+            findings.push_back(list.GetFinding(row));
+    for (const qvProblem& cut : qvPowerCutProblems(views, from, std::max(1, days)))
+        findings.push_back(cut.finding);
+    return findings;
+}
 
 std::vector<qvPlanCheck> qvPlanChecklist(const qvTriggerViews& views, const qvMoment& from, int days,
                                          std::vector<qvPlanNeverActs>* neverActs,
@@ -899,6 +911,25 @@ wxString qvPlanSpanText(const qvPlanRequest& request) {
 
 namespace {
 
+// A code point as UTF-8.
+void AppendCodePoint(std::string& out, wxUint32 code) {
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (code >> 18));
+        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
 // A text for the terminal: control characters from the file are written as escapes.
 void Append(std::string& out, const wxString& text) {
     for (const wxUniChar c : text) {
@@ -907,12 +938,8 @@ void Append(std::string& out, const wxString& text) {
             out += wxString::Format("\\x%02x", code).ToStdString();
             continue;
         }
-        if (code < 0x80) {
-            out += static_cast<char>(code);
-            continue;
-        }
-        const wxScopedCharBuffer utf8 = wxString(c).utf8_str();
-        out.append(utf8.data(), utf8.length());
+        // A lone surrogate has no UTF-8.
+        AppendCodePoint(out, code >= 0xD800 && code < 0xE000 ? 0xFFFD : code);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analysis/problemlist.h"
 #include "analysis/schedule.h"
 #include "analysis/simulation.h"
 #include "analysis/timeline.h"
@@ -125,10 +126,15 @@ struct qvPlanLimits {
 
 // The plan of the file `views` were read from, for the span of `request`, with the
 // problems check lists for it (the tool's check list; the editor's problem list with
-// qvPlanProblems). False, with `plan` left empty, when `progress` cancelled the work.
+// qvPlanProblemsOf). False, with `plan` left empty, when `progress` cancelled the work.
 bool qvMakeShowPlan(const qvTriggerViews& views, const qvPlanFile& file, const qvPlanRequest& request,
                     std::vector<qvFinding> problems, qvShowPlan& plan, const qvPlanProgress& progress = {},
                     const qvPlanLimits& limits = {});
+
+// check's list as the editor's problems panel holds it (`list`, updated for `views`), with
+// the power-cut warnings of the plan's span in place of the panel's week.
+std::vector<qvFinding> qvPlanProblemsOf(const qvProblemList& list, const qvTriggerViews& views,
+                                        const qvMoment& from, int days);
 
 // The checklist alone (what qvMakeShowPlan puts into plan.checks and plan.neverActs).
 std::vector<qvPlanCheck> qvPlanChecklist(const qvTriggerViews& views, const qvMoment& from, int days,

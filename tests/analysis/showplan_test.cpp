@@ -384,4 +384,27 @@ TEST(ShowPlanTest, CsvQuotesAsRfc4180) {
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 10);
 }
 
+// The editor's problems: its panel's list, with the power cuts of the plan's span.
+TEST(ShowPlanTest, ProblemsOfTheEditorsList) {
+    const LoadedText loaded = LoadText(SmallVenue);
+    qvRecordPlaces places;
+    size_t order = 0;
+    for (uint32_t t = 0; t < loaded.views.triggers.size(); ++t) {
+        const qvTriggerView& view = loaded.views.triggers[t];
+        places.records.push_back({view.trigger.record, {0, order++}, t, -1, 0});
+        for (uint32_t i = 0; i < view.conditions.size(); ++i)
+            places.records.push_back({view.conditions[i].record, {0, order++}, t, 0, i});
+        for (uint32_t i = 0; i < view.actions.size(); ++i)
+            places.records.push_back({view.actions[i].record, {0, order++}, t, 1, i});
+        places.stamps.push_back(t + 1);
+    }
+    qvProblemList list;
+    list.Update(loaded.views, places, {}, {}, {2027, 1, 2}); // a week without the weekday opening
+    const std::vector<qvFinding> problems = qvPlanProblemsOf(list, loaded.views, {2027, 6, 5}, 3);
+    const std::vector<qvFinding> check = CheckList(loaded.views, {2027, 6, 5}, 3);
+    ASSERT_EQ(problems.size(), check.size());
+    for (size_t i = 0; i < check.size(); ++i)
+        EXPECT_EQ(qvFormatFinding(problems[i]), qvFormatFinding(check[i]));
+}
+
 } // namespace
