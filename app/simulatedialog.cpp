@@ -72,44 +72,53 @@ qvSimulateDialog::qvSimulateDialog(wxWindow* parent, qvDocumentViews& document)
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       qvDocumentView(this, document) {
     const int gap = FromDIP(6);
+    // Each label is made just before the control it names: the toolkit gives a label's
+    // mnemonic to the next control made after it.
+    auto label = [this](const wxString& text) { return new wxStaticText(this, wxID_ANY, text); };
+    wxStaticText* kindLabel = label(_("&Event:"));
     wxArrayString kinds;
     for (const qvEventKind& kind : qvEventKinds())
         kinds.push_back(KindLabel(kind.type));
     m_Kind = new wxChoice(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, kinds);
     m_Kind->SetSelection(0);
+    wxStaticText* numberLabel = label(_("&Number:"));
     m_Number = new wxSpinCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                               wxSP_ARROW_KEYS, 0, 0, 0);
+    wxStaticText* buttonLabel = label(_("&Button:"));
     wxArrayString buttons;
     for (const wxString& word : qvButtonWords())
         buttons.push_back(word);
     m_Button = new wxChoice(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, buttons);
     m_Button->SetSelection(0);
+    wxStaticText* textLabel = label(_("&Text:"));
     m_CustomText = new wxTextCtrl(this, wxID_ANY);
+    wxStaticText* parametersLabel = label(_("&Parameters:"));
     m_Parameters = new wxTextCtrl(this, wxID_ANY);
     m_Parameters->SetHint(_("any"));
+    wxStaticText* atLabel = label(_("&At:"));
     const wxDateTime now = wxDateTime::Now();
     m_Date = new qvDateField(this, wxID_ANY, now);
-    m_Time = new wxTimePickerCtrl(this, wxID_ANY, now);
     // As wide as the longest name, so that the row does not move as the date changes.
     m_Weekday = new wxStaticText(this, wxID_ANY, wxString(), wxDefaultPosition,
                                  wxSize(GetTextExtent("Wednesday").x + FromDIP(4), -1), wxST_NO_AUTORESIZE);
+    m_Time = new wxTimePickerCtrl(this, wxID_ANY, now);
+    qvTypeTimeByParts(m_Time);
 
     auto* event = new wxFlexGridSizer(4, gap, 2 * gap);
-    auto label = [this](const wxString& text) { return new wxStaticText(this, wxID_ANY, text); };
     const int centre = wxALIGN_CENTER_VERTICAL;
-    event->Add(label(_("&Event:")), 0, centre);
+    event->Add(kindLabel, 0, centre);
     event->Add(m_Kind, 0, centre | wxEXPAND);
-    event->Add(label(_("&Number:")), 0, centre);
+    event->Add(numberLabel, 0, centre);
     event->Add(m_Number, 0, centre | wxEXPAND);
-    event->Add(label(_("&Button:")), 0, centre);
+    event->Add(buttonLabel, 0, centre);
     event->Add(m_Button, 0, centre | wxEXPAND);
-    event->Add(label(_("&Text:")), 0, centre);
+    event->Add(textLabel, 0, centre);
     event->Add(m_CustomText, 0, centre | wxEXPAND);
     event->AddSpacer(0);
     event->AddSpacer(0);
-    event->Add(label(_("&Parameters:")), 0, centre);
+    event->Add(parametersLabel, 0, centre);
     event->Add(m_Parameters, 0, centre | wxEXPAND);
-    event->Add(label(_("&At:")), 0, centre);
+    event->Add(atLabel, 0, centre);
     auto* at = new wxBoxSizer(wxHORIZONTAL);
     at->Add(m_Date, 0, centre | wxRIGHT, gap);
     at->Add(m_Weekday, 0, centre | wxRIGHT, gap);
@@ -126,7 +135,8 @@ qvSimulateDialog::qvSimulateDialog(wxWindow* parent, qvDocumentViews& document)
 
     m_Simulate = new wxButton(this, wxID_ANY, _("&Simulate"));
     m_Simulate->SetDefault();
-    m_Copy = new wxButton(this, wxID_COPY);
+    // Not the stock "&Copy": Close has the C.
+    m_Copy = new wxButton(this, wxID_COPY, _("C&opy"));
     m_Copy->SetToolTip(_("Copy the result as triggertool simulate prints it"));
     m_Status =
         new wxStaticText(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxST_ELLIPSIZE_END);

@@ -7,6 +7,9 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 enum { MonthId = 6000, DayId = 6001, EveryMonthId = 6002, EveryDayId = 6003 };
 
@@ -103,6 +106,7 @@ qvWizardPageConditionDate::qvWizardPageConditionDate(qvWizard* wizard, int id, q
     // char events on GTK, so the keys are taken as they go down.
     m_MonthCombo->Bind(wxEVT_KEY_DOWN, &qvWizardPageConditionDate::OnListKey, this);
     m_DayCombo->Bind(wxEVT_KEY_DOWN, &qvWizardPageConditionDate::OnListKey, this);
+    Bind(wxEVT_CHAR_HOOK, &qvWizardPageConditionDate::OnTabKey, this);
     choice->Add(m_MonthCombo, 0, wxALL, 0);
     choice->Add(m_DayCombo, 0, wxALL, 0);
     sizer->Add(choice, 0, wxALL, 5);
@@ -228,6 +232,31 @@ void qvWizardPageConditionDate::OnListKey(wxKeyEvent& event) {
     chosen.SetString(list->GetString(found));
     chosen.SetEventObject(list);
     list->HandleWindowEvent(chosen);
+}
+
+// To GTK a read-only list is a text and an arrow button, two stops for Tab: between the
+// fields of the page Tab and Shift+Tab go from field to field, and at its ends they leave
+// it as they always do.
+void qvWizardPageConditionDate::OnTabKey(wxKeyEvent& event) {
+    if (event.GetKeyCode() != WXK_TAB || event.HasModifiers()) {
+        event.Skip();
+        return;
+    }
+    std::vector<wxWindow*> fields;
+    for (wxWindow* child : GetChildren())
+        if (child->IsShownOnScreen() && child->IsEnabled() && child->CanAcceptFocusFromKeyboard())
+            fields.push_back(child);
+    const auto at = std::find(fields.begin(), fields.end(), wxWindow::FindFocus());
+    if (at == fields.end()) {
+        event.Skip();
+        return;
+    }
+    if (!event.ShiftDown() && at + 1 != fields.end())
+        (*(at + 1))->SetFocus();
+    else if (event.ShiftDown() && at != fields.begin())
+        (*(at - 1))->SetFocus();
+    else
+        event.Skip();
 }
 
 bool qvWizardPageConditionDate::OnEveryCheck(wxCheckBox* box, wxComboBox* combo, bool otherFlag) {

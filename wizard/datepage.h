@@ -23,6 +23,7 @@ public:
     void OnCheckEvent(wxCommandEvent& event);
     void OnPageChanged(wxWizardEvent& event);
     void OnListKey(wxKeyEvent& event);
+    void OnTabKey(wxKeyEvent& event);
 
     // The entry of `entries` that typing `key` picks, or wxNOT_FOUND. `typed` holds the
     // keys typed just before and is updated: the first entry that begins with them and

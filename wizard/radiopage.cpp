@@ -5,30 +5,48 @@
 #include <wx/stattext.h>
 
 namespace {
-// wxGTK's box moves only the focus on arrow keys, to the next button in list order for
-// Down and Right and the previous for Up and Left, wrapping around; native groups, and
-// wxMSW's box, move the choice along. The focus starts on the chosen button (a click and
-// Tab put it there), so the choice follows it: the neighbour of the choice in that order.
-int ChoiceAfterArrow(int key, int selection, int count) {
+// wxGTK's box moves only the focus on arrow keys, and in list order: Down and Right to the
+// next button, Up and Left to the previous, so that in a box of two columns Down from the
+// top left goes to the button on its right. Native groups, and wxMSW's box, move the
+// choice, and as the buttons stand: Down to the one below. This is the choice an arrow
+// moves to from the chosen button (a click and Tab put the focus there), as the box's own
+// layout says; wxNOT_FOUND where the toolkit needs no help.
+int ChoiceAfterArrow(const wxRadioBox& box, int key) {
 #ifdef __WXGTK__
-    if (count <= 0 || selection < 0)
+    const int selection = box.GetSelection();
+    if (box.GetCount() == 0 || selection < 0)
         return wxNOT_FOUND;
     switch (key) {
     case WXK_DOWN:
-    case WXK_RIGHT:
-        return (selection + 1) % count;
+        return box.GetNextItem(selection, wxDOWN, box.GetWindowStyleFlag());
     case WXK_UP:
+        return box.GetNextItem(selection, wxUP, box.GetWindowStyleFlag());
+    case WXK_RIGHT:
+        return box.GetNextItem(selection, wxRIGHT, box.GetWindowStyleFlag());
     case WXK_LEFT:
-        return (selection + count - 1) % count;
+        return box.GetNextItem(selection, wxLEFT, box.GetWindowStyleFlag());
     default: // the keypad's arrows move nothing there
         return wxNOT_FOUND;
     }
 #else
+    (void)box;
     (void)key;
-    (void)selection;
-    (void)count;
     return wxNOT_FOUND;
 #endif
+}
+
+// Moves the focus to the chosen button, where the toolkit's arrow keys left it elsewhere.
+// wxGTK gives a box the focus by asking its buttons in order from the one that has it, and
+// only the chosen one takes it: from a button after the chosen one none would. Given first
+// to the box's own frame, the focus comes back from the start, to the chosen button, as
+// Tab brings it there.
+void FocusChosenButton(wxRadioBox& box) {
+#ifdef __WXGTK__
+    box.SetCanFocus(true);
+    box.SetFocus();
+    box.SetCanFocus(false);
+#endif
+    box.SetFocus();
 }
 } // namespace
 
@@ -50,18 +68,21 @@ qvWizardPageRadio::qvWizardPageRadio(qvWizard* wizard, int id, qvWizardPage* pre
     sizer->Add(m_RadioBox, 0, wxALL, 5);
     sizer->Add(m_NoteSizer, 0, wxALL, 5);
     SetSizer(sizer);
-    // The focus has moved when the key comes up; the choice is made as a click makes it.
+    // The toolkit has moved the focus when the key comes up: the choice is made as a click
+    // makes it, and the focus goes with it.
     m_RadioBox->Bind(wxEVT_KEY_UP, [this](wxKeyEvent& event) {
         event.Skip();
-        const int choice = ChoiceAfterArrow(event.GetKeyCode(), m_RadioBox->GetSelection(),
-                                            static_cast<int>(m_RadioBox->GetCount()));
-        if (choice == wxNOT_FOUND || choice == m_RadioBox->GetSelection())
+        const int choice = ChoiceAfterArrow(*m_RadioBox, event.GetKeyCode());
+        if (choice == wxNOT_FOUND)
             return;
-        m_RadioBox->SetSelection(choice);
-        wxCommandEvent changed(wxEVT_RADIOBOX, m_RadioBox->GetId());
-        changed.SetInt(choice);
-        changed.SetEventObject(m_RadioBox);
-        m_RadioBox->HandleWindowEvent(changed);
+        if (choice != m_RadioBox->GetSelection()) {
+            m_RadioBox->SetSelection(choice);
+            wxCommandEvent changed(wxEVT_RADIOBOX, m_RadioBox->GetId());
+            changed.SetInt(choice);
+            changed.SetEventObject(m_RadioBox);
+            m_RadioBox->HandleWindowEvent(changed);
+        }
+        FocusChosenButton(*m_RadioBox);
     });
     // An index outside the list (never produced by reading or by this page) shows the first entry.
     if (*m_Value >= 0 && *m_Value < static_cast<int>(choices.size()))

@@ -1,6 +1,8 @@
+#include "mnemonics.h"
 #include "showhelpers.h"
 
 #include "app/datefield.h"
+#include "app/recoverydialog.h"
 #include "app/resultlist.h"
 #include "app/simulatedialog.h"
 
@@ -169,6 +171,71 @@ TEST_F(SimulateDialogTest, AShownResultFollowsTheControls) {
     args.push_back("--input");
     args.push_back("closed:1");
     EXPECT_EQ(m_Dialog->GetText().utf8_str(), Tool(args));
+}
+
+// Typing a time goes part by part: a part typed whole stays until Right, ":" or the next
+// digit moves on, and Right moves one part, so "11", Right, "00" is eleven o'clock.
+TEST_F(SimulateDialogTest, ATimeIsTypedPartByPart) {
+    wxTextCtrl* text = nullptr;
+    for (wxWindow* child : m_Dialog->GetTimePicker()->GetChildren())
+        if (auto* found = dynamic_cast<wxTextCtrl*>(child))
+            text = found;
+    ASSERT_TRUE(text) << "the time field types in a text of its own";
+    auto press = [text](int key, int raw = 0) {
+        wxKeyEvent event(wxEVT_KEY_DOWN);
+        event.m_keyCode = key;
+        event.m_uniChar = key;
+        event.m_rawCode = raw ? raw : key;
+        event.SetEventObject(text);
+        text->HandleWindowEvent(event);
+    };
+    struct Row {
+        const char* keys; // ">" Right, "<" Left, ";" the key that types ":" with Shift
+        const char* time;
+    } rows[] = {
+        {"11>00", "11:00:55"},  {"110000", "11:00:00"}, {"11>00>00", "11:00:00"}, {"9;30", "09:30:55"},
+        {"930", "09:30:55"},    {"1;5;3", "01:05:03"},  {"25>8", "05:08:55"},     {"11>00<22", "22:00:55"},
+        {"1>2", "01:02:55"},    {"0000005", "00:00:05"}, {">>>7", "07:34:55"},    {"23>>1", "23:34:01"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.keys);
+        m_Dialog->GetTimePicker()->SetTime(14, 34, 55);
+        press(WXK_LEFT); // to the hours, whichever part was chosen last
+        for (int i = 0; i < 3; ++i) {
+            long from = 0, to = 0;
+            text->GetSelection(&from, &to);
+            if (from == 0)
+                break;
+            press(WXK_RIGHT);
+        }
+        for (const char* key = row.keys; *key; ++key) {
+            if (*key == '>')
+                press(WXK_RIGHT);
+            else if (*key == '<')
+                press(WXK_LEFT);
+            else if (*key == ';')
+                press(';', ':');
+            else
+                press(*key);
+        }
+        EXPECT_EQ(text->GetValue(), wxString(row.time));
+    }
+}
+
+// Each window's mnemonics are its own: Alt and a letter acts at once (two controls with
+// one letter would only take turns at the focus), and each label's letter reaches the
+// control it names. The pages of the wizards are walked in the wizards' tests.
+TEST_F(SimulateDialogTest, EveryWindowsMnemonicsAreUniqueAndReachTheirControls) {
+    EXPECT_EQ(MnemonicFaults(m_Dialog), "");
+    for (int kind = 0; kind < static_cast<int>(m_Dialog->GetEventChoice()->GetCount()); ++kind) {
+        Choose(m_Dialog->GetEventChoice(), kind);
+        EXPECT_EQ(MnemonicFaults(m_Dialog), "") << "with event kind " << kind;
+    }
+    EXPECT_EQ(MnemonicFaults(m_Frame), "");
+    std::vector<qvRecoveryFile::Leftover> leftovers(2);
+    leftovers[0].info.originalPath = m_Path;
+    qvRecoveryDialog recovery(m_Frame, leftovers);
+    EXPECT_EQ(MnemonicFaults(&recovery), "");
 }
 
 TEST_F(SimulateDialogTest, OffersTheNamedInputsAndOnlyTheFieldsAnEventNeeds) {

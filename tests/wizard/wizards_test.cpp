@@ -7,6 +7,7 @@
 #include "wizard/radiopage.h"
 #include "wizard/textpage.h"
 #include "wizard/triggerwizard.h"
+#include "mnemonics.h"
 #include "wizardhelpers.h"
 
 #include <wx/frame.h>
@@ -364,6 +365,31 @@ TEST_F(WizardTest, NextWithoutTypingKeepsTheValues) {
     wizard->Destroy();
 }
 
+// On every page of every kind, with the wizard's own buttons, each mnemonic is used once
+// and each label's letter reaches its control.
+TEST_F(WizardTest, EveryPagesMnemonicsAreUniqueAndReachTheirControls) {
+    auto walk = [](qvWizard* wizard) {
+        auto* first = static_cast<qvWizardPageRadio*>(wizard->GetNextPage(qvWizard::FirstPageId, nullptr));
+        for (int kind = 0; kind < first->GetChoiceCount(); ++kind) {
+            SendRadio(first->GetRadioBox(), kind);
+            for (qvWizardPage* page = first; page; page = page->GetNextWizardPage())
+                EXPECT_EQ(MnemonicFaults(wizard, page), "") << "kind " << kind << ", page " << PageTitle(page);
+        }
+    };
+    auto* triggers = new qvTriggerWizard(nullptr, m_Frame);
+    walk(triggers);
+    delete triggers->GetObject();
+    triggers->Destroy();
+    auto* conditions = new qvConditionWizard(nullptr, m_Frame);
+    walk(conditions);
+    delete conditions->GetObject();
+    conditions->Destroy();
+    auto* actions = new qvActionWizard(nullptr, m_Frame);
+    walk(actions);
+    delete actions->GetObject();
+    actions->Destroy();
+}
+
 // Every page must fit whichever type the user picks after the wizard opened.
 TEST_F(WizardTest, ThePageAreaFitsTheLargestPage) {
     auto* wizard = new qvTriggerWizard(nullptr, m_Frame);
@@ -393,8 +419,9 @@ TEST_F(WizardTest, ThePageAreaFitsTheLargestPage) {
 }
 
 // Arrow keys on a page of kinds move the choice with the focus, as in a native group of
-// radio buttons, and Enter goes on with the kind the user moved to. Pressed for real,
-// through the X server.
+// radio buttons, and as the buttons stand in their columns (Down to the one below), and
+// Enter goes on with the kind the user moved to; Space then keeps it, as the focus is on
+// the chosen button. Pressed for real, through the X server.
 #ifndef __WXMSW__ // the mend is GTK's; under Wine the simulated keys move the native group otherwise
 TEST_F(WizardTest, ArrowKeysChooseTheKindThatEnterGoesOnWith) {
     struct Case {
@@ -411,6 +438,7 @@ TEST_F(WizardTest, ArrowKeysChooseTheKindThatEnterGoesOnWith) {
             PressKey(key);
             PumpUntil([&] { return type->GetBoundValue() != before; });
         }
+        PressKey(WXK_SPACE);
         EXPECT_EQ(type->GetRadioBox()->GetSelection(), c.chosen);
         EXPECT_EQ(type->GetBoundValue(), c.chosen);
         PressKey(WXK_RETURN);
@@ -420,10 +448,12 @@ TEST_F(WizardTest, ArrowKeysChooseTheKindThatEnterGoesOnWith) {
         return w->GetReturnCode();
     };
     const Case triggers[] = {
-        {"two down", {WXK_DOWN, WXK_DOWN}, TRIGGER_CONTACT_OPEN, "Open Contact"},
+        {"down to the one below", {WXK_DOWN}, TRIGGER_CONTACT_OPEN, "Open Contact"},
         {"up from the first wraps to the last", {WXK_UP}, TRIGGER_CUSTOM, "Trigger"},
         {"right", {WXK_RIGHT}, TRIGGER_CONTACT_CLOSE, "Close Contact"},
-        {"down, down, up", {WXK_DOWN, WXK_DOWN, WXK_UP}, TRIGGER_CONTACT_CLOSE, "Close Contact"},
+        {"down, right, up", {WXK_DOWN, WXK_RIGHT, WXK_UP}, TRIGGER_CONTACT_CLOSE, "Close Contact"},
+        {"down from the foot of a column goes on at the top of the next", {WXK_UP, WXK_LEFT, WXK_DOWN},
+         TRIGGER_CONTACT_CLOSE, "Close Contact"},
     };
     for (const Case& c : triggers) {
         SCOPED_TRACE(c.what);
