@@ -7,6 +7,7 @@
 #include <wx/display.h>
 #include <wx/fileconf.h>
 #include <wx/filename.h>
+#include <wx/menu.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/persist/toplevel.h>
@@ -17,6 +18,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -149,6 +151,29 @@ void KeepOnDisplay(wxTopLevelWindow* frame) {
         frame->SetSize(rect);
 }
 
+// Shows a window for the first time. wxGTK shows the first window of a program only when
+// the window manager has told it the size of the window's frame; until then the window is
+// 2 pixels wide, and GTK, laying the menu bar out in that, warns that its items do not fit
+// ("gtk_distribute_natural_allocation: assertion 'extra_space >= 0' failed"). The menu bar
+// is left out of that layout and comes back as soon as the window is shown.
+void ShowFirstTime(wxFrame* frame) {
+#ifdef __WXGTK__
+    wxMenuBar* bar = frame->GetMenuBar();
+    if (bar && bar->IsShown()) {
+        bar->Show(false);
+        auto waiting = std::make_shared<bool>(true);
+        frame->Bind(wxEVT_SHOW, [frame, bar, waiting](wxShowEvent& event) {
+            event.Skip();
+            if (event.IsShown() && *waiting && frame->GetMenuBar() == bar) {
+                *waiting = false;
+                bar->Show(true);
+            }
+        });
+    }
+#endif
+    frame->Show(true);
+}
+
 } // namespace
 
 qvFlarewick* qvShowMainWindow(const wxArrayString& args) {
@@ -162,7 +187,7 @@ qvFlarewick* qvShowMainWindow(const wxArrayString& args) {
         frame->Centre(wxBOTH);
     }
     KeepOnDisplay(frame);
-    frame->Show(true);
+    ShowFirstTime(frame);
     // The questions and the reader's messages wait until the window has been painted:
     // a box over an empty, unpainted window tells the user nothing of where it belongs.
     const wxString file = args.size() == 1 ? qvAbsoluteFileName(args[0]) : wxString();

@@ -182,8 +182,15 @@ qvSimulateDialog::qvSimulateDialog(wxWindow* parent, qvDocumentViews& document)
     UpdateWeekday();
     m_Copy->Disable();
     m_Kind->SetFocus();
-    SetSize(FromDIP(wxSize(860, 620)));
-    SetMinSize(FromDIP(wxSize(640, 480)));
+    // Never smaller than the controls need, as with a larger text size: squeezed below
+    // their least sizes, GTK cannot lay them out (and says so on stderr).
+    const wxSize least = GetBestSize();
+    wxSize minimum = FromDIP(wxSize(640, 480));
+    wxSize size = FromDIP(wxSize(860, 620));
+    minimum.IncTo(least);
+    size.IncTo(least);
+    SetSize(size);
+    SetMinSize(minimum);
 }
 
 wxChoice* qvSimulateDialog::GetContactChoice(int contact) const {
