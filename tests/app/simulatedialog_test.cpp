@@ -175,6 +175,7 @@ TEST_F(SimulateDialogTest, AShownResultFollowsTheControls) {
 
 // Typing a time goes part by part: a part typed whole stays until Right, ":" or the next
 // digit moves on, and Right moves one part, so "11", Right, "00" is eleven o'clock.
+#ifndef __WXMSW__ // Windows' own time field types as its system does
 TEST_F(SimulateDialogTest, ATimeIsTypedPartByPart) {
     wxTextCtrl* text = nullptr;
     for (wxWindow* child : m_Dialog->GetTimePicker()->GetChildren())
@@ -221,6 +222,7 @@ TEST_F(SimulateDialogTest, ATimeIsTypedPartByPart) {
         EXPECT_EQ(text->GetValue(), wxString(row.time));
     }
 }
+#endif
 
 // Each window's mnemonics are its own: Alt and a letter acts at once (two controls with
 // one letter would only take turns at the focus), and each label's letter reaches the
