@@ -2,6 +2,7 @@
 
 #include "app/flarewick.h"
 #include "app/ids.h"
+#include "app/showplancommands.h"
 #include "model/object.h"
 #include "tree/triggertreectrl.h"
 
@@ -58,8 +59,13 @@ const std::vector<qvCommandRow>& qvCommands() {
         {wxID_OPEN, "&Open", "Ctrl-o", "Open trigger file", M::File, 1, 0, false, nullptr, nullptr, QV_ACTION(OnFileOpen)},
         {wxID_SAVE, "&Save", "Ctrl-s", "Save trigger file", M::File, 1, 0, false, nullptr, nullptr, QV_ACTION(OnFileSave)},
         {wxID_SAVEAS, "&Save As...", "Ctrl-Shift-s", "Save file as...", M::File, 1, 0, false, nullptr, nullptr, QV_ACTION(OnFileSaveAs)},
+        // The show plan: every trigger in plain words, the pictures, the problems and the checklist.
+        {wxID_PRINT, "&Print Show Plan...", "Ctrl+P", "Print the show plan of the schedule's span", M::File, 2, 0, false, nullptr, nullptr, [](qvFlarewick& w, wxCommandEvent&) { w.GetShowPlan().Print(); }},
+        {wxID_PREVIEW, "Print Pre&view", "", "Show the show plan's pages as they will be printed", M::File, 2, 0, false, nullptr, nullptr, [](qvFlarewick& w, wxCommandEvent&) { w.GetShowPlan().Preview(); }},
+        {ID_EXPORT_PLAN, "&Export Show Plan...", "", "Write the show plan as a web page, pictures included", M::File, 2, 0, false, nullptr, nullptr, [](qvFlarewick& w, wxCommandEvent&) { w.GetShowPlan().ExportHtml(); }},
+        {ID_EXPORT_CHECKLIST, "Export &Checklist...", "", "Write the commissioning checklist as a spreadsheet table (CSV)", M::File, 2, 0, false, nullptr, nullptr, [](qvFlarewick& w, wxCommandEvent&) { w.GetShowPlan().ExportCsv(); }},
         // GTK has no default handling of the exit command; the close asks about unsaved edits.
-        {wxID_EXIT, "E&xit", "Ctrl-e", "Quit this program", M::File, 2, 0, false, nullptr, nullptr, QV_ACTION(OnExit)},
+        {wxID_EXIT, "E&xit", "Ctrl-e", "Quit this program", M::File, 3, 0, false, nullptr, nullptr, QV_ACTION(OnExit)},
         {wxID_UNDO, "&Undo", "Ctrl+Z", "Undo the last change", M::Edit, 1, 0, false, nullptr, nullptr, QV_ACTION(OnUndo)},
         {wxID_REDO, "&Redo", "Ctrl+Y", "Redo the change undone last", M::Edit, 1, 0, false, nullptr, nullptr, QV_ACTION(OnRedo)},
         // The Edit menu's record commands are the buttons' own.

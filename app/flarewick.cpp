@@ -13,6 +13,7 @@
 #include "app/questions.h"
 #include "app/schedulewindow.h"
 #include "app/sentencebar.h"
+#include "app/showplancommands.h"
 #include "app/simulatedialog.h"
 #include "model/document.h"
 #include "model/savequestion.h"
@@ -142,6 +143,7 @@ qvFlarewick::qvFlarewick(wxWindow* parent, wxWindowID id, const wxString& title,
                 });
         }
     });
+    m_ShowPlan = std::make_unique<qvShowPlanCommands>(*this);
     m_HistoryMenu = std::make_unique<qvHistoryMenu>(m_Tree->GetHistory());
     m_HistoryMenu->SetEditMenu(m_EditMenu);
     m_HistoryMenu->SetMenuStrings();
@@ -565,17 +567,7 @@ void qvFlarewick::OnActivate(wxActivateEvent& event) {
         CallAfter(&qvFlarewick::CheckDiskChange); // not inside the activation itself
 }
 
-void qvFlarewick::OnTreeItemActivated(wxTreeEvent& event) {
-    if (!qvTriggerTreeCtrl::IsRecord(m_Tree->GetItemType(event.GetItem()))) {
-        // "Conditions" and "Actions" open or close, by Enter as by a double-click.
-        if (m_Tree->ItemHasChildren(event.GetItem()))
-            m_Tree->Toggle(event.GetItem());
-        return;
-    }
-    if (m_Tree->GetSelection() != event.GetItem())
-        m_Tree->SelectItem(event.GetItem());
-    m_Tree->EditTreeItem();
-}
+void qvFlarewick::OnTreeItemActivated(wxTreeEvent& event) { m_Tree->ActivateItem(event.GetItem()); }
 
 void qvFlarewick::OnCheckProblems(wxCommandEvent&) { ShowProblems(!IsProblemsShown()); }
 

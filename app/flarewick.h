@@ -16,6 +16,7 @@
 class qvDocumentBar;
 class qvDocumentFollower;
 class qvHistoryMenu;
+class qvShowPlanCommands;
 class qvDocumentSession;
 class qvDocumentViews;
 class qvFindBar;
@@ -151,6 +152,8 @@ public:
     qvSimulateDialog* ShowSimulate();
     qvScheduleWindow* GetSchedule() const { return m_Schedule; }
     qvSimulateDialog* GetSimulate() const { return m_Simulate; }
+    // Print Show Plan, Print Preview and the exports.
+    qvShowPlanCommands& GetShowPlan() { return *m_ShowPlan; }
     // What feeds the views of the document (the panel, the schedule, simulate).
     qvDocumentViews& GetDocumentViews() { return *m_Views; }
 
@@ -182,6 +185,7 @@ private:
     qvTriggerTreeCtrl* m_Tree = nullptr;
     std::unique_ptr<qvDocumentViews> m_Views;
     std::unique_ptr<qvHistoryMenu> m_HistoryMenu;
+    std::unique_ptr<qvShowPlanCommands> m_ShowPlan;
     std::unique_ptr<qvDocumentFollower> m_Follower;
     qvDocumentBar* m_Bar = nullptr;
     qvFindBar* m_Find = nullptr;

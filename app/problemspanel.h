@@ -42,6 +42,8 @@ public:
     // has none (a line a save drops, of a record that is no longer in the tree).
     bool GoTo(size_t row);
     wxListCtrl* GetList() const;
+    // The rows as check lists them, brought up to date first.
+    const qvProblemList& GetProblems() const { return Current(); }
     // The menu of a row (its context menu): go to its record and, for a power cut, make
     // power-on restore the schedule (a command of the window's). Null for no row.
     wxMenu* CreateRowMenu(size_t row) const;

@@ -10,9 +10,11 @@
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 
-wxString qvAskForPath(wxWindow* parent, const wxString& message, const wxString& defaultFile, long style) {
+wxString qvAskForPath(wxWindow* parent, const wxString& message, const wxString& defaultFile, long style,
+                      const wxString& wildcard) {
     auto* dialog = new wxFileDialog(parent, message, wxEmptyString, defaultFile,
-                                    "Trigger file (trigger.txt)|trigger.txt", style);
+                                    wildcard.empty() ? wxString("Trigger file (trigger.txt)|trigger.txt") : wildcard,
+                                    style);
     wxString path;
     if (dialog->ShowModal() == wxID_OK)
         path = dialog->GetPath();

@@ -586,6 +586,17 @@ void qvTriggerTreeCtrl::EditTreeItem() {
         AddNewActionWizard(selection, object);
 }
 
+void qvTriggerTreeCtrl::ActivateItem(wxTreeItemId item) {
+    if (!IsRecord(GetItemType(item))) {
+        if (ItemHasChildren(item))
+            Toggle(item);
+        return;
+    }
+    if (GetSelection() != item)
+        SelectItem(item);
+    EditTreeItem();
+}
+
 void qvTriggerTreeCtrl::RemoveTreeItem() {
     const wxTreeItemId selection = GetSelection();
     const int type = GetItemType(selection);

@@ -86,6 +86,9 @@ public:
     // it does not apply.
     void AddTreeItem();
     void EditTreeItem();
+    // Enter or a double-click on an item: a record is edited through its wizard, "Conditions"
+    // and "Actions" open or close.
+    void ActivateItem(wxTreeItemId item);
     void RemoveTreeItem();
     void MoveItemUp();
     void MoveItemDown();
