@@ -36,6 +36,17 @@ wxColour qvReadableOn(const wxColour& background, const wxColour& preferred) {
     return qvContrast(background, black) >= qvContrast(background, white) ? black : white;
 }
 
+wxColour qvReadableTint(const wxColour& colour, const wxColour& background) {
+    const wxColour black(0, 0, 0), white(255, 255, 255);
+    const wxColour& towards = qvContrast(background, black) >= qvContrast(background, white) ? black : white;
+    for (int percent = 0; percent <= 100; percent += 5) {
+        const wxColour mixed = qvMix(colour, towards, percent / 100.0);
+        if (qvContrast(mixed, background) >= 4.5)
+            return mixed;
+    }
+    return towards;
+}
+
 qvTint qvNoMatchTint(const wxColour& window, const wxColour& text) {
     // A quarter of red: pink on a light field, a dark red on a dark one.
     const wxColour background = qvMix(window, wxColour(230, 40, 40), 0.25);

@@ -13,6 +13,10 @@ wxColour qvMix(const wxColour& a, const wxColour& b, double share);
 // whichever stands out more.
 wxColour qvReadableOn(const wxColour& background, const wxColour& preferred);
 
+// `colour` where it stands out from `background` at least 4.5:1, else mixed towards black
+// or white (whichever stands out more) just far enough: its hue kept, its text readable.
+wxColour qvReadableTint(const wxColour& colour, const wxColour& background);
+
 // A background with the text to write on it.
 struct qvTint {
     wxColour background;

@@ -2,6 +2,7 @@
 
 #include "analysis/showtext.h"
 #include "analysis/simulation.h"
+#include "app/colours.h"
 #include "app/datefield.h"
 #include "app/resultlist.h"
 #include "model/tablehelpers.h"
@@ -13,6 +14,7 @@
 #include <wx/dateevt.h>
 #include <wx/listctrl.h>
 #include <wx/scrolwin.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
 #include <wx/statbox.h>
@@ -54,14 +56,16 @@ wxString KindLabel(int type) {
     }
 }
 
+// Green, amber and red, kept readable on the list's own background in a light or a dark theme.
 wxColour OutcomeColour(qvOutcome outcome) {
+    const wxColour background = wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOX);
     switch (outcome) {
     case qvOutcome::Fires:
-        return wxColour(0x1B, 0x7A, 0x2E);
+        return qvReadableTint(wxColour(0x1B, 0x7A, 0x2E), background);
     case qvOutcome::MayFire:
-        return wxColour(0x9A, 0x5B, 0x00);
+        return qvReadableTint(wxColour(0x9A, 0x5B, 0x00), background);
     default:
-        return wxColour(0xB0, 0x1E, 0x1E);
+        return qvReadableTint(wxColour(0xB0, 0x1E, 0x1E), background);
     }
 }
 
