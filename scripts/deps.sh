@@ -32,11 +32,12 @@ flarewick_install() {
 FLAREWICK_BUILD_PACKAGES=(g++ make cmake libwxgtk3.2-dev)
 # What the tests need on top: GoogleTest, a virtual X server, GTK's SVG icon loader,
 # clang with its libFuzzer runtime for the fuzz smoke test, the desktop-file and
-# packaging checkers, Google Benchmark, a window manager, xdotool and xclip for the tests
-# that drive the real editor; Chromium, poppler's tools and the fonts the show plan's HTML
-# names, to open that HTML, print it and read the PDF back.
+# packaging checkers (lintian for the Debian package), Google Benchmark, a window
+# manager, xdotool and xclip for the tests that drive the real editor; Chromium,
+# poppler's tools and the fonts the show plan's HTML names, to open that HTML, print it
+# and read the PDF back.
 FLAREWICK_TEST_PACKAGES=(libgtest-dev xvfb xauth librsvg2-common clang libclang-rt-14-dev
-    desktop-file-utils appstream shared-mime-info libglib2.0-bin libxml2-utils imagemagick dpkg-dev file
+    desktop-file-utils appstream shared-mime-info libglib2.0-bin libxml2-utils imagemagick dpkg-dev file lintian
     libbenchmark-dev openbox xdotool xclip chromium poppler-utils fonts-liberation)
 
 # Configures a tree: flarewick_configure DIR [CMAKE ARGS...]

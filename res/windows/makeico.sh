@@ -1,14 +1,10 @@
 #!/usr/bin/env bash
-# Makes flarewick.ico (16 to 256 pixels) from the Linux icons, with ImageMagick; run it
-# from this folder after the icons change.
+# Makes flarewick.ico (16 to 256 pixels) from the Linux icons, with ImageMagick, so that
+# both systems show the same pictures; run it from this folder after ../linux/makeicons.sh.
 set -euo pipefail
 icons=../linux/share/icons/hicolor
-large=$icons/256x256/apps/com.norvane.Flarewick.png
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-for size in 16 24 64; do
-    convert "$large" -resize ${size}x${size} "$scratch/$size.png"
+sizes=()
+for size in 16 24 32 48 64 128 256; do
+    sizes+=("$icons/${size}x${size}/apps/com.norvane.Flarewick.png")
 done
-convert "$scratch/16.png" "$scratch/24.png" $icons/32x32/apps/com.norvane.Flarewick.png \
-    $icons/48x48/apps/com.norvane.Flarewick.png "$scratch/64.png" \
-    $icons/128x128/apps/com.norvane.Flarewick.png "$large" flarewick.ico
+convert "${sizes[@]}" flarewick.ico

@@ -12,11 +12,9 @@ for file in \
     usr/share/metainfo/com.norvane.Flarewick.metainfo.xml \
     usr/share/mime/packages/com.norvane.Flarewick.xml \
     usr/share/icons/hicolor/scalable/apps/com.norvane.Flarewick.svg \
-    usr/share/icons/hicolor/32x32/apps/com.norvane.Flarewick.png \
-    usr/share/icons/hicolor/48x48/apps/com.norvane.Flarewick.png \
-    usr/share/icons/hicolor/128x128/apps/com.norvane.Flarewick.png \
-    usr/share/icons/hicolor/256x256/apps/com.norvane.Flarewick.png \
-    usr/share/man/man1/flarewick.1 usr/share/man/man1/triggertool.1; do
+    usr/share/icons/hicolor/{16x16,24x24,32x32,48x48,64x64,128x128,256x256}/apps/com.norvane.Flarewick.png \
+    usr/share/man/man1/flarewick.1.gz usr/share/man/man1/triggertool.1.gz \
+    usr/share/doc/flarewick/{copyright,changelog.gz,README.md.gz,examples/trigger.txt}; do
     [ -e "$root/$file" ] || { echo "missing after install: $file" >&2; exit 1; }
 done
 "$root/usr/bin/flarewick" --version | grep -qx "flarewick [0-9.]*"
@@ -32,7 +30,7 @@ if command -v xmllint >/dev/null; then
 fi
 # The icon sizes are what their folders say.
 if command -v identify >/dev/null && identify -version 2>/dev/null | grep -q ImageMagick; then
-    for size in 32 48 128 256; do
+    for size in 16 24 32 48 64 128 256; do
         [ "$(identify -format %wx%h "$share/icons/hicolor/${size}x${size}/apps/com.norvane.Flarewick.png")" = "${size}x${size}" ]
     done
 fi
