@@ -120,6 +120,8 @@ void StartReading(const qvDocument& document, qvTriggerViews& views, qvDocumentP
         places->loaded.assign(document.GetSession().GetLoadedRecords().size(), -1);
         places->stamps.clear();
         places->stamps.reserve(triggers);
+        places->begins.clear();
+        places->begins.reserve(triggers + 1);
     }
 }
 
@@ -150,9 +152,15 @@ qvTriggerViews qvViewsOfDocument(const qvDocument& document, qvDocumentPlaces* p
     Walker walker{document, document.GetSession().GetLoadedRecords(), places,
                   places ? &places->records : nullptr, nullptr, 0, {}};
     for (uint32_t position = 0; position < document.GetTriggerCount(); ++position) {
+        if (places)
+            places->begins.push_back(static_cast<uint32_t>(places->records.size()));
         const uint64_t stamp = walker.Trigger(document.GetTrigger(position), position, views.triggers[position]);
         if (places)
             places->stamps.push_back(stamp);
+    }
+    if (places) {
+        places->begins.push_back(static_cast<uint32_t>(places->records.size()));
+        places->lines = document.GetSession().GetPlacesVersion() + 1;
     }
     return views;
 }
@@ -168,21 +176,22 @@ void qvDocumentReader::ReadWhole(qvTriggerViews& views, qvDocumentPlaces& places
     StartReading(m_Document, views, &places);
     m_Triggers.clear();
     m_Versions.clear();
-    m_Begin.clear();
+    places.begins.clear();
     m_Own.clear();
     m_Triggers.reserve(triggers);
     m_Versions.reserve(triggers);
-    m_Begin.reserve(triggers + 1);
     m_Own.reserve(triggers * 5);
+    // The lines of records that keep their stamps stay until the next load places.
+    places.lines = m_Document.GetSession().GetPlacesVersion() + 1;
     Walker walker{m_Document, m_Document.GetSession().GetLoadedRecords(), &places, &places.records, &m_Own, 0, {}};
     for (uint32_t position = 0; position < triggers; ++position) {
         const qvDocumentTrigger& trigger = m_Document.GetTrigger(position);
         m_Triggers.push_back(&trigger);
         m_Versions.push_back(trigger.version);
-        m_Begin.push_back(static_cast<uint32_t>(places.records.size()));
+        places.begins.push_back(static_cast<uint32_t>(places.records.size()));
         places.stamps.push_back(walker.Trigger(trigger, position, views.triggers[position]));
     }
-    m_Begin.push_back(static_cast<uint32_t>(places.records.size()));
+    places.begins.push_back(static_cast<uint32_t>(places.records.size()));
     m_TriggersRead = triggers;
 }
 
@@ -194,7 +203,7 @@ void qvDocumentReader::Read(qvTriggerViews& views, qvDocumentPlaces& places) {
                                          : views.files == files;
     // New load places move every record's line: everything is read again.
     if (!m_Read || placesVersion != m_PlacesVersion || !sameFiles || views.triggers.size() != before ||
-        places.stamps.size() != before) {
+        places.stamps.size() != before || places.begins.size() != before + 1) {
         m_Read = true;
         m_PlacesVersion = placesVersion;
         ReadWhole(views, places);
@@ -214,8 +223,8 @@ void qvDocumentReader::Read(qvTriggerViews& views, qvDocumentPlaces& places) {
     const size_t newEnd = triggers - after;
     if (first == oldEnd && first == newEnd)
         return;
-    const uint32_t recordsBegin = m_Begin[first];
-    const uint32_t recordsEnd = m_Begin[oldEnd];
+    const uint32_t recordsBegin = places.begins[first];
+    const uint32_t recordsEnd = places.begins[oldEnd];
 
     // The changed stretch, read into room of its own: the triggers of the stretch before
     // that are still there (moved) are taken from it, the others read.
@@ -262,7 +271,7 @@ void qvDocumentReader::Read(qvTriggerViews& views, qvDocumentPlaces& places) {
         const size_t from = static_cast<size_t>(old);
         SwapViews(view, views.triggers[from]);
         m_MiddleStamps.push_back(places.stamps[from]);
-        for (uint32_t record = m_Begin[from]; record < m_Begin[from + 1]; ++record)
+        for (uint32_t record = places.begins[from]; record < places.begins[from + 1]; ++record)
             walker.Again(places.records[record], m_Own[record], at);
     }
 
@@ -299,14 +308,14 @@ void qvDocumentReader::Read(qvTriggerViews& views, qvDocumentPlaces& places) {
     Splice(m_Triggers, first, oldEnd, ids);
     Splice(m_Versions, first, oldEnd, versions);
     Splice(places.stamps, first, oldEnd, m_MiddleStamps);
-    Splice(m_Begin, first, oldEnd, m_MiddleBegin);
+    Splice(places.begins, first, oldEnd, m_MiddleBegin);
     Splice(places.records, recordsBegin, recordsEnd, m_MiddleRecords);
     Splice(m_Own, recordsBegin, recordsEnd, m_MiddleOwn);
     const long shift = static_cast<long>(newEnd) - static_cast<long>(oldEnd);
     const long recordShift =
         static_cast<long>(m_MiddleRecords.size()) - static_cast<long>(recordsEnd - recordsBegin);
-    for (size_t i = newEnd; i < m_Begin.size(); ++i)
-        m_Begin[i] = static_cast<uint32_t>(static_cast<long>(m_Begin[i]) + recordShift);
+    for (size_t i = newEnd; i < places.begins.size(); ++i)
+        places.begins[i] = static_cast<uint32_t>(static_cast<long>(places.begins[i]) + recordShift);
     const size_t rest = recordsBegin + m_MiddleRecords.size();
     // A record made since stands where the record before it does: those after the stretch
     // up to the first loaded one follow what the stretch ends with.

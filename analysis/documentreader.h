@@ -42,11 +42,10 @@ private:
     bool m_Read = false;
     uint64_t m_PlacesVersion = 0;
     size_t m_TriggersRead = 0;
-    // Of the reading: each trigger and its version, the first of its records (one more at
-    // the end), each record's own load place (-1 for none).
+    // Of the reading: each trigger and its version, each record's own load place (-1 for
+    // none); where each trigger's records start is the places' own.
     std::vector<const qvDocumentTrigger*> m_Triggers;
     std::vector<uint64_t> m_Versions;
-    std::vector<uint32_t> m_Begin;
     std::vector<int> m_Own;
     // Room for the triggers between the first and the last changed one, kept between reads.
     std::vector<qvTriggerView> m_Middle;

@@ -851,35 +851,98 @@ void MakeProblems(std::vector<qvKeptProblem>& kept, const std::vector<wxString>&
 // texts read back and lines whose words were read. Both are keyed by the text itself,
 // so nothing in them goes stale when records change.
 struct qvProblemFinder::Memory {
-    // A trigger's problems by its caller's stamp: its own, told before the same-event
-    // rule, then its records', after it; and the key that rule compares.
-    // The same-event problem depends on the earlier trigger too: it is kept with that
-    // trigger's stamp.
-    struct Trigger {
-        std::vector<qvKeptProblem> problems;
-        std::unique_ptr<qvKeptProblem> sameEvent;
-        uint64_t sameAs = 0;
-        std::unique_ptr<ConflictTrigger> conflict; // null where it takes no part in the conflict rule
-        std::string eventKey;
-        uint32_t before = 0; // how many of the problems are the trigger's own
-        bool used = false;
+    // What the conflict rule found of a trigger on one playback: the nearest earlier
+    // trigger it conflicts with and how many more.
+    struct Found {
+        bool any = false;
+        LeftState earlierState;
+        LeftState state;
+        const void* nearest = nullptr; // its slot
+        uint64_t nearestStamp = 0;
+        size_t others = 0;
+        bool operator==(const Found& o) const {
+            return any == o.any && (!any || (earlierState == o.earlierState && state == o.state &&
+                                             nearest == o.nearest && nearestStamp == o.nearestStamp &&
+                                             others == o.others));
+        }
     };
-    std::unordered_map<uint64_t, Trigger> triggers; // its elements stay where they are
-    std::vector<const qvKeptProblem*> list;         // the last call's answer
-    std::vector<wxString> files;                    // and the files its problems name
-    std::deque<qvKeptProblem> conflicts;            // its conflict problems, found on every call
+    // One trigger as the last call saw it, kept while its stamp stays where it was: its
+    // own problems (told before the same-event rule), then its records' (after it); what
+    // the same-event and conflict rules compare of it, and what they found last.
+    struct Slot {
+        uint64_t stamp = 0;
+        uint64_t label = 0; // larger for every later trigger: their order without positions
+        std::vector<qvKeptProblem> problems;
+        uint32_t before = 0;  // how many of the problems are the trigger's own
+        uint32_t records = 0; // the trigger's, itself included
+        FirstTrigger first;   // what a later trigger's same-event warning names of it
+        uint32_t key = 0;     // its event key's group
+        std::unique_ptr<qvKeptProblem> sameEvent;
+        uint64_t sameAs = 0;                       // the stamp of the trigger it names
+        std::unique_ptr<ConflictTrigger> conflict; // null where it takes no part in the conflict rule
+        uint32_t times = 0;                        // its acting times' id, with a conflict part
+        std::vector<uint32_t> conflictGroups;      // of each playback it sets, as conflict->sets
+        std::vector<Found> found;                  // on each of them
+        std::vector<qvKeptProblem> conflicts;
+        bool sameStale = true;     // its same-event warning is to be looked at again
+        bool conflictStale = true; // its conflict warnings are to be made again
+    };
+    // The triggers of one event key, and of one event and playback, in the document's order.
+    struct KeyGroup {
+        std::vector<Slot*> members;
+        const Slot* first = nullptr; // as the warnings name it now
+        bool dirty = false;
+    };
+    struct ConflictGroup {
+        std::vector<std::pair<Slot*, uint32_t>> members; // and which of its sets
+        bool dirty = false;
+    };
+
+    bool kept = false; // the slots are of the last call
+    uint64_t lines = 0;
+    std::vector<std::unique_ptr<Slot>> slots; // by position
+    std::vector<uint64_t> stamps;             // of the last call
+    size_t records = 0;                       // of all the slots
+    std::unordered_map<std::string, uint32_t> keyIds;
+    std::vector<KeyGroup> keyGroups;
+    std::unordered_map<std::string, uint32_t> conflictIds;
+    std::vector<ConflictGroup> conflictGroups;
+    std::unordered_map<std::string, uint32_t> timesIds;
+    std::vector<uint32_t> dirtyKeys, dirtyConflicts;
+    std::vector<uint32_t> classOf; // by times id, while a conflict group is looked at
+    std::vector<std::unique_ptr<Slot>> detached, middle; // room while a call changes the slots
+    qvProblemFinder::Change change;
+    std::vector<uint32_t> begins;
+    std::vector<const qvKeptProblem*> list; // the last call's answer
+    std::vector<wxString> files;            // and the files its problems name
     std::unordered_map<std::string, ReadBack> readBack;
     std::unordered_map<std::wstring, std::vector<wxString>> words; // kind and line: what is not understood
     RecordReader reader;
+
+    void Clear() {
+        kept = false;
+        slots.clear();
+        stamps.clear();
+        records = 0;
+        keyIds.clear();
+        keyGroups.clear();
+        conflictIds.clear();
+        conflictGroups.clear();
+        timesIds.clear();
+        dirtyKeys.clear();
+        dirtyConflicts.clear();
+        classOf.clear();
+    }
 };
 
 namespace {
 
 class Finder {
 public:
-    Finder(const qvTriggerViews& views, qvProblemFinder::Memory& memory)
-        : m_Views(views), m_Memory(memory), m_Events(views.triggers.size()), m_ReadBack(memory.readBack),
-          m_Words(memory.words), m_Reader(memory.reader) {}
+    // `kept`: for RunKept, which has no use for a table of every trigger's event.
+    Finder(const qvTriggerViews& views, qvProblemFinder::Memory& memory, bool kept = false)
+        : m_Views(views), m_Memory(memory), m_Events(kept ? 0 : views.triggers.size()),
+          m_ReadBack(memory.readBack), m_Words(memory.words), m_Reader(memory.reader) {}
 
     std::vector<qvProblem> Run() {
         // Room for a problem a trigger at once.
@@ -944,89 +1007,413 @@ public:
     }
     std::vector<qvKeptProblem> TakeProblems() { return std::move(m_Problems); }
 
-    // A trigger whose stamp was seen before gives its problems again from the memory;
-    // only the same-event rule, which looks at other triggers, runs. The list points into
-    // the memory.
-    void RunKept(const std::vector<uint64_t>& stamps, std::vector<const qvKeptProblem*>& list) {
-        list.clear();
-        m_Memory.conflicts.clear();
-        for (size_t i = 0; i < m_Views.triggers.size(); ++i) {
-            const qvTriggerView& view = m_Views.triggers[i];
-            const auto entry = m_Memory.triggers.try_emplace(stamps[i]);
-            auto& kept = entry.first->second;
-            if (entry.second) { // not seen before
-                TriggerOwn(view);
-                kept.before = static_cast<uint32_t>(m_Problems.size());
-                auto conflict = std::make_unique<ConflictTrigger>();
-                if (m_CanAct && m_ConflictIndex.Summarize(view, *conflict))
-                    kept.conflict = std::move(conflict);
-                TriggerRecords(view);
-                if (!m_Problems.empty()) {
-                    m_Problems.shrink_to_fit(); // kept long: no room beyond the problems
-                    kept.problems = std::move(m_Problems);
-                    m_Problems.clear();
-                }
-                EventKeyOf(view, kept.eventKey);
-                kept.eventKey.shrink_to_fit();
-            } else { // the same records with the same lines, which may stand elsewhere now
-                MoveToPlaces(view, kept.problems);
-                if (kept.conflict) {
-                    kept.conflict->file = view.trigger.place.file;
-                    kept.conflict->line = view.trigger.place.line;
-                }
-            }
-            kept.used = true;
-            for (size_t k = 0; k < kept.before; ++k)
-                list.push_back(&kept.problems[k]);
-            const size_t earlier = m_Events.FirstWith(kept.eventKey, i);
-            if (earlier != NoTrigger) {
-                const FirstTrigger first = FirstOf(m_Views.triggers[earlier]);
-                // Its text names the earlier trigger's line, or its title where it has none.
-                if (!kept.sameEvent || kept.sameAs != stamps[earlier] || kept.sameEvent->number != first.line ||
-                    kept.sameEvent->otherFile != first.file || kept.sameEvent->line != view.trigger.place.line ||
-                    kept.sameEvent->file != view.trigger.place.file) {
-                    SameEvent(view, first);
-                    kept.sameEvent = std::make_unique<qvKeptProblem>(std::move(m_Problems.front()));
-                    m_Problems.clear();
-                    kept.sameAs = stamps[earlier];
-                }
-                list.push_back(kept.sameEvent.get());
-            }
-            if (kept.conflict) {
-                // They depend on every earlier trigger of the event: found again each time.
-                FindConflicts(view, *kept.conflict);
-                for (qvKeptProblem& problem : m_Problems) {
-                    m_Memory.conflicts.push_back(std::move(problem));
-                    list.push_back(&m_Memory.conflicts.back());
-                }
-                m_Problems.clear();
-            }
-            for (size_t k = kept.before; k < kept.problems.size(); ++k)
-                list.push_back(&kept.problems[k]);
+    // A trigger whose stamp was where it is seen before gives its problems again from the
+    // memory, at the lines its records have now where they may have moved; the same-event
+    // and conflict rules, which look at other triggers, look again only at the triggers of
+    // the event keys, and of the events and playbacks, that the changed stretch had or has.
+    // The list points into the memory.
+    void RunKept(const std::vector<uint64_t>& stamps, uint64_t lines) {
+        using Memory = qvProblemFinder::Memory;
+        Memory& memory = m_Memory;
+        if (!memory.kept)
+            memory.Clear();
+        const size_t count = m_Views.triggers.size();
+        const size_t before = memory.slots.size();
+        // Places that may have moved (a save), or that come without a version: every kept
+        // problem takes its line again, and every warning naming another trigger is made again.
+        const bool moved = memory.slots.empty() || lines == 0 || lines != memory.lines;
+        memory.kept = true;
+        memory.lines = lines;
+        size_t first = 0;
+        while (first < before && first < count && memory.stamps[first] == stamps[first])
+            ++first;
+        size_t after = 0;
+        while (after < before - first && after < count - first &&
+               memory.stamps[before - 1 - after] == stamps[count - 1 - after])
+            ++after;
+        const size_t oldEnd = before - after;
+        const size_t newEnd = count - after;
+        qvProblemFinder::Change& change = memory.change;
+        change.whole = moved;
+        change.first = first;
+        change.oldEnd = oldEnd;
+        change.newEnd = newEnd;
+        change.others.clear();
+
+        // The stretch's triggers leave their groups; those whose stamp comes again are
+        // used again (a trigger moved), the others are found anew.
+        std::vector<std::unique_ptr<Memory::Slot>>& detached = memory.detached;
+        detached.clear();
+        for (size_t i = first; i < oldEnd; ++i) {
+            Leave(*memory.slots[i]);
+            detached.push_back(std::move(memory.slots[i]));
         }
-        // What no trigger has any more goes.
-        for (auto it = m_Memory.triggers.begin(); it != m_Memory.triggers.end();)
-            if (it->second.used) {
-                it->second.used = false;
-                ++it;
+        std::unordered_map<uint64_t, size_t> byStamp; // for a long stretch
+        if (detached.size() > 16)
+            for (size_t i = detached.size(); i-- > 0;)
+                byStamp[detached[i]->stamp] = i;
+        std::vector<std::unique_ptr<Memory::Slot>>& middle = memory.middle;
+        middle.clear();
+        for (size_t i = first; i < newEnd; ++i) {
+            std::unique_ptr<Memory::Slot> slot;
+            size_t found = detached.size();
+            if (detached.size() > 16) {
+                const auto at = byStamp.find(stamps[i]);
+                if (at != byStamp.end())
+                    found = at->second;
             } else {
-                it = m_Memory.triggers.erase(it);
+                for (size_t k = 0; found == detached.size() && k < detached.size(); ++k)
+                    if (detached[k] && detached[k]->stamp == stamps[i])
+                        found = k;
             }
+            const qvTriggerView& view = m_Views.triggers[i];
+            if (found < detached.size() && detached[found]) {
+                slot = std::move(detached[found]);
+                TakePlaces(view, *slot);
+            } else {
+                slot = Make(view);
+                memory.records += slot->records;
+            }
+            slot->stamp = stamps[i];
+            slot->sameStale = slot->conflictStale = true;
+            middle.push_back(std::move(slot));
+        }
+        for (const auto& gone : detached)
+            if (gone)
+                memory.records -= gone->records;
+        detached.clear();
+
+        // The stretch goes in, its triggers labelled between their neighbours.
+        memory.slots.erase(memory.slots.begin() + static_cast<std::ptrdiff_t>(first),
+                           memory.slots.begin() + static_cast<std::ptrdiff_t>(oldEnd));
+        memory.slots.insert(memory.slots.begin() + static_cast<std::ptrdiff_t>(first),
+                            std::make_move_iterator(middle.begin()), std::make_move_iterator(middle.end()));
+        memory.stamps.assign(stamps.begin(), stamps.end());
+        const uint64_t Step = uint64_t(1) << 32;
+        const uint64_t low = first > 0 ? memory.slots[first - 1]->label : 0;
+        const size_t added = newEnd - first;
+        if (added > 0) {
+            uint64_t step = 0;
+            if (newEnd < count)
+                step = (memory.slots[newEnd]->label - low) / (added + 1);
+            else if (low < (uint64_t(1) << 62))
+                step = Step;
+            if (step == 0) { // no room left between them: every trigger is labelled again
+                for (size_t i = 0; i < count; ++i)
+                    memory.slots[i]->label = (i + 1) * Step;
+            } else {
+                for (size_t k = 0; k < added; ++k)
+                    memory.slots[first + k]->label = low + (k + 1) * step;
+            }
+        }
+        for (size_t i = first; i < newEnd; ++i)
+            Join(*memory.slots[i]);
+
+        if (moved)
+            for (size_t i = 0; i < count; ++i) {
+                Memory::Slot& slot = *memory.slots[i];
+                if (i < first || i >= newEnd)
+                    TakePlaces(m_Views.triggers[i], slot);
+                slot.sameStale = slot.conflictStale = true;
+            }
+        // Where a group's first trigger is another now, each of its warnings names another.
+        for (const uint32_t id : memory.dirtyKeys) {
+            Memory::KeyGroup& group = memory.keyGroups[id];
+            group.dirty = false;
+            const Memory::Slot* front = group.members.empty() ? nullptr : group.members.front();
+            if (front != group.first)
+                for (Memory::Slot* member : group.members)
+                    member->sameStale = true;
+            group.first = front;
+        }
+        memory.dirtyKeys.clear();
+        for (const uint32_t id : memory.dirtyConflicts) {
+            memory.conflictGroups[id].dirty = false;
+            FindGroupConflicts(memory.conflictGroups[id]);
+        }
+        memory.dirtyConflicts.clear();
+
+        std::vector<const qvKeptProblem*>& list = memory.list;
+        std::vector<uint32_t>& begins = memory.begins;
+        list.clear();
+        begins.clear();
+        begins.reserve(count + 1);
+        for (size_t i = 0; i < count; ++i) {
+            Memory::Slot& slot = *memory.slots[i];
+            begins.push_back(static_cast<uint32_t>(list.size()));
+            if (slot.sameStale || slot.conflictStale) {
+                const bool other = Restate(m_Views.triggers[i], slot);
+                if (other && !moved && (i < first || i >= newEnd))
+                    change.others.push_back(static_cast<uint32_t>(i));
+            }
+            for (size_t k = 0; k < slot.before; ++k)
+                list.push_back(&slot.problems[k]);
+            if (slot.sameEvent)
+                list.push_back(slot.sameEvent.get());
+            for (const qvKeptProblem& problem : slot.conflicts)
+                list.push_back(&problem);
+            for (size_t k = slot.before; k < slot.problems.size(); ++k)
+                list.push_back(&slot.problems[k]);
+        }
+        begins.push_back(static_cast<uint32_t>(list.size()));
     }
 
 private:
+    // A trigger looked at for the first time: its own and its records' problems, and what
+    // the same-event and conflict rules compare of it.
+    std::unique_ptr<qvProblemFinder::Memory::Slot> Make(const qvTriggerView& view) {
+        using Memory = qvProblemFinder::Memory;
+        auto slot = std::make_unique<Memory::Slot>();
+        TriggerOwn(view);
+        slot->before = static_cast<uint32_t>(m_Problems.size());
+        auto conflict = std::make_unique<ConflictTrigger>();
+        if (m_CanAct && m_ConflictIndex.Summarize(view, *conflict))
+            slot->conflict = std::move(conflict);
+        TriggerRecords(view);
+        if (!m_Problems.empty()) {
+            m_Problems.shrink_to_fit(); // kept long: no room beyond the problems
+            slot->problems = std::move(m_Problems);
+            m_Problems.clear();
+        }
+        EventKeyOf(view, m_Key);
+        slot->key = IdOf(m_Memory.keyIds, m_Key, m_Memory.keyGroups);
+        slot->first = FirstOf(view);
+        slot->records = static_cast<uint32_t>(1 + view.conditions.size() + view.actions.size());
+        if (slot->conflict) {
+            const ConflictTrigger& t = *slot->conflict;
+            TimesKey(t.times, m_Key);
+            const auto times = m_Memory.timesIds.try_emplace(m_Key, static_cast<uint32_t>(m_Memory.timesIds.size()));
+            slot->times = times.first->second;
+            for (const auto& set : t.sets) {
+                m_Key = t.event;
+                AppendKey(m_Key, set.first);
+                slot->conflictGroups.push_back(IdOf(m_Memory.conflictIds, m_Key, m_Memory.conflictGroups));
+            }
+            slot->found.resize(t.sets.size());
+        }
+        return slot;
+    }
+
+    template <class Group>
+    static uint32_t IdOf(std::unordered_map<std::string, uint32_t>& ids, const std::string& key,
+                         std::vector<Group>& groups) {
+        const auto known = ids.try_emplace(key, static_cast<uint32_t>(groups.size()));
+        if (known.second)
+            groups.emplace_back();
+        return known.first->second;
+    }
+
+    // Kept problems and what other triggers' warnings name take the lines the trigger's
+    // records have now.
+    static void TakePlaces(const qvTriggerView& view, qvProblemFinder::Memory::Slot& slot) {
+        MoveToPlaces(view, slot.problems);
+        slot.first = FirstOf(view);
+        if (slot.conflict) {
+            slot.conflict->file = view.trigger.place.file;
+            slot.conflict->line = view.trigger.place.line;
+        }
+    }
+
+    static bool Earlier(const qvProblemFinder::Memory::Slot* a, const qvProblemFinder::Memory::Slot* b) {
+        return a->label < b->label;
+    }
+
+    // The slot into or out of the groups of its event key and its events and playbacks.
+    void Join(qvProblemFinder::Memory::Slot& slot) {
+        using Memory = qvProblemFinder::Memory;
+        Memory::KeyGroup& group = m_Memory.keyGroups[slot.key];
+        group.members.insert(std::lower_bound(group.members.begin(), group.members.end(), &slot, Earlier),
+                             &slot);
+        Dirty(group, slot.key, m_Memory.dirtyKeys);
+        for (uint32_t j = 0; j < slot.conflictGroups.size(); ++j) {
+            Memory::ConflictGroup& conflicts = m_Memory.conflictGroups[slot.conflictGroups[j]];
+            const auto at = std::lower_bound(
+                conflicts.members.begin(), conflicts.members.end(), slot.label,
+                [](const std::pair<Memory::Slot*, uint32_t>& m, uint64_t label) { return m.first->label < label; });
+            conflicts.members.insert(at, {&slot, j});
+            Dirty(conflicts, slot.conflictGroups[j], m_Memory.dirtyConflicts);
+        }
+    }
+    void Leave(qvProblemFinder::Memory::Slot& slot) {
+        using Memory = qvProblemFinder::Memory;
+        Memory::KeyGroup& group = m_Memory.keyGroups[slot.key];
+        const auto at = std::lower_bound(group.members.begin(), group.members.end(), &slot, Earlier);
+        if (at != group.members.end() && *at == &slot)
+            group.members.erase(at);
+        Dirty(group, slot.key, m_Memory.dirtyKeys);
+        for (const uint32_t id : slot.conflictGroups) {
+            Memory::ConflictGroup& conflicts = m_Memory.conflictGroups[id];
+            const auto in = std::lower_bound(
+                conflicts.members.begin(), conflicts.members.end(), slot.label,
+                [](const std::pair<Memory::Slot*, uint32_t>& m, uint64_t label) { return m.first->label < label; });
+            if (in != conflicts.members.end() && in->first == &slot)
+                conflicts.members.erase(in);
+            Dirty(conflicts, id, m_Memory.dirtyConflicts);
+        }
+    }
+    template <class Group> static void Dirty(Group& group, uint32_t id, std::vector<uint32_t>& dirty) {
+        if (!group.dirty)
+            dirty.push_back(id);
+        group.dirty = true;
+    }
+
+    // The conflict rule over one event and playback, its triggers in file order, as
+    // ConflictIndex::Add finds it; where a trigger's finding is another than before, its
+    // warnings are to be made again.
+    struct Latest {
+        uint64_t label = 0;
+        LeftState state;
+        const qvProblemFinder::Memory::Slot* slot = nullptr;
+    };
+    // Triggers of one event and playback that act at the same times with the same inputs.
+    struct Class {
+        const ActingTimes* times;
+        size_t total = 0;
+        std::vector<std::pair<LeftState, size_t>> counts;
+        Latest last;  // the last trigger
+        Latest other; // the last whose state is not last's; valid where the counts have two states
+    };
+    void FindGroupConflicts(const qvProblemFinder::Memory::ConflictGroup& group) {
+        using Memory = qvProblemFinder::Memory;
+        auto countOf = [](const std::vector<std::pair<LeftState, size_t>>& counts, const LeftState& state) {
+            for (const auto& c : counts)
+                if (c.first == state)
+                    return c.second;
+            return size_t(0);
+        };
+        auto addCount = [](std::vector<std::pair<LeftState, size_t>>& counts, const LeftState& state) {
+            for (auto& c : counts)
+                if (c.first == state) {
+                    ++c.second;
+                    return;
+                }
+            counts.emplace_back(state, 1);
+        };
+        std::vector<Class>& classes = m_Classes;
+        classes.clear();
+        std::vector<std::pair<LeftState, size_t>> groupCounts;
+        size_t total = 0;
+        std::vector<uint32_t>& classOf = m_Memory.classOf;
+        if (classOf.size() < m_Memory.timesIds.size())
+            classOf.resize(m_Memory.timesIds.size(), ~uint32_t(0));
+        for (const auto& [slot, j] : group.members) {
+            const ConflictTrigger& t = *slot->conflict;
+            const LeftState state = t.sets[j].second;
+            Memory::Found found;
+            const size_t sameInGroup = countOf(groupCounts, state);
+            const Latest* nearest = nullptr;
+            size_t conflicting = 0;
+            // Where every earlier trigger leaves the playback as this one does, none conflicts.
+            for (size_t k = 0; sameInGroup < total && k < classes.size(); ++k) {
+                const Class& c = classes[k];
+                const size_t same = countOf(c.counts, state);
+                if (same == c.total || !ActTogether(*c.times, t.times))
+                    continue;
+                conflicting += c.total - same;
+                const Latest& latest = c.last.state != state ? c.last : c.other;
+                if (!nearest || latest.label > nearest->label)
+                    nearest = &latest;
+            }
+            if (nearest)
+                found = {true, nearest->state, state, nearest->slot, nearest->slot->stamp, conflicting - 1};
+            if (!(found == slot->found[j])) {
+                slot->found[j] = found;
+                slot->conflictStale = true;
+            }
+            uint32_t& index = classOf[slot->times];
+            if (index == ~uint32_t(0)) {
+                index = static_cast<uint32_t>(classes.size());
+                classes.push_back(Class{&t.times, 0, {}, {}, {}});
+            }
+            Class& c = classes[index];
+            Latest latest{slot->label, state, slot};
+            ++c.total;
+            addCount(c.counts, state);
+            if (c.total > 1 && c.last.state != latest.state)
+                std::swap(c.other, c.last);
+            std::swap(c.last, latest);
+            ++total;
+            addCount(groupCounts, state);
+        }
+        for (const auto& member : group.members)
+            classOf[member.first->times] = ~uint32_t(0);
+    }
+
+    // The trigger's same-event and conflict warnings as its groups have them now; true
+    // where they are other than the ones it had.
+    bool Restate(const qvTriggerView& view, qvProblemFinder::Memory::Slot& slot) {
+        using Memory = qvProblemFinder::Memory;
+        bool other = false;
+        m_Group = -1;
+        m_Index = 0;
+        if (slot.sameStale) {
+            slot.sameStale = false;
+            const Memory::Slot* front = m_Memory.keyGroups[slot.key].members.front();
+            if (front == &slot) {
+                other = slot.sameEvent != nullptr;
+                slot.sameEvent.reset();
+            } else {
+                const FirstTrigger& earlier = front->first;
+                // Its text names the earlier trigger's line, or its title where it has none.
+                if (!slot.sameEvent || slot.sameAs != front->stamp || slot.sameEvent->number != earlier.line ||
+                    slot.sameEvent->otherFile != earlier.file || slot.sameEvent->line != view.trigger.place.line ||
+                    slot.sameEvent->file != view.trigger.place.file) {
+                    SameEvent(view, earlier);
+                    slot.sameEvent = std::make_unique<qvKeptProblem>(std::move(m_Problems.front()));
+                    m_Problems.clear();
+                    slot.sameAs = front->stamp;
+                    other = true;
+                }
+            }
+        }
+        if (slot.conflictStale) {
+            slot.conflictStale = false;
+            other = other || !slot.conflicts.empty();
+            slot.conflicts.clear();
+            if (slot.conflict) {
+                const ConflictTrigger& t = *slot.conflict;
+                for (size_t j = 0; j < t.sets.size(); ++j) {
+                    const Memory::Found& found = slot.found[j];
+                    if (!found.any)
+                        continue;
+                    const ConflictTrigger& earlier = *static_cast<const Memory::Slot*>(found.nearest)->conflict;
+                    FoundConflict conflict;
+                    conflict.playback = t.sets[j].first;
+                    conflict.earlierState = found.earlierState;
+                    conflict.state = found.state;
+                    conflict.name = earlier.name;
+                    conflict.file = earlier.file;
+                    conflict.line = earlier.line;
+                    conflict.others = found.others;
+                    conflict.earlierTimes = earlier.times;
+                    Add(view.trigger.record, view.trigger.place, qvFinding::Conflict,
+                        ConflictText(*view.trigger.record, t.times, view.trigger.place.file, conflict,
+                                     m_Views.files));
+                }
+                if (!m_Problems.empty()) {
+                    slot.conflicts = std::move(m_Problems);
+                    m_Problems.clear();
+                    other = true;
+                }
+            }
+        }
+        return other;
+    }
+
     // Kept problems take their records' places as the trigger has them now.
     static void MoveToPlaces(const qvTriggerView& view, std::vector<qvKeptProblem>& problems) {
         for (qvKeptProblem& problem : problems) {
             const qvRecordPlace* place = nullptr;
-            if (problem.record == view.trigger.record)
-                place = &view.trigger.place;
-            for (size_t i = 0; !place && i < view.conditions.size(); ++i)
-                if (problem.record == view.conditions[i].record)
-                    place = &view.conditions[i].place;
-            for (size_t i = 0; !place && i < view.actions.size(); ++i)
-                if (problem.record == view.actions[i].record)
-                    place = &view.actions[i].place;
+            if (problem.group < 0)
+                place = problem.record == view.trigger.record ? &view.trigger.place : nullptr;
+            else if (problem.group == 0)
+                place = problem.index < view.conditions.size() && problem.record == view.conditions[problem.index].record
+                            ? &view.conditions[problem.index].place
+                            : nullptr;
+            else
+                place = problem.index < view.actions.size() && problem.record == view.actions[problem.index].record
+                            ? &view.actions[problem.index].place
+                            : nullptr;
             if (place) {
                 problem.file = place->file;
                 problem.line = place->line;
@@ -1042,6 +1429,8 @@ private:
         problem.kind = kind;
         problem.file = place.file;
         problem.line = place.line;
+        problem.group = m_Group;
+        problem.index = m_Index;
         return problem;
     }
     // `text` is swapped in, not copied.
@@ -1053,6 +1442,8 @@ private:
 
     // The trigger's own problems, which come before the same-event rule's.
     void TriggerOwn(const qvTriggerView& view) {
+        m_Group = -1;
+        m_Index = 0;
         const qvTriggerObject& t = *view.trigger.record;
         const qvRecordPlace& place = view.trigger.place;
         const wxString& saved = SavedText(0, t);
@@ -1078,6 +1469,8 @@ private:
     void TriggerRecords(const qvTriggerView& view) {
         const std::vector<wxString>& whyNever = m_WhyNever;
         for (size_t i = 0; i < view.conditions.size(); ++i) {
+            m_Group = 0;
+            m_Index = static_cast<uint32_t>(i);
             const qvConditionObject& c = *view.conditions[i].record;
             const qvRecordPlace& at = view.conditions[i].place;
             const wxString& text = SavedText(1 + i, c);
@@ -1087,6 +1480,8 @@ private:
             Saved(c, at, text);
         }
         for (size_t i = 0; i < view.actions.size(); ++i) {
+            m_Group = 1;
+            m_Index = static_cast<uint32_t>(i);
             const auto& placed = view.actions[i];
             const qvActionObject& a = *placed.record;
             const wxString& text = SavedText(1 + view.conditions.size() + i, a);
@@ -1429,6 +1824,8 @@ private:
     ConflictTrigger m_ConflictTrigger; // the trigger being looked at; its room is kept
     std::vector<FoundConflict> m_Found;
     bool m_CanAct = false;              // of the trigger TriggerOwn looked at last
+    int32_t m_Group = -1;               // the place in its trigger of the record being looked at
+    uint32_t m_Index = 0;
     std::vector<FirstTrigger> m_Firsts; // RunNext's triggers that were the first of their event
     std::string m_Key;                  // the key of the trigger being looked at; its room is kept
     std::vector<std::string> m_ConditionKeys;
@@ -1436,6 +1833,7 @@ private:
     std::string m_Bytes; // the text being read back; its room is kept from record to record
     std::unordered_map<std::wstring, std::vector<wxString>>& m_Words;
     RecordReader& m_Reader;
+    std::vector<Class> m_Classes; // room for FindGroupConflicts
 };
 
 } // namespace
@@ -1487,20 +1885,29 @@ std::vector<qvProblem> qvProblemFinder::Find(const qvTriggerViews& views) {
 }
 
 const std::vector<const qvKeptProblem*>& qvProblemFinder::FindKept(const qvTriggerViews& views,
-                                                                   const std::vector<uint64_t>& stamps) {
-    Forget(CountRecords(views));
+                                                                   const std::vector<uint64_t>& stamps,
+                                                                   uint64_t lines) {
+    Forget(m_Memory->records);
     m_Memory->files = views.files;
+    // Kept groups of event keys no trigger has any more are let go now and then.
+    if (m_Memory->keyGroups.size() + m_Memory->conflictGroups.size() > 4 * views.triggers.size() + 4096)
+        m_Memory->Clear();
     if (stamps.size() != views.triggers.size()) { // not one stamp a trigger: nothing to go by
-        m_Memory->triggers.clear();
+        m_Memory->Clear();
         std::vector<uint64_t> fresh(views.triggers.size());
         for (size_t i = 0; i < fresh.size(); ++i)
             fresh[i] = i;
-        Finder(views, *m_Memory).RunKept(fresh, m_Memory->list);
+        Finder(views, *m_Memory, true).RunKept(fresh, 0);
+        m_Memory->kept = false; // those stamps are no trigger's: the next call starts again
         return m_Memory->list;
     }
-    Finder(views, *m_Memory).RunKept(stamps, m_Memory->list);
+    Finder(views, *m_Memory, true).RunKept(stamps, lines);
     return m_Memory->list;
 }
+
+const qvProblemFinder::Change& qvProblemFinder::GetChange() const { return m_Memory->change; }
+
+const std::vector<uint32_t>& qvProblemFinder::GetBegins() const { return m_Memory->begins; }
 
 struct qvProblemStream::State {
     explicit State(const std::vector<wxString>& files) : finder(views, memory) { views.files = files; }

@@ -87,6 +87,10 @@ struct qvKeptProblem {
     int line = 0;       // the record's
     int number = 0;     // same-event: the earlier trigger's line; line-too-long: the line's length
     int otherFile = -1; // same-event: the earlier trigger's file
+    // The record's place in its trigger: -1 for the trigger itself, 0 its conditions, 1
+    // its actions, and the position in the group.
+    int32_t group = -1;
+    uint32_t index = 0;
     // The text where no number makes it; of same-event, the earlier trigger's title when
     // it has no line.
     std::unique_ptr<wxString> text;
@@ -96,8 +100,12 @@ struct qvKeptProblem {
 // records' texts back found is kept from call to call (by text, so it never goes stale;
 // a named record's text is nearly always its own, and keeping each would cost more room
 // than reading it again). With stamps (one per trigger, changing whenever anything of the
-// trigger or its records' places does), a trigger seen before costs only the same-event
-// and conflict rules: the editor's refresh after one edit works on that edit. That answer points into
+// trigger or its records' words does), the triggers before and after the stretch whose
+// stamps changed keep their problems, and the same-event and conflict rules look again
+// only at the triggers of the events that stretch had or has: the editor's refresh after
+// one edit works on that edit. `lines`, where not 0, says that the records of triggers
+// whose stamps stayed stand at the same lines as long as it stays (qvRecordPlaces);
+// otherwise every kept problem takes its record's line again. That answer points into
 // the finder and is good until its next call.
 class qvProblemFinder {
 public:
@@ -108,7 +116,18 @@ public:
 
     std::vector<qvProblem> Find(const qvTriggerViews& views);
     const std::vector<const qvKeptProblem*>& FindKept(const qvTriggerViews& views,
-                                                      const std::vector<uint64_t>& stamps);
+                                                      const std::vector<uint64_t>& stamps, uint64_t lines = 0);
+    // What FindKept's answer changed from the one before: the triggers from `first` to
+    // `oldEnd` then are those from `first` to `newEnd` now, and of the others only those in
+    // `others` (positions now, ascending) have other problems. `whole`: anything may have.
+    struct Change {
+        bool whole = true;
+        size_t first = 0, oldEnd = 0, newEnd = 0;
+        std::vector<uint32_t> others;
+    };
+    const Change& GetChange() const;
+    // Where each trigger's problems start in FindKept's answer, and its end.
+    const std::vector<uint32_t>& GetBegins() const;
     // A problem of FindKept's answer as check prints it, with the files of that call.
     qvFinding FindingOf(const qvKeptProblem& problem) const;
     // The file that finding names.

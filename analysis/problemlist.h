@@ -24,6 +24,12 @@ struct qvRecordPlaces {
     std::vector<Record> records;  // in the document's order
     std::vector<int> loaded;      // by load place: the position in `records`, -1 when gone
     std::vector<uint64_t> stamps; // by trigger
+    // Where each trigger's records start in `records`, and their end; empty where not
+    // given, and then the rows are made afresh at every update.
+    std::vector<uint32_t> begins;
+    // Changes whenever records whose triggers kept their stamps may stand at other lines
+    // (a save moves every line); 0 where not known, and then every line is taken again.
+    uint64_t lines = 0;
 };
 
 // check's list for a document being edited: what opening its file met that a save changes
@@ -65,18 +71,63 @@ public:
     // How many times the power-cut warnings were worked out: a week of them costs about
     // as much as the rest of an update.
     size_t GetPowerCutRuns() const { return m_PowerCutRuns; }
+    // How many updates made the rows afresh rather than from those before (an open, a
+    // save, an edit whose change the finder cannot tell).
+    size_t GetRowsMade() const { return m_RowsMade; }
     // How many days from today the power-cut rows look at (7 unless set; at most 3,660,
     // as check --days).
     void SetPowerCutDays(int days);
     int GetPowerCutDays() const { return m_PowerCutDays; }
 
 private:
+    // Where a row stands in check's order: a problem by its record's reading order, then its
+    // place in the finder's list (its trigger and its place among the trigger's); a load
+    // finding after the problems of the records read before it.
+    struct Key {
+        uint32_t findingsBefore; // a load finding's own position
+        uint32_t load;           // 1 for a load finding
+        uint64_t order;
+        uint32_t trigger;
+        uint32_t problem;
+        bool operator<(const Key& other) const {
+            if (findingsBefore != other.findingsBefore)
+                return findingsBefore < other.findingsBefore;
+            if (load != other.load)
+                return load < other.load;
+            if (order != other.order)
+                return order < other.order;
+            return trigger != other.trigger ? trigger < other.trigger : problem < other.problem;
+        }
+    };
+    // The rows of the load findings and the problems, made afresh.
+    void MakeRows(const qvRecordPlaces& places, const std::vector<qvFinding>& findings,
+                  const std::vector<qvLoadedRecord>& loaded);
+    // The same from the rows before, where the finder's change says what moved: the rows of
+    // the triggers it changed (and of those whose records' reading order follows them) and
+    // of the load findings of their records are made again, the others move with their
+    // triggers.
+    // False where a problem's record is not where the finder has it: then they are made afresh.
+    bool FollowRows(const qvTriggerViews& views, const qvRecordPlaces& places,
+                    const std::vector<qvFinding>& findings, const std::vector<qvLoadedRecord>& loaded);
     // The power-cut rows, from the warnings found last or found again.
-    void AddPowerCuts(const qvTriggerViews& views, const qvRecordPlaces& places, const qvMoment& today);
+    void AddPowerCuts(const qvTriggerViews& views, const qvRecordPlaces& places, const qvMoment& today,
+                      bool follow);
 
     qvProblemFinder m_Finder;
     const std::vector<qvFinding>* m_LoadFindings = nullptr; // the document's, as the last update had them
-    std::vector<const qvKeptProblem*> m_Problems;           // into the finder, until its next call
+    const std::vector<const qvKeptProblem*>* m_Problems = nullptr; // into the finder, until its next call
+    // What the rows were made from, so that the next update can tell whether they can follow.
+    bool m_RowsKept = false;
+    size_t m_RowsMade = 0;
+    size_t m_LoadCount = 0;
+    const qvFinding* m_LoadData = nullptr;
+    const std::vector<qvLoadedRecord>* m_Loaded = nullptr;
+    size_t m_LoadedCount = 0;
+    size_t m_TriggerCount = 0;
+    size_t m_MergedRows = 0;  // the rows before the power-cut rows
+    std::vector<Key> m_Keys;  // of those rows
+    std::vector<Row> m_NewRows; // room for the next rows
+    std::vector<Key> m_NewKeys;
     // The power-cut warnings and what they were worked out from: the stamps of the clock
     // and power-on triggers in the document's order (nothing else changes them) and the
     // day. Each warning's trigger is kept as its place among those triggers, since
@@ -86,6 +137,7 @@ private:
     std::vector<uint64_t> m_TimedStamps;
     std::vector<uint64_t> m_TimedStampsNow; // room for the next update's
     std::vector<uint32_t> m_TimedPositions; // each of those triggers' position now
+    std::vector<uint32_t> m_TimedPositionsNow;
     qvMoment m_PowerCutDay;
     bool m_PowerCutsKnown = false;
     size_t m_PowerCutRuns = 0;
