@@ -124,7 +124,11 @@ qvScheduleWindow::qvScheduleWindow(wxWindow* parent, qvDocumentViews& document)
       qvDocumentView(this, document) {
     auto* panel = new wxPanel(this);
     auto* top = new wxBoxSizer(wxHORIZONTAL);
+    // Each label is made just before the control it names: the toolkit gives a label's
+    // mnemonic to the next control made after it.
+    auto* fromLabel = new wxStaticText(panel, wxID_ANY, _("&From:"));
     m_Date = new qvDateField(panel, wxID_ANY, wxDateTime::Today());
+    auto* spanLabel = new wxStaticText(panel, wxID_ANY, _("&Span:"));
     const wxString spans[] = {_("A day"), _("A week"), _("A month"), _("A year")};
     m_Span = new wxChoice(panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, WXSIZEOF(spans), spans);
     m_Span->SetSelection(SpanWeek);
@@ -132,9 +136,9 @@ qvScheduleWindow::qvScheduleWindow(wxWindow* parent, qvDocumentViews& document)
         new wxStaticText(panel, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxST_ELLIPSIZE_END);
     m_Copy = new wxButton(panel, wxID_COPY);
     const int gap = FromDIP(6);
-    top->Add(new wxStaticText(panel, wxID_ANY, _("&From:")), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, gap);
+    top->Add(fromLabel, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, gap);
     top->Add(m_Date, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 2 * gap);
-    top->Add(new wxStaticText(panel, wxID_ANY, _("&Span:")), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, gap);
+    top->Add(spanLabel, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, gap);
     top->Add(m_Span, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 2 * gap);
     top->Add(m_Summary, 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, 2 * gap);
     top->Add(m_Copy, 0, wxALIGN_CENTER_VERTICAL);

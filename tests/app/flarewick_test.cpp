@@ -14,6 +14,7 @@
 #include <malloc.h>
 #endif
 #include <memory>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -135,10 +136,12 @@ TEST_F(MainWindowTest, Menus) {
         EXPECT_EQ(menuItem->GetHelp(), item.help);
     }
     wxMenu* file = bar->GetMenu(0);
-    // The items in their order, Open Recent added after Open.
-    ASSERT_EQ(file->GetMenuItemCount(), 7u);
-    const int order[] = {wxID_NEW, wxID_OPEN, -1, wxID_SAVE, wxID_SAVEAS, wxID_SEPARATOR, wxID_EXIT};
-    for (size_t i = 0; i < 7; ++i) {
+    // The items in their order, Open Recent added after Open, the show plan's before Exit.
+    const int order[] = {wxID_NEW,         wxID_OPEN,           -1,           wxID_SAVE,
+                         wxID_SAVEAS,      wxID_SEPARATOR,      wxID_PRINT,   wxID_PREVIEW,
+                         ID_EXPORT_PLAN,   ID_EXPORT_CHECKLIST, wxID_SEPARATOR, wxID_EXIT};
+    ASSERT_EQ(file->GetMenuItemCount(), std::size(order));
+    for (size_t i = 0; i < std::size(order); ++i) {
         if (order[i] != -1) {
             EXPECT_EQ(file->FindItemByPosition(i)->GetId(), order[i]) << i;
         }

@@ -4,6 +4,7 @@
 #include "app/datefield.h"
 #include "app/recoverydialog.h"
 #include "app/resultlist.h"
+#include "app/schedulewindow.h"
 #include "app/simulatedialog.h"
 
 #include <wx/button.h>
@@ -234,6 +235,7 @@ TEST_F(SimulateDialogTest, EveryWindowsMnemonicsAreUniqueAndReachTheirControls) 
         EXPECT_EQ(MnemonicFaults(m_Dialog), "") << "with event kind " << kind;
     }
     EXPECT_EQ(MnemonicFaults(m_Frame), "");
+    EXPECT_EQ(MnemonicFaults(m_Frame->ShowSchedule()), "");
     std::vector<qvRecoveryFile::Leftover> leftovers(2);
     leftovers[0].info.originalPath = m_Path;
     qvRecoveryDialog recovery(m_Frame, leftovers);

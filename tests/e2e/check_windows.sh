@@ -49,8 +49,8 @@ e2e_keys F9
 e2e_dialog "Simulate Event" >/dev/null
 e2e_keys alt+s
 sleep 0.3 # the result is listed at once; Copy takes what is listed
-# Alt+C is Close's key too: it moves the focus to Copy, and Space presses it.
-e2e_keys alt+c space
+# Copy's key is Alt+O (Alt+C is Close's).
+e2e_keys alt+o
 "$E2E_BUILD/triggertool" simulate "$file" --at "$(date '+%F %T')" poweron >"$E2E_WORK/simulate.txt"
 simulate=$(cat "$E2E_WORK/simulate.txt"; printf x)
 e2e_expect_clipboard "${simulate%x}"

@@ -13,10 +13,10 @@ e2e_expect_title "Flarewick by Norvane - trigger"
 
 e2e_keys Insert
 e2e_dialog "New Trigger" >/dev/null
-# Power On is chosen first; Up wraps to the last kind and Down back to the first, and two
-# down from there is Contact Open. A page takes a moment to come (nothing outside the
-# wizard tells when), and Enter before it would be lost.
-e2e_keys Up Down Down Down Return
+# Power On is chosen first; Up wraps to the last kind and Down back to the first, and the
+# kind below it (the kinds stand in two columns) is Contact Open. A page takes a moment to
+# come (nothing outside the wizard tells when), and Enter before it would be lost.
+e2e_keys Up Down Down Return
 sleep 0.5
 e2e_keys Return # the contact, 1
 sleep 0.5
