@@ -5,6 +5,7 @@
 #include "model/records.h"
 #include "model/triggerdocument.h"
 #include "tree/treeitemdata.h"
+#include "widgets/messagebox.h"
 #include "triggerfile/configfile.h"
 #include "wizard/actionwizard.h"
 #include "wizard/conditionwizard.h"

@@ -1,4 +1,5 @@
 #include "wizard/datepage.h"
+#include "widgets/messagebox.h"
 #include "wizard/wizard.h"
 
 #include <wx/checkbox.h>

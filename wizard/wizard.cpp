@@ -2,7 +2,6 @@
 
 #include "wizard/radiopage.h"
 
-#include <wx/msgdlg.h>
 
 qvWizard::qvWizard(wxWindow* parent, wxString title, const wxBitmap& bitmap)
     : wxWizard(parent, wxID_ANY, title, bitmap, wxDefaultPosition, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER) {}
@@ -36,16 +35,4 @@ wxSize qvWizard::GetLargestPageSize(qvWizardPage* first) {
         radio->UpdateNextPage();
     }
     return largest;
-}
-
-int qvShowMessageBox(wxWindow* parent, const wxString& message, const wxString& caption, long style) {
-    wxMessageDialog box(parent, message, caption, style);
-#ifdef __WXGTK__
-    // Set on the native box once it exists: the toolkit skips the default caption.
-    box.CallAfter([&box] {
-        if (box.GetHandle())
-            box.wxTopLevelWindow::SetTitle(box.GetTitle());
-    });
-#endif
-    return box.ShowModal();
 }

@@ -4,10 +4,6 @@
 
 class qvWizardPage;
 
-// A message box whose caption shows even when it is the toolkit's default ("Message"),
-// which wxGTK otherwise leaves out of the window's title.
-int qvShowMessageBox(wxWindow* parent, const wxString& message, const wxString& caption, long style);
-
 // A wizard whose pages are built on demand: GetNextPage builds the page that follows a
 // given page from the edited object's current values, so the path through the wizard
 // always matches what the user has chosen so far.
