@@ -86,27 +86,42 @@ uint32_t qvDayPatterns::Add(const std::vector<const qvConditionObject*>& conditi
         }
     }
     const auto added = m_Ids.emplace(pattern, static_cast<uint32_t>(m_Patterns.size()));
-    if (added.second)
+    if (added.second) {
         m_Patterns.push_back(pattern);
+        // A plan that follows edits asks days in between: the new pattern is ready at once.
+        if (m_Finished) {
+            if ((m_Patterns.size() + 63) / 64 != m_Words)
+                Finish(m_More);
+            else
+                Enter(m_Patterns.size() - 1);
+        }
+    }
     return added.first->second;
 }
 
-void qvDayPatterns::Finish() {
+void qvDayPatterns::Enter(size_t p) {
+    const uint64_t bit = uint64_t(1) << (p & 63);
+    for (int at = 0; at < YearDays; ++at)
+        if ((m_Patterns[p].yearDays[at >> 6] >> (at & 63)) & 1u)
+            m_ByYearDay[static_cast<size_t>(at) * m_Words + p / 64] |= bit;
+    for (int weekday = 0; weekday < 7; ++weekday)
+        if ((m_Patterns[p].weekdays >> weekday) & 1u)
+            m_ByWeekday[static_cast<size_t>(weekday) * m_Words + p / 64] |= bit;
+}
+
+void qvDayPatterns::Finish(bool more) {
+    m_Finished = true;
+    m_More = more;
     m_Words = (m_Patterns.size() + 63) / 64;
     m_ByYearDay.assign(YearDays * m_Words, 0);
     m_ByWeekday.assign(7 * m_Words, 0);
     m_Today.assign(m_Words, 0);
-    for (size_t p = 0; p < m_Patterns.size(); ++p) {
-        const uint64_t bit = uint64_t(1) << (p & 63);
-        for (int at = 0; at < YearDays; ++at)
-            if ((m_Patterns[p].yearDays[at >> 6] >> (at & 63)) & 1u)
-                m_ByYearDay[static_cast<size_t>(at) * m_Words + p / 64] |= bit;
-        for (int weekday = 0; weekday < 7; ++weekday)
-            if ((m_Patterns[p].weekdays >> weekday) & 1u)
-                m_ByWeekday[static_cast<size_t>(weekday) * m_Words + p / 64] |= bit;
+    for (size_t p = 0; p < m_Patterns.size(); ++p)
+        Enter(p);
+    if (!more) {
+        m_Ids = {};
+        m_Dates = {};
     }
-    m_Ids = {};
-    m_Dates = {};
 }
 
 void qvDayPatterns::SetDay(long long day) {
@@ -199,18 +214,139 @@ void qvFiringPlan::Add(const qvTriggerView& view, size_t i, bool armed) {
     m_CandidateSlots.push_back(m_Times.size() - before);
 }
 
-void qvFiringPlan::Finish() {
-    m_Days.Finish();
+void qvFiringPlan::Finish(bool more) {
+    m_Days.Finish(more);
     m_Conditions = {};
     std::stable_sort(m_Times.begin(), m_Times.end(),
                      [](const Time& a, const Time& b) { return a.second < b.second; });
     m_SlotsOf.assign(m_Days.size(), 0);
     for (size_t c = 0; c < m_Triggers.size(); ++c)
         m_SlotsOf[m_Patterns[c]] += m_CandidateSlots[c];
+    if (more)
+        m_SlotsOfCandidate.swap(m_CandidateSlots);
     m_CandidateSlots = {};
+    m_Pattern.clear();
     m_Pattern.reserve(m_Times.size());
     for (const Time& time : m_Times)
         m_Pattern.push_back(m_Patterns[time.candidate]);
+}
+
+namespace {
+
+// Whether a plan of clock triggers (or of armed ones) takes the trigger: what never fires
+// is never listed nor armed, whatever the reason (check's never-fires).
+bool Takes(const qvTriggerView& view, bool armed, const std::function<bool(const qvTriggerView&)>& accept) {
+    return (view.trigger.record->m_Type == TRIGGER_CLOCK) != armed && (!accept || accept(view)) &&
+           !qvNeverFires(view);
+}
+
+template <class T>
+void Splice(std::vector<T>& v, size_t begin, size_t end, const std::vector<T>& with) {
+    v.erase(v.begin() + static_cast<std::ptrdiff_t>(begin), v.begin() + static_cast<std::ptrdiff_t>(end));
+    v.insert(v.begin() + static_cast<std::ptrdiff_t>(begin), with.begin(), with.end());
+}
+
+} // namespace
+
+void qvFiringPlan::Follow(const qvTriggerViews& views, size_t first, size_t oldEnd, size_t newEnd, bool armed,
+                          const std::function<bool(const qvTriggerView&)>& accept) {
+    // The candidates of the stretch before and now: candidates are in file order.
+    const size_t begin = static_cast<size_t>(std::lower_bound(m_Triggers.begin(), m_Triggers.end(), first) -
+                                             m_Triggers.begin());
+    const size_t end = static_cast<size_t>(std::lower_bound(m_Triggers.begin(), m_Triggers.end(), oldEnd) -
+                                           m_Triggers.begin());
+    for (size_t c = begin; c < end; ++c)
+        m_SlotsOf[m_Patterns[c]] -= m_SlotsOfCandidate[c];
+    // The stretch's candidates as Add makes them, in room of their own (counted from 0).
+    std::vector<Time> times;
+    std::vector<size_t> triggers, slots;
+    std::vector<uint32_t> patterns;
+    m_Times.swap(times);
+    m_Triggers.swap(triggers);
+    m_Patterns.swap(patterns);
+    m_CandidateSlots.clear();
+    for (size_t i = first; i < newEnd; ++i)
+        if (Takes(views.triggers[i], armed, accept))
+            Add(views.triggers[i], i, armed);
+    m_Times.swap(times);
+    m_Triggers.swap(triggers);
+    m_Patterns.swap(patterns);
+    slots.swap(m_CandidateSlots);
+    m_Conditions = {};
+    const size_t added = triggers.size();
+    m_SlotsOf.resize(m_Days.size(), 0);
+    for (size_t k = 0; k < added; ++k)
+        m_SlotsOf[patterns[k]] += slots[k];
+    Splice(m_Triggers, begin, end, triggers);
+    Splice(m_Patterns, begin, end, patterns);
+    Splice(m_SlotsOfCandidate, begin, end, slots);
+    const long shift = static_cast<long>(newEnd) - static_cast<long>(oldEnd);
+    for (size_t c = begin + added; c < m_Triggers.size(); ++c)
+        m_Triggers[c] = static_cast<size_t>(static_cast<long>(m_Triggers[c]) + shift);
+
+    // The clock times stay in firing order (by second, then candidate): those of the stretch
+    // go, the others' candidates move, the new ones go in among them.
+    std::stable_sort(times.begin(), times.end(), [](const Time& a, const Time& b) { return a.second < b.second; });
+    for (Time& time : times)
+        time.candidate += begin;
+    const long moved = static_cast<long>(added) - static_cast<long>(end - begin);
+    std::vector<Time> merged;
+    merged.reserve(m_Times.size() + times.size());
+    size_t next = 0;
+    auto before = [](const Time& a, const Time& b) {
+        return a.second != b.second ? a.second < b.second : a.candidate < b.candidate;
+    };
+    for (Time time : m_Times) {
+        if (time.candidate >= begin && time.candidate < end)
+            continue;
+        if (time.candidate >= end)
+            time.candidate = static_cast<size_t>(static_cast<long>(time.candidate) + moved);
+        for (; next < times.size() && before(times[next], time); ++next)
+            merged.push_back(times[next]);
+        merged.push_back(time);
+    }
+    merged.insert(merged.end(), times.begin() + static_cast<std::ptrdiff_t>(next), times.end());
+    m_Times.swap(merged);
+    m_Pattern.clear();
+    m_Pattern.reserve(m_Times.size());
+    for (const Time& time : m_Times)
+        m_Pattern.push_back(m_Patterns[time.candidate]);
+    m_Firings = 0;
+}
+
+qvFiringPlan& qvKeptPlan::Update(const qvTriggerViews& views, const std::vector<uint64_t>* stamps) {
+    const size_t count = views.triggers.size();
+    const bool stamped = stamps && stamps->size() == count;
+    // Patterns no candidate has any more are kept: past a few times the candidates' the
+    // plan is made again.
+    if (!stamped || !m_Known || m_Plan.m_Days.size() > 2 * m_Plan.Candidates() + 64) {
+        m_Plan = qvFiringPlan();
+        for (size_t i = 0; i < count; ++i)
+            if (Takes(views.triggers[i], m_Armed, m_Accept))
+                m_Plan.Add(views.triggers[i], i, m_Armed);
+        m_Plan.Finish(true);
+        m_Known = stamped;
+        if (stamped)
+            m_Stamps = *stamps;
+        else
+            m_Stamps.clear();
+        m_LookedAt = count;
+        return m_Plan;
+    }
+    const size_t before = m_Stamps.size();
+    size_t first = 0;
+    while (first < before && first < count && m_Stamps[first] == (*stamps)[first])
+        ++first;
+    size_t after = 0;
+    while (after < before - first && after < count - first &&
+           m_Stamps[before - 1 - after] == (*stamps)[count - 1 - after])
+        ++after;
+    m_LookedAt = count - after - first;
+    if (first < before - after || first < count - after) {
+        m_Plan.Follow(views, first, before - after, count - after, m_Armed, m_Accept);
+        m_Stamps = *stamps;
+    }
+    return m_Plan;
 }
 
 size_t qvFiringPlan::SetDay(long long day) {
@@ -326,6 +462,15 @@ qvScheduleIndex::qvScheduleIndex(const qvTriggerViews& views, const qvMoment& fr
                                  bool armed)
     : m_First(qvDaysFromCivil(from.year, from.month, from.day)), m_Days(std::max(days, 0)) {
     qvFiringPlan plan(views, armed);
+    Make(plan, limit);
+}
+
+qvScheduleIndex::qvScheduleIndex(qvFiringPlan& plan, const qvMoment& from, int days, size_t limit)
+    : m_First(qvDaysFromCivil(from.year, from.month, from.day)), m_Days(std::max(days, 0)) {
+    Make(plan, limit);
+}
+
+void qvScheduleIndex::Make(qvFiringPlan& plan, size_t limit) {
     if (plan.empty())
         return;
     // Counted first, a day at a time: a span past the limit stops as soon as it passes,
@@ -391,6 +536,9 @@ qvFiring qvScheduleIndex::operator[](size_t index) const {
 
 qvArmedIndex::qvArmedIndex(const qvTriggerViews& views, const qvMoment& from, int days, size_t limit)
     : qvScheduleIndex(views, from, days, limit, true) {}
+
+qvArmedIndex::qvArmedIndex(qvFiringPlan& plan, const qvMoment& from, int days, size_t limit)
+    : qvScheduleIndex(plan, from, days, limit) {}
 
 wxString qvArmedText(const wxString& title, int firstHour, int lastHour) {
     return wxString::Format("armed %02d:00-%02d:59: %s", firstHour, lastHour, title);

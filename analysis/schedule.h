@@ -20,8 +20,9 @@ public:
     // are not looked at), whose values are known to be in range (qvWhyNeverHolds empty).
     // The ids count from 0 in the order new patterns come.
     uint32_t Add(const std::vector<const qvConditionObject*>& conditions);
-    // Once every pattern is added, before days are asked.
-    void Finish();
+    // Once every pattern is added, before days are asked. With `more`, patterns may still
+    // be added after (a plan that follows a document's edits), each ready at once.
+    void Finish(bool more = false);
     size_t size() const { return m_Patterns.size(); }
 
     // The day (days since 1970-01-01) whose patterns Allows() then answers.
@@ -51,6 +52,11 @@ private:
     // The days of one date condition, by its values.
     const Pattern& DatesOf(const qvConditionObject& condition);
 
+    // Sets the rows of the tables for pattern `p`.
+    void Enter(size_t p);
+
+    bool m_Finished = false;
+    bool m_More = false;
     std::vector<Pattern> m_Patterns;
     std::unordered_map<Pattern, uint32_t, PatternHash> m_Ids;
     std::unordered_map<uint64_t, Pattern> m_Dates; // by the condition's values
@@ -73,6 +79,8 @@ public:
     // (qvNeverFires false): a caller that has already looked at every trigger spares the
     // plan another look at the records of a large file.
     qvFiringPlan(const qvTriggerViews& views, bool armed, const std::vector<size_t>& among);
+    // None yet: qvKeptPlan makes it.
+    qvFiringPlan() = default;
 
     size_t size() const { return m_Pattern.size(); } // the day's clock times
     bool empty() const { return m_Pattern.empty(); }
@@ -102,13 +110,19 @@ public:
                        long long& day) const;
 
 private:
+    friend class qvKeptPlan;
     struct Time {
         int second;   // of the day
         int lastHour; // where an armed stretch ends
         size_t candidate;
     };
     void Add(const qvTriggerView& view, size_t trigger, bool armed);
-    void Finish();
+    void Finish(bool more = false);
+    // The triggers from `first` to `oldEnd` of the views the plan was made from are those
+    // from `first` to `newEnd` of `views`; the others are as they were, moved. Those of the
+    // stretch that `accept` takes (all where null) and that can act are its candidates now.
+    void Follow(const qvTriggerViews& views, size_t first, size_t oldEnd, size_t newEnd, bool armed,
+                const std::function<bool(const qvTriggerView&)>& accept);
 
     qvDayPatterns m_Days;
     std::vector<const qvConditionObject*> m_Conditions; // room for a candidate's, while adding
@@ -116,9 +130,33 @@ private:
     std::vector<size_t> m_Triggers;                     // of each candidate
     std::vector<uint32_t> m_Patterns;                   // of each candidate
     std::vector<size_t> m_SlotsOf;                      // of each pattern
+    std::vector<size_t> m_SlotsOfCandidate;             // of each candidate, for a plan that follows
     std::vector<Time> m_Times;                          // in firing order
     std::vector<uint32_t> m_Pattern; // of each clock time, beside the others: what a day reads
     size_t m_Firings = 0;            // on the day set
+};
+
+// A qvFiringPlan of a document's readings, kept from one to the next: after an edit only
+// the triggers whose stamps changed (qvRecordPlaces::stamps) are looked at again, and the
+// plan of the others moves with them.
+class qvKeptPlan {
+public:
+    // The plan of qvFiringPlan(views, armed), of only the triggers `accept` takes where given.
+    explicit qvKeptPlan(bool armed, std::function<bool(const qvTriggerView&)> accept = {})
+        : m_Armed(armed), m_Accept(std::move(accept)) {}
+    // The plan of `views`, one stamp a trigger in `stamps`; without them (or not one a
+    // trigger) it is made afresh. Good until the next call.
+    qvFiringPlan& Update(const qvTriggerViews& views, const std::vector<uint64_t>* stamps);
+    // How many triggers the last Update looked at.
+    size_t GetLookedAt() const { return m_LookedAt; }
+
+private:
+    bool m_Armed;
+    std::function<bool(const qvTriggerView&)> m_Accept;
+    qvFiringPlan m_Plan;
+    bool m_Known = false; // the plan is of the stamps kept
+    std::vector<uint64_t> m_Stamps;
+    size_t m_LookedAt = 0;
 };
 
 // One firing of a clock trigger.
@@ -156,6 +194,9 @@ public:
     qvScheduleIndex() = default;
     qvScheduleIndex(const qvTriggerViews& views, const qvMoment& from, int days,
                     size_t limit = std::numeric_limits<size_t>::max());
+    // From a plan of the clock triggers (qvFiringPlan(views, false), or one kept).
+    qvScheduleIndex(qvFiringPlan& plan, const qvMoment& from, int days,
+                    size_t limit = std::numeric_limits<size_t>::max());
 
     // More than the limit: nothing is held.
     bool IsOverLimit() const { return m_OverLimit; }
@@ -177,6 +218,7 @@ public:
 protected:
     // The armed stretches instead of the firings (qvArmedIndex).
     qvScheduleIndex(const qvTriggerViews& views, const qvMoment& from, int days, size_t limit, bool armed);
+    void Make(qvFiringPlan& plan, size_t limit);
     int LastHourOfTime(size_t index) const { return m_Times[m_Slot[index]].lastHour; }
 
 private:
@@ -204,6 +246,9 @@ class qvArmedIndex : public qvScheduleIndex {
 public:
     qvArmedIndex() = default;
     qvArmedIndex(const qvTriggerViews& views, const qvMoment& from, int days,
+                 size_t limit = std::numeric_limits<size_t>::max());
+    // From a plan of the armed triggers (qvFiringPlan(views, true), or one kept).
+    qvArmedIndex(qvFiringPlan& plan, const qvMoment& from, int days,
                  size_t limit = std::numeric_limits<size_t>::max());
 
     int FirstHourOf(size_t index) const { return SecondOf(index) / 3600; }

@@ -32,17 +32,58 @@ qvScheduleList::qvScheduleList(wxWindow* parent, wxWindowID id)
     });
 }
 
-std::vector<qvScheduleList::Entry> qvScheduleList::TakeEntries() {
-    std::vector<Entry> entries;
-    entries.swap(m_Entries);
-    SetSchedule(qvScheduleIndex(), qvArmedIndex(), {});
-    return entries;
+const qvScheduleList::Entry& qvScheduleList::GetEntry(size_t trigger) const {
+    static const Entry none;
+    return HasEntry(trigger) ? m_Entries[m_EntryOf[trigger]] : none;
 }
 
-void qvScheduleList::SetSchedule(qvScheduleIndex firings, qvArmedIndex armed, std::vector<Entry> entries) {
+void qvScheduleList::SetEntry(size_t trigger, Entry entry) {
+    if (trigger >= m_EntryOf.size())
+        m_EntryOf.resize(trigger + 1, NoEntry);
+    uint32_t& at = m_EntryOf[trigger];
+    if (at == NoEntry) {
+        if (m_FreeEntries.empty()) {
+            at = static_cast<uint32_t>(m_Entries.size());
+            m_Entries.emplace_back();
+        } else {
+            at = m_FreeEntries.back();
+            m_FreeEntries.pop_back();
+        }
+    }
+    // The toolkit's strings have no move: swapped in.
+    Entry& kept = m_Entries[at];
+    kept.title.swap(entry.title);
+    kept.inputs.swap(entry.inputs);
+    kept.actions.swap(entry.actions);
+    kept.colour = entry.colour;
+}
+
+void qvScheduleList::FollowEntries(size_t first, size_t oldEnd, size_t newEnd) {
+    const size_t end = std::min(oldEnd, m_EntryOf.size());
+    for (size_t trigger = first; trigger < end; ++trigger)
+        if (m_EntryOf[trigger] != NoEntry) {
+            Entry& gone = m_Entries[m_EntryOf[trigger]];
+            gone.title.clear();
+            gone.inputs.clear();
+            gone.actions.clear();
+            m_FreeEntries.push_back(m_EntryOf[trigger]);
+        }
+    if (first < end)
+        m_EntryOf.erase(m_EntryOf.begin() + static_cast<std::ptrdiff_t>(first),
+                        m_EntryOf.begin() + static_cast<std::ptrdiff_t>(end));
+    if (first <= m_EntryOf.size())
+        m_EntryOf.insert(m_EntryOf.begin() + static_cast<std::ptrdiff_t>(first), newEnd - first, NoEntry);
+}
+
+void qvScheduleList::ClearEntries(size_t triggers) {
+    m_EntryOf.assign(triggers, NoEntry);
+    m_Entries.clear();
+    m_FreeEntries.clear();
+}
+
+void qvScheduleList::SetSchedule(qvScheduleIndex firings, qvArmedIndex armed) {
     m_Firings = std::move(firings);
     m_Armed = std::move(armed);
-    m_Entries = std::move(entries);
     m_Days.clear();
     long rows = 0;
     for (int day = 0; day < std::max(m_Firings.GetDays(), m_Armed.GetDays()); ++day) {
@@ -117,7 +158,7 @@ wxString qvScheduleList::OnGetItemText(long item, long column) const {
                                  qvDayText(days.DayMoment(day->day), days.DayWeekday(day->day)).c_str())
                            : wxString();
     if (const auto armed = GetArmedOfRow(item)) {
-        const Entry& entry = m_Entries[m_Armed.TriggerOf(*armed)];
+        const Entry& entry = GetEntry(m_Armed.TriggerOf(*armed));
         switch (column) {
         case 0:
             return wxString();
@@ -131,7 +172,7 @@ wxString qvScheduleList::OnGetItemText(long item, long column) const {
     }
     const size_t index =
         m_Firings.DayBegin(day->day) + static_cast<size_t>(item - day->heading - 1 - day->armed);
-    const Entry& entry = m_Entries[m_Firings.TriggerOf(index)];
+    const Entry& entry = GetEntry(m_Firings.TriggerOf(index));
     switch (column) {
     case 0: {
         qvMoment time;
@@ -156,7 +197,7 @@ wxItemAttr* qvScheduleList::OnGetItemAttr(long item) const {
         return &m_HeadingAttr;
     if (const auto armed = GetArmedOfRow(item)) {
         // The tint of the stretch's band in the week.
-        const wxColour colour = m_Entries[m_Armed.TriggerOf(*armed)].colour;
+        const wxColour colour = GetEntry(m_Armed.TriggerOf(*armed)).colour;
         const wxColour window = wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOX);
         if (!colour.IsOk())
             return nullptr;

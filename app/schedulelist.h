@@ -24,14 +24,23 @@ public:
 
     qvScheduleList(wxWindow* parent, wxWindowID id);
 
-    // Shows `firings` and `armed`; `entries` holds the texts by trigger position for every
-    // trigger that fires or is armed.
-    void SetSchedule(qvScheduleIndex firings, qvArmedIndex armed, std::vector<Entry> entries);
+    // Shows `firings` and `armed`; the texts of every trigger that fires or is armed are
+    // among the entries (SetEntry).
+    void SetSchedule(qvScheduleIndex firings, qvArmedIndex armed);
     const qvScheduleIndex& GetFirings() const { return m_Firings; }
     const qvArmedIndex& GetArmed() const { return m_Armed; }
-    const Entry& GetEntry(size_t trigger) const { return m_Entries[trigger]; }
-    // Hands over the texts and shows nothing, so that those still good can be used again.
-    std::vector<Entry> TakeEntries();
+    // The texts by trigger position, kept from one schedule to the next: they move with
+    // the triggers (FollowEntries), and only those that are missing are made.
+    const Entry& GetEntry(size_t trigger) const;
+    bool HasEntry(size_t trigger) const {
+        return trigger < m_EntryOf.size() && m_EntryOf[trigger] != NoEntry;
+    }
+    void SetEntry(size_t trigger, Entry entry);
+    // The triggers from `first` to `oldEnd` are those from `first` to `newEnd` now, none of
+    // them with texts; the others are as they were, moved.
+    void FollowEntries(size_t first, size_t oldEnd, size_t newEnd);
+    // No texts, for `triggers` triggers.
+    void ClearEntries(size_t triggers);
 
     // The firing a row shows, none for a day's heading or no row.
     std::optional<qvFiring> GetFiring(long row) const;
@@ -61,9 +70,12 @@ private:
     // The day of a firing or stretch (DayOf of its index) among the days listed.
     const Day& ListedDay(int day) const;
 
+    static constexpr uint32_t NoEntry = ~uint32_t(0);
     qvScheduleIndex m_Firings;
     qvArmedIndex m_Armed;
+    std::vector<uint32_t> m_EntryOf; // by trigger: its texts in m_Entries
     std::vector<Entry> m_Entries;
+    std::vector<uint32_t> m_FreeEntries;
     std::vector<Day> m_Days;
     mutable wxItemAttr m_HeadingAttr;
     mutable wxItemAttr m_ArmedAttr;

@@ -225,6 +225,8 @@ void qvScheduleWindow::SetChangeLimit(size_t changes) {
 
 qvScheduleIndex qvScheduleWindow::MakeIndex(const qvTriggerViews& views, const qvMoment& from,
                                             int days) const {
+    if (m_ReadingStamps)
+        return qvScheduleIndex(m_ClockPlan.Update(views, m_ReadingStamps), from, days, m_FiringLimit);
     return qvScheduleIndex(views, from, days, m_FiringLimit);
 }
 
@@ -260,7 +262,7 @@ void qvScheduleWindow::OnCharHook(wxKeyEvent& event) {
 
 void qvScheduleWindow::Clear() {
     m_Week->SetWeek(m_From, qvScheduleIndex(), qvArmedIndex(), std::min(m_Days, 7));
-    m_List->SetSchedule(qvScheduleIndex(), qvArmedIndex(), {});
+    m_List->SetSchedule(qvScheduleIndex(), qvArmedIndex());
     m_Playbacks->SetMessage(wxString());
 }
 
@@ -323,19 +325,31 @@ void qvScheduleWindow::UpdateCopyTip() {
 }
 
 void qvScheduleWindow::Recompute(const qvTriggerViews& views, const std::vector<uint64_t>* stamps) {
+    const bool stamped = stamps && stamps->size() == views.triggers.size();
     // The texts of triggers that have not changed are used again (after an edit of a large
-    // file, nearly all); the rows shown are let go first: the old and the new are never
-    // held together.
-    std::vector<qvScheduleList::Entry> previous = m_List->TakeEntries();
-    std::unordered_map<uint64_t, size_t> previousOf;
-    if (stamps && stamps->size() == views.triggers.size()) {
-        for (const auto& [stamp, position] : m_EntryStamps)
-            if (position < previous.size())
-                previousOf.emplace(stamp, position);
+    // file, nearly all), moved with their triggers.
+    if (stamped && m_EntriesKnown) {
+        const size_t before = m_EntryStamps.size();
+        const size_t count = stamps->size();
+        size_t first = 0;
+        while (first < before && first < count && m_EntryStamps[first] == (*stamps)[first])
+            ++first;
+        size_t after = 0;
+        while (after < before - first && after < count - first &&
+               m_EntryStamps[before - 1 - after] == (*stamps)[count - 1 - after])
+            ++after;
+        m_List->FollowEntries(first, before - after, count - after);
     } else {
-        stamps = nullptr;
+        m_List->ClearEntries(views.triggers.size());
     }
-    m_EntryStamps.clear();
+    m_EntriesKnown = stamped;
+    if (stamped)
+        m_EntryStamps = *stamps;
+    else
+        m_EntryStamps.clear();
+    // The plans follow the reading while it is made; the rows shown are let go first: the
+    // old and the new are never held together.
+    const GivenStamps given(*this, stamped ? stamps : nullptr);
     Clear();
     const long long first = qvDaysFromCivil(m_From.year, m_From.month, m_From.day);
     const wxString range =
@@ -346,9 +360,10 @@ void qvScheduleWindow::Recompute(const qvTriggerViews& views, const std::vector<
         // The week from the first day, whatever the span; fewer days at the last date.
         const int weekDays = static_cast<int>(std::min(7LL, qvDaysFromCivil(9999, 12, 31) - first + 1));
         qvScheduleIndex week = m_Days == weekDays ? firings : MakeIndex(views, m_From, weekDays);
-        qvArmedIndex armed(views, m_From, m_Days, m_FiringLimit);
+        qvFiringPlan& armedPlan = m_ArmedPlan.Update(views, stamped ? stamps : nullptr);
+        qvArmedIndex armed(armedPlan, m_From, m_Days, m_FiringLimit);
         qvArmedIndex weekArmed =
-            m_Days == weekDays ? armed : qvArmedIndex(views, m_From, weekDays, m_FiringLimit);
+            m_Days == weekDays ? armed : qvArmedIndex(armedPlan, m_From, weekDays, m_FiringLimit);
         const bool firingsOver = firings.IsOverLimit();
         const bool armedOver = armed.IsOverLimit();
         // Past the limit neither is shown: the firings or the stretches alone would look whole.
@@ -363,26 +378,13 @@ void qvScheduleWindow::Recompute(const qvTriggerViews& views, const std::vector<
 
         // The texts of each trigger that fires or is armed, made once: the list keeps them,
         // not the records, which the next edit may delete.
-        std::vector<qvScheduleList::Entry> entries(views.triggers.size());
-        std::vector<char> made(views.triggers.size(), 0);
         auto make = [&](const qvScheduleIndex& index) {
             for (size_t i = 0; i < index.size(); ++i) {
                 const size_t trigger = index.TriggerOf(i);
-                if (made[trigger])
+                if (m_List->HasEntry(trigger))
                     continue;
-                made[trigger] = 1;
-                qvScheduleList::Entry& entry = entries[trigger];
-                if (stamps) {
-                    const uint64_t stamp = (*stamps)[trigger];
-                    m_EntryStamps.emplace_back(stamp, trigger);
-                    const auto found = previousOf.find(stamp);
-                    if (found != previousOf.end()) {
-                        entry = std::move(previous[found->second]);
-                        previousOf.erase(found); // each is used once
-                        continue;
-                    }
-                }
                 const qvTriggerView& view = views.triggers[trigger];
+                qvScheduleList::Entry entry;
                 entry.title = view.trigger.record->GetTitle();
                 entry.inputs = qvIfText(view);
                 for (const wxString& action : qvActionTitles(view))
@@ -390,6 +392,7 @@ void qvScheduleWindow::Recompute(const qvTriggerViews& views, const std::vector<
                 if (view.actions.empty())
                     entry.actions = _("(no actions)");
                 entry.colour = qvTriggerColour(entry.title);
+                m_List->SetEntry(trigger, std::move(entry));
             }
         };
         make(firings);
@@ -414,7 +417,7 @@ void qvScheduleWindow::Recompute(const qvTriggerViews& views, const std::vector<
             m_Summary->SetLabel(m_Summary->GetLabel() + " " +
                                 _("(the span ends at 9999-12-31, the last date)"));
         m_Week->SetWeek(m_From, std::move(week), std::move(weekArmed), std::min(m_Days, 7));
-        m_List->SetSchedule(std::move(firings), std::move(armed), std::move(entries));
+        m_List->SetSchedule(std::move(firings), std::move(armed));
         m_PlaybacksStale = true;
         if (IsPlaybacksShown())
             ShowPlaybacks(views);
@@ -462,6 +465,7 @@ void qvScheduleWindow::OnCopy(wxCommandEvent&) {
             CopyTimeline(views);
             return;
         }
+        const GivenStamps given(*this, &GetDocument()->GetReading().places.stamps);
         const qvScheduleIndex firings = MakeIndex(views, m_From, m_Days);
         if (firings.IsOverLimit()) {
             refuse(wxString::Format(_("more than %s"), Count(m_FiringLimit)));

@@ -85,8 +85,8 @@ protected:
     virtual qvScheduleIndex MakeIndex(const qvTriggerViews& views, const qvMoment& from, int days) const;
 
 private:
-    // `stamps`, one per trigger that changes whenever the trigger does, lets the texts of
-    // triggers unchanged since be kept rather than made again.
+    // `stamps`, one per trigger that changes whenever the trigger does, lets the plans and
+    // texts of triggers unchanged since be kept rather than made again.
     void Recompute(const qvTriggerViews& views, const std::vector<uint64_t>* stamps = nullptr);
     void ShowPlaybacks(const qvTriggerViews& views);
     bool IsPlaybacksShown() const;
@@ -111,8 +111,22 @@ private:
     wxNotebook* m_Pages = nullptr;
     qvWeekView* m_Week = nullptr;
     qvPlaybacksView* m_Playbacks = nullptr;
-    // The stamp of each trigger whose texts the list holds, with its position.
-    std::vector<std::pair<uint64_t, size_t>> m_EntryStamps;
+    // The stamps of the triggers as the list's texts have them; whether they are known.
+    std::vector<uint64_t> m_EntryStamps;
+    bool m_EntriesKnown = false;
+    // The plans of the clock triggers and of the armed ones, kept from reading to reading;
+    // MakeIndex goes by the first while a reading's stamps are given here.
+    mutable qvKeptPlan m_ClockPlan{false};
+    qvKeptPlan m_ArmedPlan{true};
+    mutable const std::vector<uint64_t>* m_ReadingStamps = nullptr;
+    // Gives MakeIndex a reading's stamps while it lives.
+    struct GivenStamps {
+        const qvScheduleWindow& window;
+        GivenStamps(const qvScheduleWindow& w, const std::vector<uint64_t>* stamps) : window(w) {
+            window.m_ReadingStamps = stamps;
+        }
+        ~GivenStamps() { window.m_ReadingStamps = nullptr; }
+    };
     bool m_PlaybacksStale = true; // the document or the span changed while another page was shown
     qvScheduleList* m_List = nullptr;
     qvMoment m_From;

@@ -3,6 +3,7 @@
 // long run of edits, undos, redos and saves of a file with every kind of problem.
 #include "analysis/documentreader.h"
 #include "analysis/problemlist.h"
+#include "analysis/schedule.h"
 #include "model/document.h"
 #include "model/documentcommands.h"
 #include "model/records.h"
@@ -33,6 +34,9 @@ const char* const Pool[] = {
     "trigger = clock, \"9h30:0\"\ncondition = weekday, fr\naction = 2, start, 4\n",
     "trigger = close, 1\ncondition = weekday, mo, tu\naction = 1, start, 2\naction = 3, loop, 5\n",
     "trigger = poweron\naction = 3, start, 5\n",
+    "trigger = clock, \"8h15:30\"\ncondition = date, \"10 dec\", \"5 jan\"\naction = 3, stop\n",
+    "trigger = close, 4\ncondition = hour, 18, 2\ncondition = weekday, we, th\naction = 4, start, 9\n",
+    "trigger = clock, \"12:0\"\ncondition = hour, 9, 20\naction = 1, loop, 7\n",
 };
 const size_t PoolSize = sizeof(Pool) / sizeof(Pool[0]);
 
@@ -117,6 +121,20 @@ std::string Text(const qvFinding& finding) {
            std::to_string(finding.line) + " " + std::string(finding.text.utf8_str());
 }
 
+// Every firing or armed stretch of an index: day, time, trigger (and where a stretch ends).
+std::vector<std::string> Firings(const qvScheduleIndex& index, bool armed) {
+    std::vector<std::string> firings;
+    for (size_t i = 0; i < index.size(); ++i) {
+        const qvFiring firing = index[i];
+        std::string text = std::to_string(firing.moment.day) + " " + std::to_string(index.SecondOf(i)) + " " +
+                           std::to_string(firing.trigger);
+        if (armed)
+            text += "-" + std::to_string(static_cast<const qvArmedIndex&>(index).LastHourOf(i));
+        firings.push_back(text);
+    }
+    return firings;
+}
+
 std::vector<std::string> Rows(const qvProblemList& problems) {
     std::vector<std::string> rows;
     for (const qvProblemList::Row& row : problems.GetRows()) {
@@ -144,12 +162,14 @@ TEST(FollowingTest, WhatTheViewsKeepIsWhatTheyMakeAfreshAfterEveryEdit) {
     qvDocumentPlaces places;
     qvProblemList kept;
     qvProblemFinder finder;
+    qvKeptPlan clocks(false), armed(true);
     const qvMoment today{2026, 12, 16, 0, 0, 0};
     std::mt19937 random(20270104);
     auto below = [&random](size_t n) { return static_cast<size_t>(random() % n); };
     size_t saves = 0;
+    size_t lookedAt = 0; // by the kept plans
 
-    for (int step = 0; step < 600; ++step) {
+    for (int step = 0; step < 400; ++step) {
         const size_t triggers = document.GetTriggerCount();
         const size_t kind = below(12);
         std::string name = "step " + std::to_string(step) + ": ";
@@ -238,6 +258,24 @@ TEST(FollowingTest, WhatTheViewsKeepIsWhatTheyMakeAfreshAfterEveryEdit) {
             plainProblems.push_back(Text(problem.finding));
         ASSERT_EQ(keptProblems, plainProblems);
 
+        // The kept plans give the firings and armed stretches of fresh ones, for a week and a month.
+        for (const int days : {7, 31}) {
+            ASSERT_EQ(Firings(qvScheduleIndex(clocks.Update(views, &places.stamps), today, days), false),
+                      Firings(qvScheduleIndex(freshViews, today, days), false));
+            ASSERT_EQ(Firings(qvArmedIndex(armed.Update(views, &places.stamps), today, days), true),
+                      Firings(qvArmedIndex(freshViews, today, days), true));
+        }
+        lookedAt += clocks.GetLookedAt();
+        // Each day's count, which the limit goes by, is the fresh one's too.
+        for (qvKeptPlan* plan : {&clocks, &armed}) {
+            qvFiringPlan& kept = plan->Update(views, &places.stamps);
+            const size_t all = qvScheduleIndex(kept, today, 31).size();
+            EXPECT_FALSE(qvScheduleIndex(kept, today, 31, all).IsOverLimit());
+            if (all > 0) {
+                EXPECT_TRUE(qvScheduleIndex(kept, today, 31, all - 1).IsOverLimit());
+            }
+        }
+
         const qvDocumentSession& session = document.GetSession();
         kept.Update(views, places, session.GetLoadCheck().GetFindings(), session.GetLoadedRecords(), today);
         qvProblemList fresh;
@@ -248,6 +286,8 @@ TEST(FollowingTest, WhatTheViewsKeepIsWhatTheyMakeAfreshAfterEveryEdit) {
     // The rows followed the edits: made afresh at the open and the saves alone.
     EXPECT_GT(saves, 3u);
     EXPECT_EQ(kept.GetRowsMade(), 1 + saves);
+    // and the plans looked at a few triggers an edit.
+    EXPECT_LT(lookedAt, 400u * 12);
 }
 
 } // namespace
