@@ -365,7 +365,8 @@ void qvProblemList::AddPowerCuts(const qvTriggerViews& views, const qvRecordPlac
         const long long left =
             qvDaysFromCivil(9999, 12, 31) - qvDaysFromCivil(today.year, today.month, today.day) + 1;
         const int days = static_cast<int>(std::min<long long>(m_PowerCutDays, left));
-        m_PowerCuts = days > 0 ? qvPowerCutProblems(views, m_PowerCutDay, days) : std::vector<qvProblem>();
+        m_Timeline.Update(views, stamped ? &places.stamps : nullptr);
+        m_PowerCuts = days > 0 ? m_Timeline.PowerCutProblems(views, m_PowerCutDay, days) : std::vector<qvProblem>();
         // Each warning's trigger among the clock and power-on triggers, by its record.
         using Timed = std::pair<const qvObject*, size_t>;
         const auto byRecord = [](const Timed& a, const Timed& b) {

@@ -2,6 +2,7 @@
 
 #include "analysis/problemfinder.h"
 #include "analysis/readings.h"
+#include "analysis/timeline.h"
 #include "model/documentsession.h"
 
 #include <cstdint>
@@ -133,6 +134,7 @@ private:
     // day. Each warning's trigger is kept as its place among those triggers, since
     // triggers of other events may come and go around it.
     std::vector<qvProblem> m_PowerCuts;
+    qvKeptTimeline m_Timeline; // what they are worked out from, brought up to date when they are
     std::vector<size_t> m_PowerCutTriggers;
     std::vector<uint64_t> m_TimedStamps;
     std::vector<uint64_t> m_TimedStampsNow; // room for the next update's

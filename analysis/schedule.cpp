@@ -155,11 +155,12 @@ qvFiringPlan::qvFiringPlan(const qvTriggerViews& views, bool armed,
     Finish();
 }
 
-qvFiringPlan::qvFiringPlan(const qvTriggerViews& views, bool armed, const std::vector<size_t>& among) {
+qvFiringPlan::qvFiringPlan(const qvTriggerViews& views, bool armed, const std::vector<size_t>& among,
+                           bool follows) {
     for (const size_t i : among)
         if ((views.triggers[i].trigger.record->m_Type == TRIGGER_CLOCK) != armed)
             Add(views.triggers[i], i, armed);
-    Finish();
+    Finish(follows);
 }
 
 void qvFiringPlan::Add(const qvTriggerView& view, size_t i, bool armed) {

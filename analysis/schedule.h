@@ -77,8 +77,9 @@ public:
     qvFiringPlan(const qvTriggerViews& views, bool armed, const std::function<bool(size_t)>& which = {});
     // Only the triggers at `among` (ascending positions), each known to be one that can act
     // (qvNeverFires false): a caller that has already looked at every trigger spares the
-    // plan another look at the records of a large file.
-    qvFiringPlan(const qvTriggerViews& views, bool armed, const std::vector<size_t>& among);
+    // plan another look at the records of a large file. With `follows`, a plan that a
+    // kept timeline makes follow the edits (qvKeptTimeline).
+    qvFiringPlan(const qvTriggerViews& views, bool armed, const std::vector<size_t>& among, bool follows = false);
     // None yet: qvKeptPlan makes it.
     qvFiringPlan() = default;
 
@@ -111,6 +112,7 @@ public:
 
 private:
     friend class qvKeptPlan;
+    friend class qvKeptTimeline;
     struct Time {
         int second;   // of the day
         int lastHour; // where an armed stretch ends

@@ -4,6 +4,8 @@
 #include "analysis/showtext.h"
 
 #include <algorithm>
+#include <map>
+#include <memory>
 #include <set>
 #include <unordered_map>
 
@@ -267,39 +269,50 @@ wxString DateText(const qvMoment& moment) {
 namespace {
 
 // The clock and power-on triggers that can act, in file order (with `playback`, only those
-// acting on it), with the playbacks each names kept beside it: one look at each record of
-// the file, which every playback's timeline then starts from.
+// acting on it), with the playbacks each names and its actions kept beside it: one look at
+// each record of the file, which every playback's timeline then starts from.
 struct Timed {
     struct Trigger {
         size_t index;
         bool clock;
         uint32_t firstPlayback, endPlayback; // in playbacks
+        uint32_t firstAction, endAction;     // in actions
+    };
+    struct Action {
+        int playback;
+        int type;
+        int show;
     };
     std::vector<Trigger> triggers;
     std::vector<int> playbacks;
+    std::vector<Action> actions;
 
     bool ActsOn(const Trigger& trigger, int playback) const {
         return std::find(playbacks.begin() + trigger.firstPlayback, playbacks.begin() + trigger.endPlayback,
                          playback) != playbacks.begin() + trigger.endPlayback;
     }
+    // Trigger `i` when it is a clock or power-on trigger that can act.
+    void Add(const qvTriggerView& view, size_t i, const int* playback = nullptr) {
+        const int type = view.trigger.record->m_Type;
+        if ((type != TRIGGER_CLOCK && type != TRIGGER_POWER_ON) || view.actions.empty() ||
+            (playback && !::ActsOn(view, *playback)) || qvNeverFires(view))
+            return;
+        const uint32_t first = static_cast<uint32_t>(playbacks.size());
+        const uint32_t firstAction = static_cast<uint32_t>(actions.size());
+        for (const auto& action : view.actions) {
+            if (std::find(playbacks.begin() + first, playbacks.end(), action.record->m_Playback) == playbacks.end())
+                playbacks.push_back(action.record->m_Playback);
+            actions.push_back({action.record->m_Playback, action.record->m_Type, action.record->m_Show});
+        }
+        triggers.push_back({i, type == TRIGGER_CLOCK, first, static_cast<uint32_t>(playbacks.size()), firstAction,
+                            static_cast<uint32_t>(actions.size())});
+    }
 };
 
 Timed TimedTriggers(const qvTriggerViews& views, const int* playback = nullptr) {
     Timed timed;
-    for (size_t i = 0; i < views.triggers.size(); ++i) {
-        const qvTriggerView& view = views.triggers[i];
-        const int type = view.trigger.record->m_Type;
-        if ((type != TRIGGER_CLOCK && type != TRIGGER_POWER_ON) || view.actions.empty() ||
-            (playback && !ActsOn(view, *playback)) || qvNeverFires(view))
-            continue;
-        const uint32_t first = static_cast<uint32_t>(timed.playbacks.size());
-        for (const auto& action : view.actions)
-            if (std::find(timed.playbacks.begin() + first, timed.playbacks.end(),
-                          action.record->m_Playback) == timed.playbacks.end())
-                timed.playbacks.push_back(action.record->m_Playback);
-        timed.triggers.push_back(
-            {i, type == TRIGGER_CLOCK, first, static_cast<uint32_t>(timed.playbacks.size())});
-    }
+    for (size_t i = 0; i < views.triggers.size(); ++i)
+        timed.Add(views.triggers[i], i, playback);
     return timed;
 }
 
@@ -308,8 +321,10 @@ std::vector<int> PlaybacksOf(const Timed& timed) {
     return std::vector<int>(playbacks.begin(), playbacks.end());
 }
 
+// `kept`, where given, is the plan of the clock triggers of `timed` acting on the playback.
 void ForEachEntry(const qvTriggerViews& views, const Timed& timed, int playback, const qvMoment& from,
-                  int days, const std::function<bool(const qvTimelineEntry&)>& handler);
+                  int days, const std::function<bool(const qvTimelineEntry&)>& handler,
+                  qvFiringPlan* kept = nullptr);
 
 } // namespace
 
@@ -325,29 +340,39 @@ void qvForEachTimelineEntry(const qvTriggerViews& views, int playback, const qvM
 namespace {
 
 void ForEachEntry(const qvTriggerViews& views, const Timed& timed, int playback, const qvMoment& from,
-                  int days, const std::function<bool(const qvTimelineEntry&)>& handler) {
+                  int days, const std::function<bool(const qvTimelineEntry&)>& handler, qvFiringPlan* kept) {
     if (days <= 0)
         return;
     // The schedule of the clock triggers that act on the playback alone: the others leave
     // it as it is, and a file's other playbacks then cost nothing here.
     std::vector<size_t> clocks, powerOns;
     for (const Timed::Trigger& trigger : timed.triggers)
-        if (timed.ActsOn(trigger, playback))
+        if (timed.ActsOn(trigger, playback) && (!kept || !trigger.clock))
             (trigger.clock ? clocks : powerOns).push_back(trigger.index);
-    qvFiringPlan plan(views, false, clocks);
+    std::unique_ptr<qvFiringPlan> made;
+    if (!kept)
+        made = std::make_unique<qvFiringPlan>(views, false, clocks);
+    qvFiringPlan& plan = kept ? *kept : *made;
     // Each candidate's actions on the playback, by type and show, and whether one leaves
     // the same state whatever came before; then the same for each clock time of the day,
-    // in firing order, so that a day's firings read what they need side by side.
+    // in firing order, so that a day's firings read what they need side by side. Both the
+    // candidates and the timed triggers are in file order: one walk finds each one's actions.
     std::vector<std::pair<int, int>> steps;
     std::vector<size_t> firstStep; // of each candidate, and the end
     std::vector<char> sets;        // by candidate
+    size_t t = 0;
     for (size_t c = 0; c < plan.Candidates(); ++c) {
         firstStep.push_back(steps.size());
         sets.push_back(false);
-        for (const auto& action : views.triggers[plan.TriggerOfCandidate(c)].actions)
-            if (action.record->m_Playback == playback) {
-                steps.emplace_back(action.record->m_Type, action.record->m_Show);
-                sets.back() = sets.back() || Sets(action.record->m_Type);
+        const size_t trigger = plan.TriggerOfCandidate(c);
+        while (t < timed.triggers.size() && timed.triggers[t].index < trigger)
+            ++t;
+        if (t == timed.triggers.size() || timed.triggers[t].index != trigger)
+            continue; // every candidate is a timed trigger
+        for (uint32_t a = timed.triggers[t].firstAction; a < timed.triggers[t].endAction; ++a)
+            if (timed.actions[a].playback == playback) {
+                steps.emplace_back(timed.actions[a].type, timed.actions[a].show);
+                sets.back() = sets.back() || Sets(timed.actions[a].type);
             }
     }
     firstStep.push_back(steps.size());
@@ -497,28 +522,35 @@ void qvWriteTimeline(const qvTriggerViews& views, const qvMoment& from, int days
     }
 }
 
-std::vector<qvPowerCut> qvFindPowerCuts(const qvTriggerViews& views, const qvMoment& from, int days) {
+namespace {
+
+// The playbacks' first power-cut stretches; `planOf` gives the kept plan of a playback, or null.
+std::vector<qvPowerCut> FindPowerCuts(const qvTriggerViews& views, const Timed& timed,
+                                      const std::vector<int>& playbacks, const qvMoment& from, int days,
+                                      const std::function<qvFiringPlan*(int)>& planOf) {
     std::vector<qvPowerCut> cuts;
     if (days <= 0)
         return cuts;
     qvMoment spanEnd;
     qvCivilFromDays(qvDaysFromCivil(from.year, from.month, from.day) + days, spanEnd.year, spanEnd.month,
                     spanEnd.day);
-    const Timed timed = TimedTriggers(views);
-    for (const int playback : PlaybacksOf(timed)) {
+    for (const int playback : playbacks) {
         qvPowerCut cut{playback, {}, spanEnd, qvNoTrigger};
         bool found = false;
-        ForEachEntry(views, timed, playback, from, days, [&](const qvTimelineEntry& entry) {
-            if (!found) {
-                found = entry.Differs();
-                cut.entry = entry;
-                return true;
-            }
-            if (entry.Differs())
-                return true;
-            cut.until = entry.moment;
-            return false;
-        });
+        ForEachEntry(
+            views, timed, playback, from, days,
+            [&](const qvTimelineEntry& entry) {
+                if (!found) {
+                    found = entry.Differs();
+                    cut.entry = entry;
+                    return true;
+                }
+                if (entry.Differs())
+                    return true;
+                cut.until = entry.moment;
+                return false;
+            },
+            planOf ? planOf(playback) : nullptr);
         if (!found)
             continue;
         // Two states differ only where one plays, and only a trigger makes a playback play.
@@ -526,6 +558,29 @@ std::vector<qvPowerCut> qvFindPowerCuts(const qvTriggerViews& views, const qvMom
         cuts.push_back(cut);
     }
     return cuts;
+}
+
+std::vector<qvProblem> PowerCutProblems(const qvTriggerViews& views, const std::vector<qvPowerCut>& cuts) {
+    std::vector<qvProblem> problems;
+    for (const qvPowerCut& cut : cuts) {
+        if (cut.trigger >= views.triggers.size())
+            continue;
+        const qvPlaced<qvTriggerObject>& trigger = views.triggers[cut.trigger].trigger;
+        const size_t file = static_cast<size_t>(std::max(trigger.place.file, 0));
+        wxString text = qvPowerCutText(cut);
+        problems.emplace_back();
+        problems.back().record = trigger.record;
+        qvSetFinding(problems.back().finding, qvFinding::PowerCut,
+                     file < views.files.size() ? views.files[file] : wxString(), trigger.place.line, 1, text);
+    }
+    return problems;
+}
+
+} // namespace
+
+std::vector<qvPowerCut> qvFindPowerCuts(const qvTriggerViews& views, const qvMoment& from, int days) {
+    const Timed timed = TimedTriggers(views);
+    return FindPowerCuts(views, timed, PlaybacksOf(timed), from, days, {});
 }
 
 wxString qvPowerCutText(const qvPowerCut& cut) {
@@ -544,17 +599,150 @@ wxString qvPowerCutText(const qvPowerCut& cut) {
 }
 
 std::vector<qvProblem> qvPowerCutProblems(const qvTriggerViews& views, const qvMoment& from, int days) {
-    std::vector<qvProblem> problems;
-    for (const qvPowerCut& cut : qvFindPowerCuts(views, from, days)) {
-        if (cut.trigger >= views.triggers.size())
-            continue;
-        const qvPlaced<qvTriggerObject>& trigger = views.triggers[cut.trigger].trigger;
-        const size_t file = static_cast<size_t>(std::max(trigger.place.file, 0));
-        wxString text = qvPowerCutText(cut);
-        problems.emplace_back();
-        problems.back().record = trigger.record;
-        qvSetFinding(problems.back().finding, qvFinding::PowerCut,
-                     file < views.files.size() ? views.files[file] : wxString(), trigger.place.line, 1, text);
+    return PowerCutProblems(views, qvFindPowerCuts(views, from, days));
+}
+
+struct qvKeptTimeline::State {
+    bool known = false; // of `stamps`
+    std::vector<uint64_t> stamps;
+    Timed timed;
+    std::vector<int> playbacks;
+    std::map<int, qvFiringPlan> plans; // of each playback's clock triggers
+    size_t lookedAt = 0;
+
+    qvFiringPlan PlanOf(const qvTriggerViews& views, int playback) const {
+        std::vector<size_t> clocks;
+        for (const Timed::Trigger& trigger : timed.triggers)
+            if (trigger.clock && timed.ActsOn(trigger, playback))
+                clocks.push_back(trigger.index);
+        return qvFiringPlan(views, false, clocks, true);
     }
-    return problems;
+};
+
+qvKeptTimeline::qvKeptTimeline() : m_State(std::make_unique<State>()) {}
+
+qvKeptTimeline::~qvKeptTimeline() = default;
+
+void qvKeptTimeline::Update(const qvTriggerViews& views, const std::vector<uint64_t>* stamps) {
+    State& state = *m_State;
+    const size_t count = views.triggers.size();
+    const bool stamped = stamps && stamps->size() == count;
+    if (!stamped || !state.known) {
+        state.timed = TimedTriggers(views);
+        state.playbacks = PlaybacksOf(state.timed);
+        state.plans.clear();
+        for (const int playback : state.playbacks)
+            state.plans.emplace(playback, state.PlanOf(views, playback));
+        state.known = stamped;
+        if (stamped)
+            state.stamps = *stamps;
+        else
+            state.stamps.clear();
+        state.lookedAt = count;
+        return;
+    }
+    const size_t before = state.stamps.size();
+    size_t first = 0;
+    while (first < before && first < count && state.stamps[first] == (*stamps)[first])
+        ++first;
+    size_t after = 0;
+    while (after < before - first && after < count - first &&
+           state.stamps[before - 1 - after] == (*stamps)[count - 1 - after])
+        ++after;
+    const size_t oldEnd = before - after;
+    const size_t newEnd = count - after;
+    state.lookedAt = newEnd - first;
+    if (first == oldEnd && first == newEnd)
+        return;
+    state.stamps = *stamps;
+
+    // The timed triggers of the stretch are looked at again; those after it move.
+    Timed& timed = state.timed;
+    auto at = [&timed](size_t position) {
+        return static_cast<size_t>(
+            std::lower_bound(timed.triggers.begin(), timed.triggers.end(), position,
+                             [](const Timed::Trigger& t, size_t p) { return t.index < p; }) -
+            timed.triggers.begin());
+    };
+    const size_t begin = at(first);
+    const size_t end = at(oldEnd);
+    Timed stretch;
+    for (size_t i = first; i < newEnd; ++i)
+        stretch.Add(views.triggers[i], i);
+    const bool changed = end > begin || !stretch.triggers.empty();
+    const uint32_t playbacksBegin =
+        begin < timed.triggers.size() ? timed.triggers[begin].firstPlayback : static_cast<uint32_t>(timed.playbacks.size());
+    const uint32_t playbacksEnd =
+        end < timed.triggers.size() ? timed.triggers[end].firstPlayback : static_cast<uint32_t>(timed.playbacks.size());
+    const uint32_t actionsBegin =
+        begin < timed.triggers.size() ? timed.triggers[begin].firstAction : static_cast<uint32_t>(timed.actions.size());
+    const uint32_t actionsEnd =
+        end < timed.triggers.size() ? timed.triggers[end].firstAction : static_cast<uint32_t>(timed.actions.size());
+    for (Timed::Trigger& trigger : stretch.triggers) {
+        trigger.firstPlayback += playbacksBegin;
+        trigger.endPlayback += playbacksBegin;
+        trigger.firstAction += actionsBegin;
+        trigger.endAction += actionsBegin;
+    }
+    const long shift = static_cast<long>(newEnd) - static_cast<long>(oldEnd);
+    const long playbacksShift =
+        static_cast<long>(stretch.playbacks.size()) - static_cast<long>(playbacksEnd - playbacksBegin);
+    const long actionsShift =
+        static_cast<long>(stretch.actions.size()) - static_cast<long>(actionsEnd - actionsBegin);
+    for (size_t k = end; k < timed.triggers.size(); ++k) {
+        Timed::Trigger& trigger = timed.triggers[k];
+        trigger.index = static_cast<size_t>(static_cast<long>(trigger.index) + shift);
+        trigger.firstPlayback = static_cast<uint32_t>(trigger.firstPlayback + playbacksShift);
+        trigger.endPlayback = static_cast<uint32_t>(trigger.endPlayback + playbacksShift);
+        trigger.firstAction = static_cast<uint32_t>(trigger.firstAction + actionsShift);
+        trigger.endAction = static_cast<uint32_t>(trigger.endAction + actionsShift);
+    }
+    timed.triggers.erase(timed.triggers.begin() + static_cast<std::ptrdiff_t>(begin),
+                         timed.triggers.begin() + static_cast<std::ptrdiff_t>(end));
+    timed.triggers.insert(timed.triggers.begin() + static_cast<std::ptrdiff_t>(begin), stretch.triggers.begin(),
+                          stretch.triggers.end());
+    timed.playbacks.erase(timed.playbacks.begin() + playbacksBegin, timed.playbacks.begin() + playbacksEnd);
+    timed.playbacks.insert(timed.playbacks.begin() + playbacksBegin, stretch.playbacks.begin(),
+                           stretch.playbacks.end());
+    timed.actions.erase(timed.actions.begin() + actionsBegin, timed.actions.begin() + actionsEnd);
+    timed.actions.insert(timed.actions.begin() + actionsBegin, stretch.actions.begin(), stretch.actions.end());
+    if (changed)
+        state.playbacks = PlaybacksOf(timed);
+
+    // Each playback's plan follows the stretch; a playback named now for the first time gets one.
+    for (auto plan = state.plans.begin(); plan != state.plans.end();)
+        if (!std::binary_search(state.playbacks.begin(), state.playbacks.end(), plan->first))
+            plan = state.plans.erase(plan);
+        else
+            ++plan;
+    for (const int playback : state.playbacks) {
+        const auto plan = state.plans.find(playback);
+        if (plan == state.plans.end()) {
+            state.plans.emplace(playback, state.PlanOf(views, playback));
+            continue;
+        }
+        plan->second.Follow(views, first, oldEnd, newEnd, false,
+                            [playback](const qvTriggerView& view) { return ActsOn(view, playback); });
+    }
+}
+
+const std::vector<int>& qvKeptTimeline::GetPlaybacks() const { return m_State->playbacks; }
+
+size_t qvKeptTimeline::GetLookedAt() const { return m_State->lookedAt; }
+
+void qvKeptTimeline::ForEachEntry(const qvTriggerViews& views, int playback, const qvMoment& from, int days,
+                                  const std::function<bool(const qvTimelineEntry&)>& handler) {
+    const auto plan = m_State->plans.find(playback);
+    ::ForEachEntry(views, m_State->timed, playback, from, days, handler,
+                   plan == m_State->plans.end() ? nullptr : &plan->second);
+}
+
+std::vector<qvProblem> qvKeptTimeline::PowerCutProblems(const qvTriggerViews& views, const qvMoment& from,
+                                                        int days) {
+    return ::PowerCutProblems(views, FindPowerCuts(views, m_State->timed, m_State->playbacks, from, days,
+                                                   [this](int playback) -> qvFiringPlan* {
+                                                       const auto plan = m_State->plans.find(playback);
+                                                       return plan == m_State->plans.end() ? nullptr
+                                                                                            : &plan->second;
+                                                   }));
 }

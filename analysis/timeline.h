@@ -6,7 +6,9 @@
 
 #include <wx/string.h>
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -113,3 +115,31 @@ wxString qvPowerCutText(const qvPowerCut& cut);
 // The power-cut rule's warnings for the span, as check prints them, each at its trigger's
 // line, in the order of qvFindPowerCuts.
 std::vector<qvProblem> qvPowerCutProblems(const qvTriggerViews& views, const qvMoment& from, int days);
+
+// What every playback's timeline is worked out from, kept from one reading of a document
+// to the next (one stamp a trigger, as qvRecordPlaces has them): the clock and power-on
+// triggers that can act with their actions, and each playback's plan of the clock triggers
+// acting on it. After an edit only the triggers whose stamps changed are looked at again,
+// and a timeline or the power-cut warnings cost the days they span rather than the file.
+class qvKeptTimeline {
+public:
+    qvKeptTimeline();
+    ~qvKeptTimeline();
+    qvKeptTimeline(const qvKeptTimeline&) = delete;
+    qvKeptTimeline& operator=(const qvKeptTimeline&) = delete;
+
+    // Brings it up to date with `views`; without stamps (or not one a trigger) it is made afresh.
+    void Update(const qvTriggerViews& views, const std::vector<uint64_t>* stamps);
+    // What qvTimelinePlaybacks, qvForEachTimelineEntry and qvPowerCutProblems give, for the
+    // views of the last Update.
+    const std::vector<int>& GetPlaybacks() const;
+    void ForEachEntry(const qvTriggerViews& views, int playback, const qvMoment& from, int days,
+                      const std::function<bool(const qvTimelineEntry&)>& handler);
+    std::vector<qvProblem> PowerCutProblems(const qvTriggerViews& views, const qvMoment& from, int days);
+    // How many triggers the last Update looked at.
+    size_t GetLookedAt() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> m_State;
+};

@@ -270,18 +270,20 @@ bool qvScheduleWindow::IsPlaybacksShown() const {
     return m_Pages->GetSelection() == PagePlaybacks;
 }
 
-void qvScheduleWindow::ShowPlaybacks(const qvTriggerViews& views) {
+void qvScheduleWindow::ShowPlaybacks(const qvTriggerViews& views, const std::vector<uint64_t>* stamps) {
     m_PlaybacksStale = false;
     m_Playbacks->SetMessage(wxString());
     try {
         std::vector<qvPlaybacksView::Lane> lanes;
         size_t changes = 0;
         bool over = false;
-        for (const int playback : qvTimelinePlaybacks(views)) {
+        // The triggers and plans the lanes come from follow the reading's stamps.
+        m_Timeline.Update(views, stamps);
+        for (const int playback : m_Timeline.GetPlaybacks()) {
             lanes.push_back({playback, {}});
             std::vector<qvTimelineEntry>& entries = lanes.back().entries;
             // Stops at the limit: a span of too many changes costs no more than the limit.
-            qvForEachTimelineEntry(views, playback, m_From, m_Days, [&](const qvTimelineEntry& entry) {
+            m_Timeline.ForEachEntry(views, playback, m_From, m_Days, [&](const qvTimelineEntry& entry) {
                 over = changes == m_ChangeLimit;
                 if (over)
                     return false;
@@ -313,8 +315,10 @@ void qvScheduleWindow::OnPage(wxBookCtrlEvent& event) {
     event.Skip();
     UpdateCopyTip();
     // Worked out only when looked at: an edit with the week shown costs nothing here.
-    if (IsPlaybacksShown() && m_PlaybacksStale && GetDocument())
-        ShowPlaybacks(GetDocument()->GetReading().views);
+    if (IsPlaybacksShown() && m_PlaybacksStale && GetDocument()) {
+        const qvDocumentReading& reading = GetDocument()->GetReading();
+        ShowPlaybacks(reading.views, &reading.places.stamps);
+    }
 }
 
 void qvScheduleWindow::UpdateCopyTip() {
@@ -420,7 +424,7 @@ void qvScheduleWindow::Recompute(const qvTriggerViews& views, const std::vector<
         m_List->SetSchedule(std::move(firings), std::move(armed));
         m_PlaybacksStale = true;
         if (IsPlaybacksShown())
-            ShowPlaybacks(views);
+            ShowPlaybacks(views, stamped ? stamps : nullptr);
     } catch (const std::bad_alloc&) {
         Clear();
         m_Summary->SetLabel(_("Not enough memory to show the schedule."));

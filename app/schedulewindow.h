@@ -2,6 +2,7 @@
 
 #include "analysis/readings.h"
 #include "analysis/schedule.h"
+#include "analysis/timeline.h"
 #include "app/documentviews.h"
 
 #include <wx/frame.h>
@@ -88,7 +89,7 @@ private:
     // `stamps`, one per trigger that changes whenever the trigger does, lets the plans and
     // texts of triggers unchanged since be kept rather than made again.
     void Recompute(const qvTriggerViews& views, const std::vector<uint64_t>* stamps = nullptr);
-    void ShowPlaybacks(const qvTriggerViews& views);
+    void ShowPlaybacks(const qvTriggerViews& views, const std::vector<uint64_t>* stamps);
     bool IsPlaybacksShown() const;
     void Clear();
     void OnPage(wxBookCtrlEvent& event);
@@ -118,6 +119,7 @@ private:
     // MakeIndex goes by the first while a reading's stamps are given here.
     mutable qvKeptPlan m_ClockPlan{false};
     qvKeptPlan m_ArmedPlan{true};
+    qvKeptTimeline m_Timeline; // what the Playbacks view's lanes are worked out from
     mutable const std::vector<uint64_t>* m_ReadingStamps = nullptr;
     // Gives MakeIndex a reading's stamps while it lives.
     struct GivenStamps {

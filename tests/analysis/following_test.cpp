@@ -4,6 +4,7 @@
 #include "analysis/documentreader.h"
 #include "analysis/problemlist.h"
 #include "analysis/schedule.h"
+#include "analysis/timeline.h"
 #include "model/document.h"
 #include "model/documentcommands.h"
 #include "model/records.h"
@@ -163,6 +164,7 @@ TEST(FollowingTest, WhatTheViewsKeepIsWhatTheyMakeAfreshAfterEveryEdit) {
     qvProblemList kept;
     qvProblemFinder finder;
     qvKeptPlan clocks(false), armed(true);
+    qvKeptTimeline timeline;
     const qvMoment today{2026, 12, 16, 0, 0, 0};
     std::mt19937 random(20270104);
     auto below = [&random](size_t n) { return static_cast<size_t>(random() % n); };
@@ -275,6 +277,28 @@ TEST(FollowingTest, WhatTheViewsKeepIsWhatTheyMakeAfreshAfterEveryEdit) {
                 EXPECT_TRUE(qvScheduleIndex(kept, today, 31, all - 1).IsOverLimit());
             }
         }
+
+        // The kept timeline's lanes and power-cut warnings are those of fresh ones.
+        timeline.Update(views, &places.stamps);
+        ASSERT_EQ(timeline.GetPlaybacks(), qvTimelinePlaybacks(freshViews));
+        for (const int playback : timeline.GetPlaybacks()) {
+            std::vector<std::string> keptLane, freshLane;
+            timeline.ForEachEntry(views, playback, today, 7, [&](const qvTimelineEntry& entry) {
+                keptLane.push_back(qvTimelineLine(views, entry));
+                return true;
+            });
+            qvForEachTimelineEntry(freshViews, playback, today, 7, [&](const qvTimelineEntry& entry) {
+                freshLane.push_back(qvTimelineLine(freshViews, entry));
+                return true;
+            });
+            ASSERT_EQ(keptLane, freshLane) << "playback " << playback;
+        }
+        std::vector<std::string> keptCuts, freshCuts;
+        for (const qvProblem& cut : timeline.PowerCutProblems(views, today, 7))
+            keptCuts.push_back(Text(cut.finding));
+        for (const qvProblem& cut : qvPowerCutProblems(freshViews, today, 7))
+            freshCuts.push_back(Text(cut.finding));
+        ASSERT_EQ(keptCuts, freshCuts);
 
         const qvDocumentSession& session = document.GetSession();
         kept.Update(views, places, session.GetLoadCheck().GetFindings(), session.GetLoadedRecords(), today);
