@@ -6,6 +6,8 @@
 #include "app/schedulelist.h"
 #include "app/schedulewindow.h"
 #include "app/weekview.h"
+#include "model/documentcommands.h"
+#include "model/records.h"
 
 #include <wx/dcmemory.h>
 #include <wx/display.h>
@@ -779,6 +781,97 @@ TEST_F(PlaybacksViewTest, WorkedOutOnlyWhileShown) {
     EXPECT_EQ(m_View->GetMessage(), "No clock or power-on trigger acts on a playback.");
     PressButton(m_Window->GetCopyButton());
     EXPECT_EQ(ClipboardText(), "");
+}
+
+// The window keeps its plans, its timelines and its rows' texts from one reading to the
+// next: after each edit (a clock trigger at another time, with other conditions, moved a
+// place and to the end, a power-on trigger's hours, a removal and its undo, pastes), its
+// list, week and lanes are those of a window opened afresh.
+TEST_F(PlaybacksViewTest, AfterEachEditWhatIsKeptIsWhatAFreshWindowShows) {
+    auto records = [](const char* text) {
+        qvPastedRecords pasted;
+        wxString error;
+        EXPECT_TRUE(qvReadPastedText(text, pasted, &error));
+        return pasted;
+    };
+    auto edit = [&](const qvRecordPath& path, const char* text) {
+        qvPastedRecords pasted = records(text);
+        const qvObject* record = pasted.triggers.empty()
+                                     ? static_cast<const qvObject*>(pasted.loose.conditions.front().get())
+                                     : pasted.triggers.front().trigger.get();
+        m_Tree->GetHistory().Submit(std::make_unique<qvEditCommand>("Edit", path, qvCloneObject(record)));
+    };
+    auto paste = [&](size_t index, const char* text) {
+        qvPastedRecords pasted = records(text);
+        std::vector<std::unique_ptr<qvDocumentTrigger>> triggers;
+        for (qvTriggerEntry& entry : pasted.triggers)
+            triggers.push_back(qvDocumentTrigger::Of(entry));
+        auto command = std::make_unique<qvInsertCommand>("Paste");
+        command->AddTriggers(index, std::move(triggers));
+        m_Tree->GetHistory().Submit(std::move(command));
+    };
+    const struct {
+        const char* name;
+        std::function<void()> run;
+    } steps[] = {
+        {"open doors at another time", [&] { edit({0}, "trigger = clock, \"10h15:0\"\n"); }},
+        {"close doors on two days only",
+         [&] {
+             auto add = std::make_unique<qvInsertCommand>("Add");
+             std::vector<qvDocumentRecord> added;
+             added.emplace_back(std::move(records("condition = weekday, mo, we\n").loose.conditions.front()));
+             add->AddRecords(1, 0, 0, std::move(added));
+             m_Tree->GetHistory().Submit(std::move(add));
+         }},
+        {"open doors moved down", [&] { m_Tree->GetHistory().Submit(std::make_unique<qvMoveCommand>("Move", qvRecordPath{0}, false)); }},
+        {"close doors moved to the end",
+         [&] {
+             m_Tree->GetHistory().Submit(std::make_unique<qvMoveToCommand>("Drop", qvRecordPath{0}, qvRecordPath{}, 6));
+         }},
+        {"power-on in other hours", [&] { edit({3, 0, 0}, "condition = hour, 8, 12\n"); }},
+        {"the pause removed", [&] { m_Tree->GetHistory().Submit(std::make_unique<qvRemoveCommand>("Remove", qvRecordPath{1})); }},
+        {"and back", [&] { m_Tree->GetHistory().Undo(); }},
+        {"a clock trigger pasted", [&] { paste(2, "trigger = clock, \"15h0:0\"\naction = 2, stop\n"); }},
+        {"an armed trigger pasted first",
+         [&] { paste(0, "trigger = close, 1\ncondition = hour, 20, 22\naction = 1, stop\n"); }},
+    };
+    auto shows = [](qvScheduleWindow* window) {
+        std::vector<std::string> shown = ListRows(window->GetList());
+        const qvScheduleIndex& firings = window->GetWeekView()->GetFirings();
+        for (size_t i = 0; i < firings.size(); ++i)
+            shown.push_back("mark " + std::to_string(firings.DayOf(i)) + " " + std::to_string(firings.SecondOf(i)) +
+                            " " + std::to_string(firings.TriggerOf(i)));
+        const qvArmedIndex& armed = window->GetWeekView()->GetArmed();
+        for (size_t i = 0; i < armed.size(); ++i)
+            shown.push_back("band " + std::to_string(armed.DayOf(i)) + " " + std::to_string(armed.FirstHourOf(i)) +
+                            "-" + std::to_string(armed.LastHourOf(i)) + " " + std::to_string(armed.TriggerOf(i)));
+        for (const qvPlaybacksView::Lane& lane : window->GetPlaybacksView()->GetLanes())
+            for (const qvTimelineEntry& entry : lane.entries)
+                shown.push_back("lane " + std::to_string(lane.playback) + " " + std::to_string(entry.moment.day) + " " +
+                                std::to_string(entry.moment.hour) + ":" + std::to_string(entry.moment.minute) + " " +
+                                std::string(qvPlaybackStateText(entry.scheduled).utf8_str()) + " " +
+                                std::to_string(entry.scheduledBy) + " " +
+                                std::string(qvPlaybackStateText(entry.powerOn).utf8_str()) + " " +
+                                std::to_string(entry.powerOnBy));
+        return shown;
+    };
+    Span(2026, 12, 16, qvScheduleWindow::SpanWeek);
+    ShowPage(qvScheduleWindow::PagePlaybacks);
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.run();
+        Pump();
+        auto* fresh = new qvScheduleWindow(m_Frame, m_Frame->GetDocumentViews());
+        fresh->Show();
+        fresh->GetDatePicker()->PickDate(wxDateTime(16, wxDateTime::Dec, 2026));
+        Choose(fresh->GetSpanChoice(), qvScheduleWindow::SpanWeek);
+        fresh->GetPages()->SetSelection(qvScheduleWindow::PagePlaybacks);
+        Pump();
+        EXPECT_EQ(shows(m_Window), shows(fresh));
+        EXPECT_FALSE(m_View->GetLanes().empty());
+        fresh->Destroy();
+        Pump();
+    }
 }
 
 // Hovering a stretch names its state, the trigger that set it and the power-on state; a
