@@ -10,8 +10,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <set>
-#include <tuple>
 #include <vector>
 
 namespace {
@@ -99,17 +97,35 @@ void qvWeekView::SetWeek(const qvMoment& first, qvScheduleIndex firings, qvArmed
     m_Listed = listed;
     m_Firings = std::move(firings);
     m_Armed = std::move(armed);
-    m_ArmedTriggers.clear();
+    // Found once: the legend is drawn with every paint, and a week of a large file holds
+    // tens of thousands of stretches. Each trigger is marked by its position, and the
+    // marks read in file order.
+    size_t top = 0;
     for (size_t i = 0; i < m_Armed.size(); ++i)
-        m_ArmedTriggers.push_back(m_Armed.TriggerOf(i));
-    std::sort(m_ArmedTriggers.begin(), m_ArmedTriggers.end());
-    m_ArmedTriggers.erase(std::unique(m_ArmedTriggers.begin(), m_ArmedTriggers.end()), m_ArmedTriggers.end());
-    // Found once: the legend is drawn with every paint, and a week may hold many firings.
-    m_Triggers = m_ArmedTriggers;
+        top = std::max(top, m_Armed.TriggerOf(i) + 1);
     for (size_t i = 0; i < m_Firings.size(); ++i)
-        m_Triggers.push_back(m_Firings.TriggerOf(i));
-    std::sort(m_Triggers.begin(), m_Triggers.end());
-    m_Triggers.erase(std::unique(m_Triggers.begin(), m_Triggers.end()), m_Triggers.end());
+        top = std::max(top, m_Firings.TriggerOf(i) + 1);
+    const unsigned char Armed = 1, Fires = 2;
+    m_Seen.assign(top, 0);
+    for (size_t i = 0; i < m_Armed.size(); ++i)
+        m_Seen[m_Armed.TriggerOf(i)] |= Armed;
+    for (size_t i = 0; i < m_Firings.size(); ++i)
+        m_Seen[m_Firings.TriggerOf(i)] |= Fires;
+    m_ArmedTriggers.clear();
+    m_Triggers.clear();
+    for (size_t trigger = 0; trigger < top; ++trigger) {
+        if (m_Seen[trigger] & Armed)
+            m_ArmedTriggers.push_back(trigger);
+        if (m_Seen[trigger])
+            m_Triggers.push_back(trigger);
+    }
+    // Each armed trigger's lane is its place among them, shared out over the lanes.
+    const size_t lanes = std::min<size_t>(MaxLanes, std::max<size_t>(1, m_ArmedTriggers.size()));
+    for (size_t k = 0; k < m_ArmedTriggers.size(); ++k)
+        m_Seen[m_ArmedTriggers[k]] = static_cast<unsigned char>(k % lanes);
+    m_Lanes.resize(m_Armed.size());
+    for (size_t i = 0; i < m_Armed.size(); ++i)
+        m_Lanes[i] = m_Seen[m_Armed.TriggerOf(i)];
     m_Hovered = -1;
     m_Selected = -1;
     m_Tip.clear();
@@ -143,11 +159,7 @@ wxColour qvWeekView::GetMarkColour(size_t index) const {
 }
 
 int qvWeekView::LaneOf(size_t armed) const {
-    const size_t lanes = std::min<size_t>(MaxLanes, std::max<size_t>(1, m_ArmedTriggers.size()));
-    const size_t position =
-        std::lower_bound(m_ArmedTriggers.begin(), m_ArmedTriggers.end(), m_Armed.TriggerOf(armed)) -
-        m_ArmedTriggers.begin();
-    return static_cast<int>(position % lanes);
+    return m_Lanes[armed];
 }
 
 wxRect qvWeekView::GetBandRect(size_t index) const {
@@ -328,18 +340,25 @@ void qvWeekView::OnPaint(wxPaintEvent&) {
     }
     // Armed stretches: a light band in their trigger's colour, edged in it, under the lines.
     // A band that a later one covers exactly is never seen: thousands of triggers armed on
-    // the same days share a few places, and only the last drawn in each shows.
-    std::vector<wxRect> bands(m_Armed.size());
-    std::vector<char> covered(m_Armed.size(), 0);
-    std::set<std::tuple<int, int, int, int>> seen;
-    for (size_t i = m_Armed.size(); i-- > 0;) {
-        bands[i] = GetBandRect(i);
-        covered[i] = !seen.emplace(bands[i].x, bands[i].y, bands[i].width, bands[i].height).second;
-    }
+    // the same days share a few places, and only the last drawn in each shows. A band's
+    // place is its day, lane and hours.
+    std::vector<char>& covered = m_Covered;
+    std::vector<char>& taken = m_Places;
+    covered.assign(m_Armed.size(), 0);
+    taken.assign(static_cast<size_t>(7 * MaxLanes * 24 * 24), 0);
+    for (int day = std::min(7, m_Armed.GetDays()); day-- > 0;)
+        for (size_t i = m_Armed.DayBegin(day + 1); i-- > m_Armed.DayBegin(day);) {
+            const size_t place =
+                ((static_cast<size_t>(day) * MaxLanes + m_Lanes[i]) * 24 + static_cast<size_t>(m_Armed.FirstHourOf(i))) *
+                    24 +
+                static_cast<size_t>(m_Armed.LastHourOf(i));
+            covered[i] = taken[place];
+            taken[place] = 1;
+        }
     for (size_t i = 0; i < m_Armed.size(); ++i) {
         if (covered[i])
             continue;
-        const wxRect& band = bands[i];
+        const wxRect band = GetBandRect(i);
         const wxColour colour = ColourOf(m_Armed.TriggerOf(i));
         dc.SetPen(*wxTRANSPARENT_PEN);
         dc.SetBrush(wxBrush(qvBandColour(colour, window)));

@@ -99,6 +99,10 @@ private:
     qvArmedIndex m_Armed;
     std::vector<size_t> m_ArmedTriggers; // each armed trigger of the week once, in file order: its lane
     std::vector<size_t> m_Triggers;      // each trigger that fires or is armed, in file order
+    std::vector<unsigned char> m_Lanes;  // of each armed stretch
+    std::vector<unsigned char> m_Seen;   // room for SetWeek: by trigger, whether it fires, is armed, its lane
+    std::vector<char> m_Covered;         // room for the paint: by stretch, whether a later band covers it
+    std::vector<char> m_Places;          // and by the place of a band in the chart, whether one is there
     std::function<wxString(const qvFiring&)> m_Describe;
     std::function<wxString(size_t)> m_Title;
     std::function<wxColour(size_t)> m_Colour;
