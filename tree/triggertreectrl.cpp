@@ -14,6 +14,7 @@
 
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
+#include <wx/event.h>
 #include <wx/msgdlg.h>
 #include <wx/progdlg.h>
 #include <wx/time.h>
@@ -96,8 +97,10 @@ qvTriggerTreeCtrl::qvTriggerTreeCtrl(wxWindow* parent, wxWindowID id, const wxPo
 }
 
 qvTriggerTreeCtrl::~qvTriggerTreeCtrl() {
-    // The items refer to the document's records: they go first.
+    // The items refer to the document's records: they go first, telling nobody (Windows'
+    // tree reports the selection it moves, to handlers that may be gone by now).
     m_Document->RemoveObserver(this);
+    wxEventBlocker quiet(this);
     DeleteChildren(GetRootItem());
 }
 
