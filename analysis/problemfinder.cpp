@@ -911,6 +911,9 @@ struct qvProblemFinder::Memory {
     std::vector<uint32_t> dirtyKeys, dirtyConflicts;
     std::vector<uint32_t> classOf; // by times id, while a conflict group is looked at
     std::vector<std::unique_ptr<Slot>> detached, middle; // room while a call changes the slots
+    std::vector<Slot*> stale; // outside the changed stretch, whose warnings are to be looked at again
+    std::vector<const qvKeptProblem*> nextList; // room for the next answer
+    std::vector<uint32_t> nextBegins;
     qvProblemFinder::Change change;
     std::vector<uint32_t> begins;
     std::vector<const qvKeptProblem*> list; // the last call's answer
@@ -932,6 +935,9 @@ struct qvProblemFinder::Memory {
         dirtyKeys.clear();
         dirtyConflicts.clear();
         classOf.clear();
+        stale.clear();
+        list.clear();
+        begins.clear();
     }
 };
 
@@ -1123,7 +1129,7 @@ public:
             const Memory::Slot* front = group.members.empty() ? nullptr : group.members.front();
             if (front != group.first)
                 for (Memory::Slot* member : group.members)
-                    member->sameStale = true;
+                    MarkStale(*member, member->sameStale);
             group.first = front;
         }
         memory.dirtyKeys.clear();
@@ -1135,27 +1141,101 @@ public:
 
         std::vector<const qvKeptProblem*>& list = memory.list;
         std::vector<uint32_t>& begins = memory.begins;
-        list.clear();
-        begins.clear();
-        begins.reserve(count + 1);
-        for (size_t i = 0; i < count; ++i) {
-            Memory::Slot& slot = *memory.slots[i];
-            begins.push_back(static_cast<uint32_t>(list.size()));
-            if (slot.sameStale || slot.conflictStale) {
-                const bool other = Restate(m_Views.triggers[i], slot);
-                if (other && !moved && (i < first || i >= newEnd))
-                    change.others.push_back(static_cast<uint32_t>(i));
-            }
+        auto walk = [&](std::vector<const qvKeptProblem*>& to, const Memory::Slot& slot) {
             for (size_t k = 0; k < slot.before; ++k)
-                list.push_back(&slot.problems[k]);
+                to.push_back(&slot.problems[k]);
             if (slot.sameEvent)
-                list.push_back(slot.sameEvent.get());
+                to.push_back(slot.sameEvent.get());
             for (const qvKeptProblem& problem : slot.conflicts)
-                list.push_back(&problem);
+                to.push_back(&problem);
             for (size_t k = slot.before; k < slot.problems.size(); ++k)
-                list.push_back(&slot.problems[k]);
+                to.push_back(&slot.problems[k]);
+        };
+        if (moved || begins.size() != before + 1) {
+            memory.stale.clear();
+            list.clear();
+            begins.clear();
+            begins.reserve(count + 1);
+            for (size_t i = 0; i < count; ++i) {
+                Memory::Slot& slot = *memory.slots[i];
+                begins.push_back(static_cast<uint32_t>(list.size()));
+                if (slot.sameStale || slot.conflictStale)
+                    Restate(m_Views.triggers[i], slot);
+                walk(list, slot);
+            }
+            begins.push_back(static_cast<uint32_t>(list.size()));
+            return;
         }
-        begins.push_back(static_cast<uint32_t>(list.size()));
+        // The others whose warnings may be others now, found by their labels; those whose
+        // warnings are others are walked again, the rest of the answer before is taken.
+        std::vector<uint32_t>& others = change.others;
+        for (Memory::Slot* slot : memory.stale) {
+            const auto at = std::lower_bound(memory.slots.begin(), memory.slots.end(), slot->label,
+                                             [](const std::unique_ptr<Memory::Slot>& s, uint64_t label) {
+                                                 return s->label < label;
+                                             });
+            const size_t i = static_cast<size_t>(at - memory.slots.begin());
+            if (at == memory.slots.end() || at->get() != slot || (i >= first && i < newEnd))
+                continue;
+            if (Restate(m_Views.triggers[i], *slot))
+                others.push_back(static_cast<uint32_t>(i));
+        }
+        memory.stale.clear();
+        std::sort(others.begin(), others.end());
+        others.erase(std::unique(others.begin(), others.end()), others.end());
+        std::vector<const qvKeptProblem*>& next = memory.nextList;
+        std::vector<uint32_t>& nextBegins = memory.nextBegins;
+        next.clear();
+        nextBegins.clear();
+        next.reserve(list.size() + 64);
+        nextBegins.reserve(count + 1);
+        const long shift = static_cast<long>(newEnd) - static_cast<long>(oldEnd);
+        // Triggers from `from` to `to` (now, on one side of the stretch) as the answer before had them.
+        auto keep = [&](size_t from, size_t to) {
+            if (from >= to)
+                return;
+            const size_t was = from < first ? from : static_cast<size_t>(static_cast<long>(from) - shift);
+            const uint32_t begin = begins[was];
+            const long moved = static_cast<long>(next.size()) - static_cast<long>(begin);
+            for (size_t k = 0; k < to - from; ++k)
+                nextBegins.push_back(static_cast<uint32_t>(static_cast<long>(begins[was + k]) + moved));
+            next.insert(next.end(), list.begin() + begin, list.begin() + begins[was + (to - from)]);
+        };
+        auto fresh = [&](size_t i) {
+            nextBegins.push_back(static_cast<uint32_t>(next.size()));
+            Memory::Slot& slot = *memory.slots[i];
+            if (slot.sameStale || slot.conflictStale)
+                Restate(m_Views.triggers[i], slot);
+            walk(next, slot);
+        };
+        size_t at = 0;
+        size_t other = 0;
+        // Up to `end`, outside the stretch: the others walked, the rest kept.
+        auto upTo = [&](size_t end) {
+            while (at < end) {
+                const size_t stop = other < others.size() ? std::min<size_t>(others[other], end) : end;
+                keep(at, stop);
+                at = stop;
+                if (at < end) {
+                    fresh(at++);
+                    ++other;
+                }
+            }
+        };
+        upTo(first);
+        for (; at < newEnd; ++at)
+            fresh(at);
+        upTo(count);
+        nextBegins.push_back(static_cast<uint32_t>(next.size()));
+        list.swap(next);
+        begins.swap(nextBegins);
+    }
+
+    // A slot outside the stretch whose warnings are to be looked at again.
+    void MarkStale(qvProblemFinder::Memory::Slot& slot, bool& flag) {
+        if (!slot.sameStale && !slot.conflictStale)
+            m_Memory.stale.push_back(&slot);
+        flag = true;
     }
 
 private:
@@ -1318,7 +1398,7 @@ private:
                 found = {true, nearest->state, state, nearest->slot, nearest->slot->stamp, conflicting - 1};
             if (!(found == slot->found[j])) {
                 slot->found[j] = found;
-                slot->conflictStale = true;
+                MarkStale(*slot, slot->conflictStale);
             }
             uint32_t& index = classOf[slot->times];
             if (index == ~uint32_t(0)) {
