@@ -4,6 +4,9 @@
 
 enable_language(RC)
 
+# The year of the copyright lines: the build's, as the About box's.
+string(TIMESTAMP FLAREWICK_YEAR "%Y")
+
 # The programs' icon, version information and wx's manifest.
 function(flarewick_windows_resources target description)
     set(FLAREWICK_RC_NAME ${target})
@@ -49,7 +52,13 @@ set(CPACK_NSIS_INSTALLED_ICON_NAME flarewick.exe)
 set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
 set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
-set(CPACK_NSIS_DEFINES "!include FileFunc.nsh")
+# The installer's version information and the "Open with" entries (res/windows/installer.nsh).
+set(CPACK_NSIS_DEFINES "!include FileFunc.nsh
+!define FLAREWICK_VERSION ${PROJECT_VERSION}
+!define FLAREWICK_YEAR ${FLAREWICK_YEAR}
+!include '${CMAKE_SOURCE_DIR}/res/windows/installer.nsh'") # NSIS's other quotes: CPack keeps them
+set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS "!insertmacro FlarewickAddOpenWith")
+set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "!insertmacro FlarewickRemoveOpenWith")
 # Only the installer carries "-setup" in its name.
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/cpack-per-generator.cmake)
 file(WRITE ${CPACK_PROJECT_CONFIG_FILE}

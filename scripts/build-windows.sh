@@ -21,9 +21,10 @@ while [ $# -gt 0 ]; do
 done
 
 # The cross compiler with POSIX threads (std::thread, as on Linux), zlib for wx, Wine and
-# a virtual X server for the tests, NSIS for the installer, GoogleTest's sources.
+# a virtual X server for the tests, NSIS for the installer, GoogleTest's sources, Python
+# for the test that reads the programs' version information.
 flarewick_install g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 nsis googletest \
-    cmake make dpkg-dev xz-utils xvfb xauth openbox xdotool imagemagick zip unzip \
+    cmake make dpkg-dev xz-utils xvfb xauth openbox xdotool imagemagick zip unzip python3 \
     g++ libwxgtk3.2-dev # the Linux tool and editor that the tests compare with
 
 # What the Windows wx is built with: the cache folder's name carries a digest of it, so a
