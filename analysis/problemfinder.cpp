@@ -860,6 +860,7 @@ struct qvProblemFinder::Memory {
         const void* nearest = nullptr; // its slot
         uint64_t nearestStamp = 0;
         size_t others = 0;
+        // The finding alone, not where it was looked for.
         bool operator==(const Found& o) const {
             return any == o.any && (!any || (earlierState == o.earlierState && state == o.state &&
                                              nearest == o.nearest && nearestStamp == o.nearestStamp &&
@@ -875,14 +876,11 @@ struct qvProblemFinder::Memory {
         std::vector<qvKeptProblem> problems;
         uint32_t before = 0;  // how many of the problems are the trigger's own
         uint32_t records = 0; // the trigger's, itself included
-        FirstTrigger first;   // what a later trigger's same-event warning names of it
         uint32_t key = 0;     // its event key's group
         std::unique_ptr<qvKeptProblem> sameEvent;
         uint64_t sameAs = 0;                       // the stamp of the trigger it names
         std::unique_ptr<ConflictTrigger> conflict; // null where it takes no part in the conflict rule
         uint32_t times = 0;                        // its acting times' id, with a conflict part
-        std::vector<uint32_t> conflictGroups;      // of each playback it sets, as conflict->sets
-        std::vector<Found> found;                  // on each of them
         std::vector<qvKeptProblem> conflicts;
         bool sameStale = true;     // its same-event warning is to be looked at again
         bool conflictStale = true; // its conflict warnings are to be made again
@@ -892,13 +890,26 @@ struct qvProblemFinder::Memory {
         std::vector<Slot*> members;
         const Slot* first = nullptr; // as the warnings name it now
         bool dirty = false;
+        uint64_t call = 0;   // the call that found where its first trigger stands
+        size_t position = 0; // and that place
     };
+    // What the conflict rule looks at of each member is kept beside it: a group of a large
+    // file's event has tens of thousands of triggers, looked at again after each edit of one.
     struct ConflictGroup {
-        std::vector<std::pair<Slot*, uint32_t>> members; // and which of its sets
+        struct Member {
+            Slot* slot;
+            uint64_t label;  // the slot's
+            uint32_t set;    // which of its sets (conflict->sets)
+            uint32_t times;  // the slot's
+            LeftState state; // how it leaves the playback
+            Found found;     // what the rule found of it
+        };
+        std::vector<Member> members;
         bool dirty = false;
     };
 
     bool kept = false; // the slots are of the last call
+    uint64_t calls = 0;
     uint64_t lines = 0;
     std::vector<std::unique_ptr<Slot>> slots; // by position
     std::vector<uint64_t> stamps;             // of the last call
@@ -1023,6 +1034,7 @@ public:
         Memory& memory = m_Memory;
         if (!memory.kept)
             memory.Clear();
+        ++memory.calls;
         const size_t count = m_Views.triggers.size();
         const size_t before = memory.slots.size();
         // Places that may have moved (a save), or that come without a version: every kept
@@ -1107,6 +1119,9 @@ public:
             if (step == 0) { // no room left between them: every trigger is labelled again
                 for (size_t i = 0; i < count; ++i)
                     memory.slots[i]->label = (i + 1) * Step;
+                for (Memory::ConflictGroup& group : memory.conflictGroups)
+                    for (Memory::ConflictGroup::Member& member : group.members)
+                        member.label = member.slot->label;
             } else {
                 for (size_t k = 0; k < added; ++k)
                     memory.slots[first + k]->label = low + (k + 1) * step;
@@ -1170,12 +1185,8 @@ public:
         // warnings are others are walked again, the rest of the answer before is taken.
         std::vector<uint32_t>& others = change.others;
         for (Memory::Slot* slot : memory.stale) {
-            const auto at = std::lower_bound(memory.slots.begin(), memory.slots.end(), slot->label,
-                                             [](const std::unique_ptr<Memory::Slot>& s, uint64_t label) {
-                                                 return s->label < label;
-                                             });
-            const size_t i = static_cast<size_t>(at - memory.slots.begin());
-            if (at == memory.slots.end() || at->get() != slot || (i >= first && i < newEnd))
+            const size_t i = PositionOf(*slot);
+            if (i == count || memory.slots[i].get() != slot || (i >= first && i < newEnd))
                 continue;
             if (Restate(m_Views.triggers[i], *slot))
                 others.push_back(static_cast<uint32_t>(i));
@@ -1231,6 +1242,17 @@ public:
         begins.swap(nextBegins);
     }
 
+    // Where a slot stands now, found by its label among the slots in order.
+    size_t PositionOf(const qvProblemFinder::Memory::Slot& slot) const {
+        const auto& slots = m_Memory.slots;
+        return static_cast<size_t>(
+            std::lower_bound(slots.begin(), slots.end(), slot.label,
+                             [](const std::unique_ptr<qvProblemFinder::Memory::Slot>& s, uint64_t label) {
+                                 return s->label < label;
+                             }) -
+            slots.begin());
+    }
+
     // A slot outside the stretch whose warnings are to be looked at again.
     void MarkStale(qvProblemFinder::Memory::Slot& slot, bool& flag) {
         if (!slot.sameStale && !slot.conflictStale)
@@ -1257,19 +1279,12 @@ private:
         }
         EventKeyOf(view, m_Key);
         slot->key = IdOf(m_Memory.keyIds, m_Key, m_Memory.keyGroups);
-        slot->first = FirstOf(view);
         slot->records = static_cast<uint32_t>(1 + view.conditions.size() + view.actions.size());
         if (slot->conflict) {
             const ConflictTrigger& t = *slot->conflict;
             TimesKey(t.times, m_Key);
             const auto times = m_Memory.timesIds.try_emplace(m_Key, static_cast<uint32_t>(m_Memory.timesIds.size()));
             slot->times = times.first->second;
-            for (const auto& set : t.sets) {
-                m_Key = t.event;
-                AppendKey(m_Key, set.first);
-                slot->conflictGroups.push_back(IdOf(m_Memory.conflictIds, m_Key, m_Memory.conflictGroups));
-            }
-            slot->found.resize(t.sets.size());
         }
         return slot;
     }
@@ -1287,7 +1302,6 @@ private:
     // records have now.
     static void TakePlaces(const qvTriggerView& view, qvProblemFinder::Memory::Slot& slot) {
         MoveToPlaces(view, slot.problems);
-        slot.first = FirstOf(view);
         if (slot.conflict) {
             slot.conflict->file = view.trigger.place.file;
             slot.conflict->line = view.trigger.place.line;
@@ -1298,6 +1312,22 @@ private:
         return a->label < b->label;
     }
 
+    // The group of the event and playback of set `j` of a trigger's conflict part; made
+    // where asked and new, else ~0 where there is none.
+    uint32_t ConflictGroupOf(const ConflictTrigger& t, size_t j, bool make) {
+        m_Key = t.event;
+        AppendKey(m_Key, t.sets[j].first);
+        if (make)
+            return IdOf(m_Memory.conflictIds, m_Key, m_Memory.conflictGroups);
+        const auto known = m_Memory.conflictIds.find(m_Key);
+        return known == m_Memory.conflictIds.end() ? ~uint32_t(0) : known->second;
+    }
+    using Member = qvProblemFinder::Memory::ConflictGroup::Member;
+    static std::vector<Member>::iterator MemberAt(std::vector<Member>& members, uint64_t label) {
+        return std::lower_bound(members.begin(), members.end(), label,
+                                [](const Member& m, uint64_t l) { return m.label < l; });
+    }
+
     // The slot into or out of the groups of its event key and its events and playbacks.
     void Join(qvProblemFinder::Memory::Slot& slot) {
         using Memory = qvProblemFinder::Memory;
@@ -1305,13 +1335,12 @@ private:
         group.members.insert(std::lower_bound(group.members.begin(), group.members.end(), &slot, Earlier),
                              &slot);
         Dirty(group, slot.key, m_Memory.dirtyKeys);
-        for (uint32_t j = 0; j < slot.conflictGroups.size(); ++j) {
-            Memory::ConflictGroup& conflicts = m_Memory.conflictGroups[slot.conflictGroups[j]];
-            const auto at = std::lower_bound(
-                conflicts.members.begin(), conflicts.members.end(), slot.label,
-                [](const std::pair<Memory::Slot*, uint32_t>& m, uint64_t label) { return m.first->label < label; });
-            conflicts.members.insert(at, {&slot, j});
-            Dirty(conflicts, slot.conflictGroups[j], m_Memory.dirtyConflicts);
+        for (uint32_t j = 0; slot.conflict && j < slot.conflict->sets.size(); ++j) {
+            const uint32_t id = ConflictGroupOf(*slot.conflict, j, true);
+            Memory::ConflictGroup& conflicts = m_Memory.conflictGroups[id];
+            conflicts.members.insert(MemberAt(conflicts.members, slot.label),
+                                     Member{&slot, slot.label, j, slot.times, slot.conflict->sets[j].second, {}});
+            Dirty(conflicts, id, m_Memory.dirtyConflicts);
         }
     }
     void Leave(qvProblemFinder::Memory::Slot& slot) {
@@ -1321,12 +1350,13 @@ private:
         if (at != group.members.end() && *at == &slot)
             group.members.erase(at);
         Dirty(group, slot.key, m_Memory.dirtyKeys);
-        for (const uint32_t id : slot.conflictGroups) {
+        for (uint32_t j = 0; slot.conflict && j < slot.conflict->sets.size(); ++j) {
+            const uint32_t id = ConflictGroupOf(*slot.conflict, j, false);
+            if (id == ~uint32_t(0))
+                continue;
             Memory::ConflictGroup& conflicts = m_Memory.conflictGroups[id];
-            const auto in = std::lower_bound(
-                conflicts.members.begin(), conflicts.members.end(), slot.label,
-                [](const std::pair<Memory::Slot*, uint32_t>& m, uint64_t label) { return m.first->label < label; });
-            if (in != conflicts.members.end() && in->first == &slot)
+            const auto in = MemberAt(conflicts.members, slot.label);
+            if (in != conflicts.members.end() && in->slot == &slot)
                 conflicts.members.erase(in);
             Dirty(conflicts, id, m_Memory.dirtyConflicts);
         }
@@ -1353,7 +1383,7 @@ private:
         Latest last;  // the last trigger
         Latest other; // the last whose state is not last's; valid where the counts have two states
     };
-    void FindGroupConflicts(const qvProblemFinder::Memory::ConflictGroup& group) {
+    void FindGroupConflicts(qvProblemFinder::Memory::ConflictGroup& group) {
         using Memory = qvProblemFinder::Memory;
         auto countOf = [](const std::vector<std::pair<LeftState, size_t>>& counts, const LeftState& state) {
             for (const auto& c : counts)
@@ -1376,9 +1406,8 @@ private:
         std::vector<uint32_t>& classOf = m_Memory.classOf;
         if (classOf.size() < m_Memory.timesIds.size())
             classOf.resize(m_Memory.timesIds.size(), ~uint32_t(0));
-        for (const auto& [slot, j] : group.members) {
-            const ConflictTrigger& t = *slot->conflict;
-            const LeftState state = t.sets[j].second;
+        for (Member& member : group.members) {
+            const LeftState state = member.state;
             Memory::Found found;
             const size_t sameInGroup = countOf(groupCounts, state);
             const Latest* nearest = nullptr;
@@ -1387,7 +1416,7 @@ private:
             for (size_t k = 0; sameInGroup < total && k < classes.size(); ++k) {
                 const Class& c = classes[k];
                 const size_t same = countOf(c.counts, state);
-                if (same == c.total || !ActTogether(*c.times, t.times))
+                if (same == c.total || !ActTogether(*c.times, member.slot->conflict->times))
                     continue;
                 conflicting += c.total - same;
                 const Latest& latest = c.last.state != state ? c.last : c.other;
@@ -1396,17 +1425,17 @@ private:
             }
             if (nearest)
                 found = {true, nearest->state, state, nearest->slot, nearest->slot->stamp, conflicting - 1};
-            if (!(found == slot->found[j])) {
-                slot->found[j] = found;
-                MarkStale(*slot, slot->conflictStale);
+            if (!(found == member.found)) {
+                member.found = found;
+                MarkStale(*member.slot, member.slot->conflictStale);
             }
-            uint32_t& index = classOf[slot->times];
+            uint32_t& index = classOf[member.times];
             if (index == ~uint32_t(0)) {
                 index = static_cast<uint32_t>(classes.size());
-                classes.push_back(Class{&t.times, 0, {}, {}, {}});
+                classes.push_back(Class{&member.slot->conflict->times, 0, {}, {}, {}});
             }
             Class& c = classes[index];
-            Latest latest{slot->label, state, slot};
+            Latest latest{member.label, state, member.slot};
             ++c.total;
             addCount(c.counts, state);
             if (c.total > 1 && c.last.state != latest.state)
@@ -1415,8 +1444,8 @@ private:
             ++total;
             addCount(groupCounts, state);
         }
-        for (const auto& member : group.members)
-            classOf[member.first->times] = ~uint32_t(0);
+        for (const Member& member : group.members)
+            classOf[member.times] = ~uint32_t(0);
     }
 
     // The trigger's same-event and conflict warnings as its groups have them now; true
@@ -1428,12 +1457,17 @@ private:
         m_Index = 0;
         if (slot.sameStale) {
             slot.sameStale = false;
-            const Memory::Slot* front = m_Memory.keyGroups[slot.key].members.front();
+            Memory::KeyGroup& group = m_Memory.keyGroups[slot.key];
+            const Memory::Slot* front = group.members.front();
             if (front == &slot) {
                 other = slot.sameEvent != nullptr;
                 slot.sameEvent.reset();
             } else {
-                const FirstTrigger& earlier = front->first;
+                if (group.call != m_Memory.calls) { // once a call for a group's many triggers
+                    group.call = m_Memory.calls;
+                    group.position = PositionOf(*front);
+                }
+                const FirstTrigger earlier = FirstOf(m_Views.triggers[group.position]);
                 // Its text names the earlier trigger's line, or its title where it has none.
                 if (!slot.sameEvent || slot.sameAs != front->stamp || slot.sameEvent->number != earlier.line ||
                     slot.sameEvent->otherFile != earlier.file || slot.sameEvent->line != view.trigger.place.line ||
@@ -1453,9 +1487,14 @@ private:
             if (slot.conflict) {
                 const ConflictTrigger& t = *slot.conflict;
                 for (size_t j = 0; j < t.sets.size(); ++j) {
-                    const Memory::Found& found = slot.found[j];
-                    if (!found.any)
+                    const uint32_t id = ConflictGroupOf(t, j, false);
+                    if (id == ~uint32_t(0))
                         continue;
+                    std::vector<Member>& members = m_Memory.conflictGroups[id].members;
+                    const auto member = MemberAt(members, slot.label);
+                    if (member == members.end() || member->slot != &slot || !member->found.any)
+                        continue;
+                    const Memory::Found& found = member->found;
                     const ConflictTrigger& earlier = *static_cast<const Memory::Slot*>(found.nearest)->conflict;
                     FoundConflict conflict;
                     conflict.playback = t.sets[j].first;

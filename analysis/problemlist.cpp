@@ -238,21 +238,9 @@ bool qvProblemList::FollowRows(const qvTriggerViews& views, const qvRecordPlaces
     std::sort(fresh.begin(), fresh.end(),
               [](const std::pair<Key, Row>& a, const std::pair<Key, Row>& b) { return a.first < b.first; });
 
-    // The rows before, the ones of the triggers looked at again left out and the others moved
-    // with their triggers, and the fresh ones among them.
-    m_NewRows.clear();
-    m_NewKeys.clear();
-    m_NewRows.reserve(m_Rows.size() + fresh.size() + m_PowerCuts.size());
-    m_NewKeys.reserve(m_Keys.size() + fresh.size());
-    size_t next = 0;
-    auto put = [&](const Key& key, const Row& row) {
-        for (; next < fresh.size() && fresh[next].first < key; ++next) {
-            m_NewKeys.push_back(fresh[next].first);
-            m_NewRows.push_back(fresh[next].second);
-        }
-        m_NewKeys.push_back(key);
-        m_NewRows.push_back(row);
-    };
+    // The rows before, in place: the ones of the triggers looked at again left out, the
+    // others moved with their triggers; then the fresh ones among them, from the end.
+    size_t kept = 0;
     for (size_t i = 0; i < m_Rows.size(); ++i) {
         Row row = m_Rows[i];
         Key key = m_Keys[i];
@@ -264,24 +252,31 @@ bool qvProblemList::FollowRows(const qvTriggerViews& views, const qvRecordPlaces
             key.trigger = now;
             row.place.trigger = now;
             row.index = begins[now] + key.problem;
-            put(key, row);
-            continue;
-        }
-        if ((row.hasPlace && row.place.trigger >= first && row.place.trigger < oldEnd) || ofStretch(row.index)) {
-            if (loadRow(row.index, row))
-                put(key, row);
-            continue;
-        }
-        if (row.hasPlace && row.place.trigger >= oldEnd)
+        } else if ((row.hasPlace && row.place.trigger >= first && row.place.trigger < oldEnd) ||
+                   ofStretch(row.index)) {
+            if (!loadRow(row.index, row))
+                continue;
+        } else if (row.hasPlace && row.place.trigger >= oldEnd) {
             row.place.trigger = static_cast<uint32_t>(row.place.trigger + shift);
-        put(key, row);
+        }
+        m_Rows[kept] = row;
+        m_Keys[kept] = key;
+        ++kept;
     }
-    for (; next < fresh.size(); ++next) {
-        m_NewKeys.push_back(fresh[next].first);
-        m_NewRows.push_back(fresh[next].second);
+    m_Rows.resize(kept + fresh.size());
+    m_Keys.resize(kept + fresh.size());
+    for (size_t at = kept + fresh.size(), old = kept, next = fresh.size(); next > 0;) {
+        --at;
+        if (old > 0 && fresh[next - 1].first < m_Keys[old - 1]) {
+            --old;
+            m_Rows[at] = m_Rows[old];
+            m_Keys[at] = m_Keys[old];
+        } else {
+            --next;
+            m_Rows[at] = fresh[next].second;
+            m_Keys[at] = fresh[next].first;
+        }
     }
-    m_Rows.swap(m_NewRows);
-    m_Keys.swap(m_NewKeys);
     return true;
 }
 

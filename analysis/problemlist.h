@@ -126,9 +126,7 @@ private:
     size_t m_LoadedCount = 0;
     size_t m_TriggerCount = 0;
     size_t m_MergedRows = 0;  // the rows before the power-cut rows
-    std::vector<Key> m_Keys;  // of those rows
-    std::vector<Row> m_NewRows; // room for the next rows
-    std::vector<Key> m_NewKeys;
+    std::vector<Key> m_Keys; // of those rows
     // The power-cut warnings and what they were worked out from: the stamps of the clock
     // and power-on triggers in the document's order (nothing else changes them) and the
     // day. Each warning's trigger is kept as its place among those triggers, since

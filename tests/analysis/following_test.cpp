@@ -182,6 +182,13 @@ TEST(FollowingTest, WhatTheViewsKeepIsWhatTheyMakeAfreshAfterEveryEdit) {
                 history.Submit(std::make_unique<qvRemoveCommand>("Remove", qvRecordPath{18}));
             else
                 history.Undo();
+        } else if (step < 42) {
+            // Each between the one before and the last one pasted there: where the triggers'
+            // order runs out of room between two of them.
+            name += "paste a trigger third";
+            auto paste = std::make_unique<qvInsertCommand>("Paste");
+            paste->AddTriggers(3, Pasted(Pool[step % PoolSize]));
+            history.Submit(std::move(paste));
         } else if (kind == 0 && triggers > 0) {
             name += "remove a trigger";
             history.Submit(std::make_unique<qvRemoveCommand>("Remove", qvRecordPath{below(triggers)}));
