@@ -49,12 +49,14 @@ for sheet in "$E2E_WORK"/sheet*.png; do
 done
 [ "$coloured" -eq 1 ] || e2e_fail "no printed page shows the pictures in colour"
 
-# Export Show Plan and Export Checklist, each through its file dialog.
+# Export Show Plan and Export Checklist, each through its file dialog, which opens in the
+# home folder (the work folder here): a name alone, as a path typed there is completed
+# while it is typed.
 e2e_activate "$E2E_WINDOW"
 e2e_keys alt+f e
 e2e_dialog "Export show plan" >/dev/null
 e2e_keys ctrl+a
-e2e_type "$E2E_WORK/plan.html"
+e2e_type "plan.html"
 e2e_keys Return
 e2e_wait "the exported plan" test -s "$E2E_WORK/plan.html"
 grep -q "$sentence" "$E2E_WORK/plan.html" || e2e_fail "the HTML lacks the sentence"
@@ -62,7 +64,7 @@ grep -q "<svg" "$E2E_WORK/plan.html" || e2e_fail "the HTML has no picture"
 e2e_keys alt+f c
 e2e_dialog "Export checklist" >/dev/null
 e2e_keys ctrl+a
-e2e_type "$E2E_WORK/checklist.csv"
+e2e_type "checklist.csv"
 e2e_keys Return
 e2e_wait "the exported checklist" test -s "$E2E_WORK/checklist.csv"
 "$E2E_BUILD/triggertool" plan "$file" --format csv >"$E2E_WORK/tool.csv" || true
