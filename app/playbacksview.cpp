@@ -1,5 +1,6 @@
 #include "app/playbacksview.h"
 
+#include "analysis/planpictures.h"
 #include "analysis/showtext.h"
 #include "app/resultlist.h"
 
@@ -13,8 +14,6 @@ namespace {
 
 const long long DaySeconds = 86400;
 
-// A show per colour, neighbours apart; no red or orange: red is the power cut's band.
-const uint32_t Palette[] = {0x1F5FBF, 0x2E8B57, 0x7B3FA0, 0x00868B, 0x3949AB, 0x5F7F1F, 0x8E24AA, 0x4F6D7A};
 const uint32_t CutColour = 0xD32F2F;
 
 wxColour Rgb(uint32_t rgb) {
@@ -49,8 +48,7 @@ const char* const DayNames[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"}
 } // namespace
 
 wxColour qvShowColour(int show) {
-    const int count = static_cast<int>(WXSIZEOF(Palette));
-    return Rgb(Palette[(show % count + count - 1) % count]); // show 1 the first colour
+    return Rgb(qvShowRgb(show)); // as the printed and exported pictures have it
 }
 
 qvPlaybacksView::qvPlaybacksView(wxWindow* parent, wxWindowID id)

@@ -1,5 +1,6 @@
 #include "app/weekview.h"
 
+#include "analysis/planpictures.h"
 #include "analysis/showtext.h"
 #include "app/resultlist.h"
 
@@ -21,15 +22,6 @@ const int LegendRows = 2;
 // Now stands out from every trigger's colour: no trigger is given orange.
 const uint32_t NowColour = 0xE8590C;
 
-// Dark enough to show on a light background as a thin mark, light enough as a band's
-// tint; no red or orange, which read as errors and warnings.
-const uint32_t Palette[] = {0x1F5FBF, 0x2E8B57, 0x7B3FA0, 0x00868B, 0x3949AB, 0x5F7F1F, 0x8E24AA, 0x4F6D7A};
-
-wxColour PaletteColour(size_t index) {
-    const uint32_t rgb = Palette[index % WXSIZEOF(Palette)];
-    return wxColour(static_cast<unsigned char>(rgb >> 16), static_cast<unsigned char>(rgb >> 8),
-                    static_cast<unsigned char>(rgb));
-}
 
 wxColour Mix(const wxColour& colour, const wxColour& with, int percent) {
     auto part = [percent](unsigned char a, unsigned char b) {
@@ -54,14 +46,10 @@ qvMoment Now() {
 } // namespace
 
 wxColour qvTriggerColour(const wxString& title) {
-    // FNV-1a of the UTF-8 bytes: the same on every system and in every run.
-    uint32_t hash = 2166136261u;
-    const wxScopedCharBuffer bytes = title.utf8_str();
-    for (size_t i = 0; i < bytes.length(); ++i) {
-        hash ^= static_cast<unsigned char>(bytes.data()[i]);
-        hash *= 16777619u;
-    }
-    return PaletteColour(hash);
+    // The same colour the printed and exported pictures give the trigger.
+    const uint32_t rgb = qvTriggerRgb(title);
+    return wxColour(static_cast<unsigned char>(rgb >> 16), static_cast<unsigned char>(rgb >> 8),
+                    static_cast<unsigned char>(rgb));
 }
 
 wxColour qvBandColour(const wxColour& colour, const wxColour& background) {
@@ -151,7 +139,7 @@ void qvWeekView::UpdateChart() {
 }
 
 wxColour qvWeekView::ColourOf(size_t trigger) const {
-    return m_Colour ? m_Colour(trigger) : PaletteColour(0);
+    return m_Colour ? m_Colour(trigger) : qvTriggerColour(wxString());
 }
 
 wxColour qvWeekView::GetMarkColour(size_t index) const {
