@@ -854,17 +854,13 @@ struct qvProblemFinder::Memory {
     // What the conflict rule found of a trigger on one playback: the nearest earlier
     // trigger it conflicts with and how many more.
     struct Found {
-        bool any = false;
-        LeftState earlierState;
-        LeftState state;
-        const void* nearest = nullptr; // its slot
+        const void* nearest = nullptr; // its slot; null where the trigger conflicts with none
         uint64_t nearestStamp = 0;
-        size_t others = 0;
-        // The finding alone, not where it was looked for.
+        LeftState earlierState;
+        uint32_t others = 0;
         bool operator==(const Found& o) const {
-            return any == o.any && (!any || (earlierState == o.earlierState && state == o.state &&
-                                             nearest == o.nearest && nearestStamp == o.nearestStamp &&
-                                             others == o.others));
+            return nearest == o.nearest && (!nearest || (nearestStamp == o.nearestStamp &&
+                                                         earlierState == o.earlierState && others == o.others));
         }
     };
     // One trigger as the last call saw it, kept while its stamp stays where it was: its
@@ -881,7 +877,7 @@ struct qvProblemFinder::Memory {
         uint64_t sameAs = 0;                       // the stamp of the trigger it names
         std::unique_ptr<ConflictTrigger> conflict; // null where it takes no part in the conflict rule
         uint32_t times = 0;                        // its acting times' id, with a conflict part
-        std::vector<qvKeptProblem> conflicts;
+        std::unique_ptr<std::vector<qvKeptProblem>> conflicts; // null for none, as nearly always
         bool sameStale = true;     // its same-event warning is to be looked at again
         bool conflictStale = true; // its conflict warnings are to be made again
     };
@@ -898,7 +894,6 @@ struct qvProblemFinder::Memory {
     struct ConflictGroup {
         struct Member {
             Slot* slot;
-            uint64_t label;  // the slot's
             uint32_t set;    // which of its sets (conflict->sets)
             uint32_t times;  // the slot's
             LeftState state; // how it leaves the playback
@@ -1119,9 +1114,6 @@ public:
             if (step == 0) { // no room left between them: every trigger is labelled again
                 for (size_t i = 0; i < count; ++i)
                     memory.slots[i]->label = (i + 1) * Step;
-                for (Memory::ConflictGroup& group : memory.conflictGroups)
-                    for (Memory::ConflictGroup::Member& member : group.members)
-                        member.label = member.slot->label;
             } else {
                 for (size_t k = 0; k < added; ++k)
                     memory.slots[first + k]->label = low + (k + 1) * step;
@@ -1161,8 +1153,9 @@ public:
                 to.push_back(&slot.problems[k]);
             if (slot.sameEvent)
                 to.push_back(slot.sameEvent.get());
-            for (const qvKeptProblem& problem : slot.conflicts)
-                to.push_back(&problem);
+            if (slot.conflicts)
+                for (const qvKeptProblem& problem : *slot.conflicts)
+                    to.push_back(&problem);
             for (size_t k = slot.before; k < slot.problems.size(); ++k)
                 to.push_back(&slot.problems[k]);
         };
@@ -1325,7 +1318,7 @@ private:
     using Member = qvProblemFinder::Memory::ConflictGroup::Member;
     static std::vector<Member>::iterator MemberAt(std::vector<Member>& members, uint64_t label) {
         return std::lower_bound(members.begin(), members.end(), label,
-                                [](const Member& m, uint64_t l) { return m.label < l; });
+                                [](const Member& m, uint64_t l) { return m.slot->label < l; });
     }
 
     // The slot into or out of the groups of its event key and its events and playbacks.
@@ -1339,7 +1332,7 @@ private:
             const uint32_t id = ConflictGroupOf(*slot.conflict, j, true);
             Memory::ConflictGroup& conflicts = m_Memory.conflictGroups[id];
             conflicts.members.insert(MemberAt(conflicts.members, slot.label),
-                                     Member{&slot, slot.label, j, slot.times, slot.conflict->sets[j].second, {}});
+                                     Member{&slot, j, slot.times, slot.conflict->sets[j].second, {}});
             Dirty(conflicts, id, m_Memory.dirtyConflicts);
         }
     }
@@ -1371,7 +1364,7 @@ private:
     // ConflictIndex::Add finds it; where a trigger's finding is another than before, its
     // warnings are to be made again.
     struct Latest {
-        uint64_t label = 0;
+        size_t order = 0; // in its group, which is in file order
         LeftState state;
         const qvProblemFinder::Memory::Slot* slot = nullptr;
     };
@@ -1406,7 +1399,8 @@ private:
         std::vector<uint32_t>& classOf = m_Memory.classOf;
         if (classOf.size() < m_Memory.timesIds.size())
             classOf.resize(m_Memory.timesIds.size(), ~uint32_t(0));
-        for (Member& member : group.members) {
+        for (size_t order = 0; order < group.members.size(); ++order) {
+            Member& member = group.members[order];
             const LeftState state = member.state;
             Memory::Found found;
             const size_t sameInGroup = countOf(groupCounts, state);
@@ -1420,11 +1414,11 @@ private:
                     continue;
                 conflicting += c.total - same;
                 const Latest& latest = c.last.state != state ? c.last : c.other;
-                if (!nearest || latest.label > nearest->label)
+                if (!nearest || latest.order > nearest->order)
                     nearest = &latest;
             }
             if (nearest)
-                found = {true, nearest->state, state, nearest->slot, nearest->slot->stamp, conflicting - 1};
+                found = {nearest->slot, nearest->slot->stamp, nearest->state, static_cast<uint32_t>(conflicting - 1)};
             if (!(found == member.found)) {
                 member.found = found;
                 MarkStale(*member.slot, member.slot->conflictStale);
@@ -1435,7 +1429,7 @@ private:
                 classes.push_back(Class{&member.slot->conflict->times, 0, {}, {}, {}});
             }
             Class& c = classes[index];
-            Latest latest{member.label, state, member.slot};
+            Latest latest{order, state, member.slot};
             ++c.total;
             addCount(c.counts, state);
             if (c.total > 1 && c.last.state != latest.state)
@@ -1482,8 +1476,8 @@ private:
         }
         if (slot.conflictStale) {
             slot.conflictStale = false;
-            other = other || !slot.conflicts.empty();
-            slot.conflicts.clear();
+            other = other || slot.conflicts;
+            slot.conflicts.reset();
             if (slot.conflict) {
                 const ConflictTrigger& t = *slot.conflict;
                 for (size_t j = 0; j < t.sets.size(); ++j) {
@@ -1492,14 +1486,14 @@ private:
                         continue;
                     std::vector<Member>& members = m_Memory.conflictGroups[id].members;
                     const auto member = MemberAt(members, slot.label);
-                    if (member == members.end() || member->slot != &slot || !member->found.any)
+                    if (member == members.end() || member->slot != &slot || !member->found.nearest)
                         continue;
                     const Memory::Found& found = member->found;
                     const ConflictTrigger& earlier = *static_cast<const Memory::Slot*>(found.nearest)->conflict;
                     FoundConflict conflict;
                     conflict.playback = t.sets[j].first;
                     conflict.earlierState = found.earlierState;
-                    conflict.state = found.state;
+                    conflict.state = member->state;
                     conflict.name = earlier.name;
                     conflict.file = earlier.file;
                     conflict.line = earlier.line;
@@ -1510,7 +1504,7 @@ private:
                                      m_Views.files));
                 }
                 if (!m_Problems.empty()) {
-                    slot.conflicts = std::move(m_Problems);
+                    slot.conflicts = std::make_unique<std::vector<qvKeptProblem>>(std::move(m_Problems));
                     m_Problems.clear();
                     other = true;
                 }

@@ -115,11 +115,11 @@ void qvProblemList::MakeRows(const qvRecordPlaces& places,
             row.place = PlaceOf(places.records[static_cast<size_t>(place)]);
         m_Rows.push_back(row);
         if (entry.load) {
-            m_Keys.push_back({static_cast<uint32_t>(entry.index), 1, 0, 0, 0});
+            m_Keys.push_back({static_cast<uint32_t>(entry.index), Key::Load, 0, 0});
         } else {
             const qvReadingOrder& order = orders[entry.index];
             const uint32_t t = triggerOf[entry.index];
-            m_Keys.push_back({static_cast<uint32_t>(order.findingsBefore), 0, order.order, t,
+            m_Keys.push_back({static_cast<uint32_t>(order.findingsBefore), static_cast<uint32_t>(order.order), t,
                               static_cast<uint32_t>(entry.index - begins[t])});
         }
     }
@@ -213,7 +213,8 @@ bool qvProblemList::FollowRows(const qvTriggerViews& views, const qvRecordPlaces
             if (record >= places.begins[t + 1] || records[record].object != problem.record)
                 return false; // not where the finder has it: made afresh
             const qvReadingOrder& order = records[record].order;
-            fresh.push_back({Key{static_cast<uint32_t>(order.findingsBefore), 0, order.order, static_cast<uint32_t>(t),
+            fresh.push_back({Key{static_cast<uint32_t>(order.findingsBefore), static_cast<uint32_t>(order.order),
+                                 static_cast<uint32_t>(t),
                                  k - begins[t]},
                              Row{RecordProblem, true, k, PlaceOf(records[record])}});
         }
@@ -228,7 +229,7 @@ bool qvProblemList::FollowRows(const qvTriggerViews& views, const qvRecordPlaces
     for (const auto& range : ranges)
         for (uint32_t finding = range.first; finding < range.second; ++finding) {
             // Those with a row are looked at where the row is.
-            const Key key{finding, 1, 0, 0, 0};
+            const Key key{finding, Key::Load, 0, 0};
             if (std::binary_search(m_Keys.begin(), m_Keys.end(), key))
                 continue;
             Row row;

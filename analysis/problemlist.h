@@ -86,15 +86,13 @@ private:
     // finding after the problems of the records read before it.
     struct Key {
         uint32_t findingsBefore; // a load finding's own position
-        uint32_t load;           // 1 for a load finding
-        uint64_t order;
+        uint32_t order;          // a load finding's is Load: after the problems of the records read before it
         uint32_t trigger;
         uint32_t problem;
+        static constexpr uint32_t Load = 1u << 31; // above every load place
         bool operator<(const Key& other) const {
             if (findingsBefore != other.findingsBefore)
                 return findingsBefore < other.findingsBefore;
-            if (load != other.load)
-                return load < other.load;
             if (order != other.order)
                 return order < other.order;
             return trigger != other.trigger ? trigger < other.trigger : problem < other.problem;

@@ -193,7 +193,7 @@ void qvFiringPlan::Add(const qvTriggerView& view, size_t i, bool armed) {
     // A trigger armed at every moment would be a band over the whole schedule: it says nothing.
     if (armed && (weekdays & 0x7f) == 0x7f && hours == 0xffffff && !datesLimit)
         return;
-    const size_t candidate = m_Triggers.size();
+    const uint32_t candidate = static_cast<uint32_t>(m_Triggers.size());
     const size_t before = m_Times.size();
     if (armed) {
         for (int hour = 0; hour < 24; ++hour) {
@@ -210,9 +210,9 @@ void qvFiringPlan::Add(const qvTriggerView& view, size_t i, bool armed) {
             if ((hours & (1u << hour)) && (t.m_EveryHour || hour == t.m_Hours))
                 m_Times.push_back({hour * 3600 + within, hour, candidate});
     }
-    m_Triggers.push_back(i);
+    m_Triggers.push_back(static_cast<uint32_t>(i));
     m_Patterns.push_back(m_Days.Add(days));
-    m_CandidateSlots.push_back(m_Times.size() - before);
+    m_CandidateSlots.push_back(static_cast<uint32_t>(m_Times.size() - before));
 }
 
 void qvFiringPlan::Finish(bool more) {
@@ -260,8 +260,7 @@ void qvFiringPlan::Follow(const qvTriggerViews& views, size_t first, size_t oldE
         m_SlotsOf[m_Patterns[c]] -= m_SlotsOfCandidate[c];
     // The stretch's candidates as Add makes them, in room of their own (counted from 0).
     std::vector<Time> times;
-    std::vector<size_t> triggers, slots;
-    std::vector<uint32_t> patterns;
+    std::vector<uint32_t> triggers, slots, patterns;
     m_Times.swap(times);
     m_Triggers.swap(triggers);
     m_Patterns.swap(patterns);
@@ -283,13 +282,13 @@ void qvFiringPlan::Follow(const qvTriggerViews& views, size_t first, size_t oldE
     Splice(m_SlotsOfCandidate, begin, end, slots);
     const long shift = static_cast<long>(newEnd) - static_cast<long>(oldEnd);
     for (size_t c = begin + added; c < m_Triggers.size(); ++c)
-        m_Triggers[c] = static_cast<size_t>(static_cast<long>(m_Triggers[c]) + shift);
+        m_Triggers[c] = static_cast<uint32_t>(static_cast<long>(m_Triggers[c]) + shift);
 
     // The clock times stay in firing order (by second, then candidate): those of the stretch
     // go, the others' candidates move, the new ones go in among them.
     std::stable_sort(times.begin(), times.end(), [](const Time& a, const Time& b) { return a.second < b.second; });
     for (Time& time : times)
-        time.candidate += begin;
+        time.candidate += static_cast<uint32_t>(begin);
     const long moved = static_cast<long>(added) - static_cast<long>(end - begin);
     std::vector<Time> merged;
     merged.reserve(m_Times.size() + times.size());
@@ -301,7 +300,7 @@ void qvFiringPlan::Follow(const qvTriggerViews& views, size_t first, size_t oldE
         if (time.candidate >= begin && time.candidate < end)
             continue;
         if (time.candidate >= end)
-            time.candidate = static_cast<size_t>(static_cast<long>(time.candidate) + moved);
+            time.candidate = static_cast<uint32_t>(static_cast<long>(time.candidate) + moved);
         for (; next < times.size() && before(times[next], time); ++next)
             merged.push_back(times[next]);
         merged.push_back(time);
@@ -487,7 +486,7 @@ void qvScheduleIndex::Make(qvFiringPlan& plan, size_t limit) {
     }
     m_Times.reserve(plan.size());
     for (size_t slot = 0; slot < plan.size(); ++slot)
-        m_Times.push_back({plan.SecondOf(slot), plan.LastHourOf(slot), plan.TriggerOf(slot)});
+        m_Times.push_back({plan.SecondOf(slot), plan.LastHourOf(slot), static_cast<uint32_t>(plan.TriggerOf(slot))});
     m_Slot.reserve(total);
     m_DayBegin.reserve(static_cast<size_t>(m_Days) + 1);
     for (int day = 0; day < m_Days; ++day) {

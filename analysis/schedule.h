@@ -113,10 +113,11 @@ public:
 private:
     friend class qvKeptPlan;
     friend class qvKeptTimeline;
+    // Positions and counts fit 32 bits: a plan of a large file is kept from edit to edit.
     struct Time {
         int second;   // of the day
         int lastHour; // where an armed stretch ends
-        size_t candidate;
+        uint32_t candidate;
     };
     void Add(const qvTriggerView& view, size_t trigger, bool armed);
     void Finish(bool more = false);
@@ -128,11 +129,11 @@ private:
 
     qvDayPatterns m_Days;
     std::vector<const qvConditionObject*> m_Conditions; // room for a candidate's, while adding
-    std::vector<size_t> m_CandidateSlots;               // while adding
-    std::vector<size_t> m_Triggers;                     // of each candidate
+    std::vector<uint32_t> m_CandidateSlots;             // while adding
+    std::vector<uint32_t> m_Triggers;                   // of each candidate
     std::vector<uint32_t> m_Patterns;                   // of each candidate
     std::vector<size_t> m_SlotsOf;                      // of each pattern
-    std::vector<size_t> m_SlotsOfCandidate;             // of each candidate, for a plan that follows
+    std::vector<uint32_t> m_SlotsOfCandidate;           // of each candidate, for a plan that follows
     std::vector<Time> m_Times;                          // in firing order
     std::vector<uint32_t> m_Pattern; // of each clock time, beside the others: what a day reads
     size_t m_Firings = 0;            // on the day set
@@ -227,7 +228,7 @@ private:
     struct Time {
         int second;   // of the day
         int lastHour; // where an armed stretch ends
-        size_t trigger;
+        uint32_t trigger;
     };
     long long m_First = 0; // qvDaysFromCivil of the first day
     int m_Days = 0;
