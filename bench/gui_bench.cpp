@@ -452,9 +452,9 @@ void BenchEveryWindow(qvFlarewick* frame, int triggers = 10000) {
     // Of the views' update: the document's one reading, each view's own work (the problems
     // panel, the schedule, the simulate dialog), their paints.
     double readMs = 0, ownMs = 0, paintMs = 0;
-    double viewMs[3] = {};
+    double viewMs[3] = {}, viewPaintMs[3] = {};
     auto measure = [&](double& edit, double& views) {
-        std::vector<double> edits, updates, reads, owns, paints, each[3];
+        std::vector<double> edits, updates, reads, owns, paints, each[3], eachPaint[3];
         for (int run = 0; run < 5; ++run)
             for (const Step& step : steps) {
                 auto start = Clock::now();
@@ -479,12 +479,17 @@ void BenchEveryWindow(qvFlarewick* frame, int triggers = 10000) {
                 }
                 frame->GetDocumentViews().UpdateNow();
                 const auto own = Clock::now();
-                if (frame->IsProblemsShown())
-                    Paint(frame->GetProblemsPanel());
-                if (frame->GetSchedule() && frame->GetSchedule()->IsShown())
-                    Paint(frame->GetSchedule());
-                if (frame->GetSimulate() && frame->GetSimulate()->IsShown())
-                    Paint(frame->GetSimulate());
+                wxWindow* const windows[3] = {frame->IsProblemsShown() ? frame->GetProblemsPanel() : nullptr,
+                                              shown[1] ? frame->GetSchedule() : nullptr,
+                                              shown[2] ? frame->GetSimulate() : nullptr};
+                at = own;
+                for (int view = 0; view < 3; ++view) {
+                    if (windows[view])
+                        Paint(windows[view]);
+                    const auto now = Clock::now();
+                    eachPaint[view].push_back(std::chrono::duration<double, std::milli>(now - at).count());
+                    at = now;
+                }
                 const auto end = Clock::now();
                 updates.push_back(std::chrono::duration<double, std::milli>(end - start).count());
                 reads.push_back(std::chrono::duration<double, std::milli>(read - start).count());
@@ -497,13 +502,16 @@ void BenchEveryWindow(qvFlarewick* frame, int triggers = 10000) {
         readMs = Median(reads);
         ownMs = Median(owns);
         paintMs = Median(paints);
-        for (int view = 0; view < 3; ++view)
+        for (int view = 0; view < 3; ++view) {
             viewMs[view] = Median(each[view]);
+            viewPaintMs[view] = Median(eachPaint[view]);
+        }
     };
     auto parts = [&] {
         std::printf("    of which the reading %.1f ms, the views' updates %.1f ms (problems %.1f, schedule %.1f, "
-                    "simulate %.1f), their paints %.1f ms\n",
-                    readMs, ownMs, viewMs[0], viewMs[1], viewMs[2], paintMs);
+                    "simulate %.1f), their paints %.1f ms (%.1f, %.1f, %.1f)\n",
+                    readMs, ownMs, viewMs[0], viewMs[1], viewMs[2], paintMs, viewPaintMs[0], viewPaintMs[1],
+                    viewPaintMs[2]);
     };
     frame->ShowProblems(false, false);
     double closedEdit = 0, closedViews = 0;
