@@ -54,9 +54,17 @@ wxString qvSentenceBar::SentenceOf(const wxTreeItemId& item) const {
 }
 
 void qvSentenceBar::Follow() {
-    const wxString sentence = SentenceOf(m_Tree->GetSelection());
-    if (GetStatusText(0) != sentence)
-        SetStatusText(sentence, 0);
+    m_Sentence = SentenceOf(m_Tree->GetSelection());
+    // Drawn once the edit's own events are done: the toolkit paints a status text at
+    // once, and with it the tree's pending layout, inside the edit.
+    if (!m_Queued) {
+        m_Queued = true;
+        CallAfter([this] {
+            m_Queued = false;
+            if (GetStatusText(0) != m_Sentence)
+                SetStatusText(m_Sentence, 0);
+        });
+    }
     const wxString& path = m_Tree->GetSession().GetPath();
     const wxString folder = path.empty() ? wxString() : wxFileName(path).GetPath();
     if (GetStatusText(1) != folder)

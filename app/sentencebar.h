@@ -23,7 +23,7 @@ public:
     // What the bar and the tooltip say for an item: its trigger's sentence, or a record's
     // part of it; empty for no item.
     wxString SentenceOf(const wxTreeItemId& item) const;
-    wxString GetSentence() const { return GetStatusText(0); }
+    wxString GetSentence() const { return m_Sentence; }
     wxString GetFolder() const { return GetStatusText(1); }
 
 private:
@@ -32,4 +32,6 @@ private:
 
     qvTriggerTreeCtrl* m_Tree;
     std::unique_ptr<qvDocumentFollower> m_Follower;
+    wxString m_Sentence; // what the bar says, or will once drawn
+    bool m_Queued = false;
 };
