@@ -635,9 +635,9 @@ std::string Hex(uint32_t rgb) {
     return text;
 }
 
+} // namespace
 
-// A code point as UTF-8.
-void AppendCodePoint(std::string& out, wxUint32 code) {
+void qvAppendCodePoint(std::string& out, uint32_t code) {
     if (code < 0x80) {
         out += static_cast<char>(code);
     } else if (code < 0x800) {
@@ -654,8 +654,6 @@ void AppendCodePoint(std::string& out, wxUint32 code) {
         out += static_cast<char>(0x80 | (code & 0x3F));
     }
 }
-
-} // namespace
 
 void qvAppendXml(std::string& out, const wxString& text) {
     for (const wxUniChar c : text) {
@@ -681,7 +679,7 @@ void qvAppendXml(std::string& out, const wxString& text) {
         }
         const bool allowed = code == '\t' || (code >= 0x20 && code < 0xD800) ||
                              (code >= 0xE000 && code < 0xFFFE) || (code >= 0x10000 && code <= 0x10FFFF);
-        AppendCodePoint(out, allowed ? code : 0xFFFD);
+        qvAppendCodePoint(out, allowed ? code : 0xFFFD);
     }
 }
 

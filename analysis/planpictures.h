@@ -156,5 +156,7 @@ int qvPlaybacksPictureHeight(const qvPlaybacksPictureData& data, int width, int 
 
 // The picture as SVG text (UTF-8), self-contained, in `scheme`'s colours.
 std::string qvPictureSvg(const qvPicture& picture, const qvPictureScheme& scheme = qvPictureScheme());
+// A code point (not a surrogate) as UTF-8, one at a time: the plan's writers look at each.
+void qvAppendCodePoint(std::string& out, uint32_t code);
 // Text for XML and HTML: the special characters as entities, what XML cannot hold as U+FFFD.
 void qvAppendXml(std::string& out, const wxString& text);

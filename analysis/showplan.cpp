@@ -1,6 +1,7 @@
 #include "analysis/showplan.h"
 
 #include "analysis/explain.h"
+#include "analysis/planpictures.h"
 #include "analysis/showtext.h"
 #include "model/fileidentity.h"
 #include "triggerfile/readfile.h"
@@ -911,25 +912,6 @@ wxString qvPlanSpanText(const qvPlanRequest& request) {
 
 namespace {
 
-// A code point as UTF-8.
-void AppendCodePoint(std::string& out, wxUint32 code) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
-
 // A text for the terminal: control characters from the file are written as escapes.
 void Append(std::string& out, const wxString& text) {
     for (const wxUniChar c : text) {
@@ -939,7 +921,7 @@ void Append(std::string& out, const wxString& text) {
             continue;
         }
         // A lone surrogate has no UTF-8.
-        AppendCodePoint(out, code >= 0xD800 && code < 0xE000 ? 0xFFFD : code);
+        qvAppendCodePoint(out, code >= 0xD800 && code < 0xE000 ? 0xFFFD : code);
     }
 }
 

@@ -210,23 +210,24 @@ void qvDocument::New() {
 }
 
 std::string qvDocument::Compose(std::vector<int>* lines) const {
+    if (!lines) {
+        qvTriggerFileWriter file;
+        Write(qvRecordPath(), file);
+        return file.TakeText();
+    }
+    // One pass: each record's last line is where the writer stands once it is written.
+    lines->clear();
     qvTriggerFileWriter file;
-    Write(qvRecordPath(), file);
-    if (lines) {
-        // The writer counts lines as it goes: each record's last line, in document order.
-        lines->clear();
-        qvTriggerFileWriter counter;
-        for (const auto& trigger : m_Triggers) {
-            counter.AddTrigger(*static_cast<const qvTriggerObject*>(trigger->trigger.GetObject()));
-            lines->push_back(counter.GetLineCount());
-            for (const qvDocumentRecord& condition : trigger->conditions) {
-                counter.AddCondition(*static_cast<const qvConditionObject*>(condition.GetObject()));
-                lines->push_back(counter.GetLineCount());
-            }
-            for (const qvDocumentRecord& action : trigger->actions) {
-                counter.AddAction(*static_cast<const qvActionObject*>(action.GetObject()));
-                lines->push_back(counter.GetLineCount());
-            }
+    for (const auto& trigger : m_Triggers) {
+        file.AddTrigger(*static_cast<const qvTriggerObject*>(trigger->trigger.GetObject()));
+        lines->push_back(file.GetLineCount());
+        for (const qvDocumentRecord& condition : trigger->conditions) {
+            file.AddCondition(*static_cast<const qvConditionObject*>(condition.GetObject()));
+            lines->push_back(file.GetLineCount());
+        }
+        for (const qvDocumentRecord& action : trigger->actions) {
+            file.AddAction(*static_cast<const qvActionObject*>(action.GetObject()));
+            lines->push_back(file.GetLineCount());
         }
     }
     return file.TakeText();
