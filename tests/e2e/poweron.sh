@@ -38,3 +38,11 @@ e2e_activate "$dialog"
 e2e_keys Escape
 e2e_expect_gone "^Make power-on restore the schedule"
 e2e_expect_title "Flarewick by Norvane - trigger"
+
+# The power-cut rows' span, a choice of the Check menu kept for the next start.
+e2e_activate "$E2E_WINDOW"
+e2e_keys alt+c n
+sleep 0.3
+e2e_keys ctrl+e
+e2e_wait "the editor to end" bash -c "! kill -0 $E2E_EDITOR"
+grep -rqs "PowerCutDays=31" "$XDG_CONFIG_HOME" || e2e_fail "the month span was not kept: $(grep -rs PowerCut "$XDG_CONFIG_HOME")"
